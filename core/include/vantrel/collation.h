@@ -1,0 +1,18 @@
+#pragma once
+// Sorting names the way the lists show them: ascending, ignoring case, in the user's
+// locale order (an ICU collator at secondary strength; the root collation when the user's
+// locale is unset, "C" or "POSIX"). Stable: entries that compare equal keep their order.
+//
+//   sortNames({u"cdr", u"CAR", u"_X", u"ABS", u"car"}, "")
+//     == {u"_X", u"ABS", u"CAR", u"car", u"cdr"}
+
+#include <string>
+
+#include "vantrel/line_list.h"
+
+namespace vantrel {
+
+void sortNames(LineList& names, const std::string& locale);
+void sortNames(LineList& names);  // the user's locale, platform::collationLocale()
+
+}  // namespace vantrel

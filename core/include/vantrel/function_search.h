@@ -1,0 +1,37 @@
+#pragma once
+// The AND search of the function-name lists.
+//
+// The query is upperText(trimText(edit text)) cut by splitWords. An empty query matches
+// every entry; otherwise an entry matches when every word occurs in it as stored (exact code
+// units: the words are upper case, so lower-case letters in a name are never found). An
+// empty word (two spaces in a row) is never found, so such a query matches nothing.
+//
+//   Query q = makeQuery(u"  get vla ");          // words {u"GET", u"VLA"}
+//   matches(u"VLA-GET-NAME", q) == true;   matches(u"vla-get-name", q) == false
+//   matchingNames({u"VLA-GET-X", u"CAR"}, u"get", false) == {u"vla-get-x"}
+//   matchingNames({u"VLA-GET-X", u"CAR"}, u"", true)     == {u"VLA-GET-X", u"CAR"}
+//
+// matchingIndices gives the same result as indices into the list, ascending, without
+// copying any name: the form the window uses for lists of a million names.
+
+#include <cstdint>
+#include <vector>
+
+#include "vantrel/line_list.h"
+#include "vantrel/text.h"
+
+namespace vantrel {
+
+struct Query {
+    std::vector<Text> words;  // empty: every entry matches
+};
+
+Query makeQuery(TextView editText);
+bool matches(TextView entry, const Query& query) noexcept;
+std::vector<std::uint32_t> matchingIndices(const LineList& list, const Query& query);
+
+// The display form: the entry as stored when keepCase, else lowerText(entry).
+Text displayForm(TextView entry, bool keepCase);
+LineList matchingNames(const LineList& list, TextView editText, bool keepCase);
+
+}  // namespace vantrel

@@ -1,0 +1,40 @@
+#pragma once
+// The few services the core needs from the operating system. One interface; the POSIX
+// side lives in core/src/platform/posix.cpp and a Win32 side can stand beside it
+// (GetModuleFileNameW, CreateFileW with FILE_SHARE_READ, GetACP, CompareStringEx).
+//
+//   executableDirectory()  == "/opt/vantrel/"        for /opt/vantrel/Vantrel, links resolved
+//   isRegularFile(dir / "Vantrel.txt")               false for a directory, FIFO, device or dangling link
+//   readFileDenyWriters(p) == the file's bytes, or throws fileOpenError(path, reason)
+//   ansiCodePage()         == "UTF-8" under ja_JP.UTF-8, "EUC-JP" under ja_JP.eucJP,
+//                             "UTF-8" when the locale is unset, "C" or "POSIX"
+//   collationLocale()      == "ja_JP" under LANG=ja_JP.UTF-8, "" (ICU root) when unset, "C" or "POSIX"
+
+#include <filesystem>
+#include <string>
+
+#include "vantrel/text.h"
+
+namespace vantrel::platform {
+
+// The directory holding the running executable, ending in a path separator.
+std::filesystem::path executableDirectory();
+
+// True only when a regular file (after following links) exists at path.
+bool isRegularFile(const std::filesystem::path& path) noexcept;
+
+// Reads the whole file while keeping writers out: fails when another program holds the
+// file open for writing (on Linux: a conflicting fcntl lock), and holds a read lock while
+// reading, released before returning. Errors are fileOpenError(full path, system reason).
+std::string readFileDenyWriters(const std::filesystem::path& path);
+
+// A path as display text, for messages.
+Text pathText(const std::filesystem::path& path);
+
+// The ICU converter name of the system's ANSI code page.
+std::string ansiCodePage();
+
+// The ICU locale name used for collation: the user's locale, "" for the root collation.
+std::string collationLocale();
+
+}  // namespace vantrel::platform
