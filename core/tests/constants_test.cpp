@@ -1,0 +1,313 @@
+#include "vantrel/constants.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "vantrel/error.h"
+
+namespace vantrel {
+namespace {
+
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+TEST(ParseInteger, AcceptsTheseForms)
+{
+    struct Case {
+        const char* name;
+        TextView text;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"dec", u"123", 123},
+        {"zero", u"0", 0},
+        {"negZero", u"-0", 0},
+        {"plusDec", u"+42", 42},
+        {"negDec", u"-7", -7},
+        {"decMax", u"2147483647", kMax},
+        {"decMin", u"-2147483648", kMin},
+        {"decLeadZeros", u"007", 7},
+        {"decManyZeros", u"000000000000000000001", 1},
+        {"leadSpace", u" 1", 1},
+        {"spacesSign", u"   -5", -5},
+        {"dollar", u"$1F", 31},
+        {"dollarLower", u"$ff", 255},
+        {"dollarMixed", u"$aBcD", 0xABCD},
+        {"allF", u"$FFFFFFFF", -1},
+        {"negAllF", u"-$FFFFFFFF", 1},
+        {"highBit", u"$80000000", kMin},
+        {"negHighBit", u"-$80000000", kMin},
+        {"hexMax", u"$7FFFFFFF", kMax},
+        {"negHexMax", u"-$7FFFFFFF", -kMax},
+        {"highNibble8", u"$8FFFFFFF", static_cast<std::int32_t>(0x8FFFFFFFu)},
+        {"x", u"x1F", 31},
+        {"bigX", u"X1f", 31},
+        {"zeroX", u"0x10", 16},
+        {"zeroBigX", u"0X1F", 31},
+        {"zeroXzero", u"0x0", 0},
+        {"plusHex", u"+$10", 16},
+        {"negHex", u"-$10", -16},
+        {"negX", u"-x1", -1},
+        {"spaceHex", u"  $A", 10},
+        {"hexLeadZeros", u"$00000000FF", 255},
+        {"nineZeros", u"$000000000", 0},
+        {"zerosThenEightF", u"0x00000000FFFFFFFF", -1},
+    };
+    for (const auto& c : cases) {
+        try {
+            EXPECT_EQ(parseInteger(c.text), c.expected) << c.name;
+        } catch (const Error& e) {
+            ADD_FAILURE() << c.name << ": " << e.what();
+        }
+    }
+}
+
+TEST(ParseInteger, RefusesWithTheTextAsPassed)
+{
+    struct Case {
+        const char* name;
+        TextView text;
+        TextView message;
+    };
+    const Case cases[] = {
+        {"empty", u"", u"'' は整数ではありません"},
+        {"spaces", u"   ", u"'   ' は整数ではありません"},
+        {"plus", u"+", u"'+' は整数ではありません"},
+        {"minus", u"-", u"'-' は整数ではありません"},
+        {"dollar", u"$", u"'$' は整数ではありません"},
+        {"x", u"x", u"'x' は整数ではありません"},
+        {"zeroX", u"0x", u"'0x' は整数ではありません"},
+        {"zeroBigX", u"0X", u"'0X' は整数ではありません"},
+        {"minusDollar", u"-$", u"'-$' は整数ではありません"},
+        {"trailSpace", u"1 ", u"'1 ' は整数ではありません"},
+        {"innerSpace", u"1 2", u"'1 2' は整数ではありません"},
+        {"signSpace", u"- 1", u"'- 1' は整数ではありません"},
+        {"prefixSpace", u"$ 1", u"'$ 1' は整数ではありません"},
+        {"tab", u"\t1", u"'\t1' は整数ではありません"},
+        {"nbsp", u"\u00A01", u"'\u00A01' は整数ではありません"},
+        {"fullWidth", u"\uFF11\uFF12", u"'\uFF11\uFF12' は整数ではありません"},
+        {"twoSigns", u"--1", u"'--1' は整数ではありません"},
+        {"signAfterPrefix", u"$-1", u"'$-1' は整数ではありません"},
+        {"doublePrefix", u"$$1", u"'$$1' は整数ではありません"},
+        {"zeroDollar", u"0$1", u"'0$1' は整数ではありません"},
+        {"zeroZeroX", u"00x1", u"'00x1' は整数ではありません"},
+        {"letterG", u"$FG", u"'$FG' は整数ではありません"},
+        {"hexNoPrefix", u"FF", u"'FF' は整数ではありません"},
+        {"zerosNoPrefix", u"00000000FF", u"'00000000FF' は整数ではありません"},
+        {"nineSignificant", u"$1FFFFFFFF", u"'$1FFFFFFFF' は整数ではありません"},
+        {"nineF", u"$FFFFFFFFF", u"'$FFFFFFFFF' は整数ではありません"},
+        {"nineAfterZeros", u"0x0000100000000", u"'0x0000100000000' は整数ではありません"},
+        {"decOver", u"2147483648", u"'2147483648' は整数ではありません"},
+        {"decUnder", u"-2147483649", u"'-2147483649' は整数ではありません"},
+        {"decHuge", u"99999999999999999999999", u"'99999999999999999999999' は整数ではありません"},
+        {"semicolon", u"1;", u"'1;' は整数ではありません"},
+        {"comment", u"$1 // x", u"'$1 // x' は整数ではありません"},
+        {"point", u"1.0", u"'1.0' は整数ではありません"},
+    };
+    for (const auto& c : cases) {
+        try {
+            const std::int32_t value = parseInteger(c.text);
+            ADD_FAILURE() << c.name << ": accepted as " << value;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), c.message) << c.name;
+        }
+    }
+}
+
+TEST(ParseInteger, ErrorTextInUtf8)
+{
+    try {
+        parseInteger(u"$1FFFFFFFF");
+        FAIL() << "accepted";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "'$1FFFFFFFF' \xE3\x81\xAF\xE6\x95\xB4\xE6\x95\xB0\xE3\x81\xA7\xE3\x81\xAF"
+                               "\xE3\x81\x82\xE3\x82\x8A\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93");
+    }
+}
+
+TEST(TypeNames, FindsBlocksInFileOrder)
+{
+    struct Case {
+        const char* name;
+        std::vector<Text> lines;
+        std::vector<Text> expected;
+    };
+    const Case cases[] = {
+        {"empty", {}, {}},
+        {"oneLine", {u"type"}, {}},
+        {"twoLines", {u"type", u"  A = TOleEnum;"}, {}},
+        {"headerLast", {u"x", u"y", u"type"}, {}},
+        {"headerSecondLast", {u"x", u"type", u"  A = TOleEnum;"}, {u"A"}},
+        {"typesPrefix", {u"types", u"  A = TOleEnum;", u""}, {u"A"}},
+        {"blankBeforeType", {u" type", u"  A = TOleEnum;", u""}, {}},
+        {"upperCaseType", {u"Type", u"  A = TOleEnum;", u""}, {}},
+        {"nameLineNoEquals", {u"type", u"  A", u"  b = 1;", u""}, {}},
+        {"blanksAroundName", {u"type", u" \t A \t= TOleEnum;", u""}, {u"A"}},
+        {"innerBlankKept", {u"type", u"  A B = TOleEnum;", u""}, {u"A B"}},
+        {"leadingEquals", {u"type", u"  = TOleEnum;", u""}, {u""}},
+        {"firstEquals", {u"type", u"A = B = C;", u""}, {u"A"}},
+        {"headerThenHeader", {u"type", u"type", u"A = E;", u""}, {u"A"}},
+        {"nameLineIsHeader", {u"type", u"type X = E;", u"B = E;"}, {u"type X", u"B"}},
+        {"duplicates", {u"type", u"A = E;", u"", u"type", u"A = E;", u""}, {u"A", u"A"}},
+        {"fileOrder", {u"type", u"Zeta = E;", u"", u"junk", u"type", u"Alpha = E;", u""}, {u"Zeta", u"Alpha"}},
+        {"blockWithoutBlank", {u"type", u"A = E;", u"a = 1;", u"type", u"B = E;", u"b = 2;"}, {u"A", u"B"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(typeNames(LineList(c.lines), u"").toVector(), c.expected) << c.name;
+}
+
+TEST(TypeNames, FilterIsCaseInsensitiveForAsciiAndNotTrimmed)
+{
+    const LineList file(std::vector<Text>{
+        u"type", u"  AcLineWeight = TOleEnum;", u"",
+        u"type", u"  acColor = TOleEnum;", u"",
+        u"type", u"\tACCOLORMETHOD= TOleEnum;", u"",
+        u"type", u"  \u00e9tat = TOleEnum;", u"",
+        u"type", u"  \u00c9TAT = TOleEnum;", u"",
+    });
+    struct Case {
+        const char* name;
+        TextView filter;
+        std::vector<Text> expected;
+    };
+    const Case cases[] = {
+        {"none", u"", {u"AcLineWeight", u"acColor", u"ACCOLORMETHOD", u"\u00e9tat", u"\u00c9TAT"}},
+        {"lower", u"weight", {u"AcLineWeight"}},
+        {"mixedCase", u"CoLoR", {u"acColor", u"ACCOLORMETHOD"}},
+        {"blankCountsUntrimmed", u"T ", {u"AcLineWeight", u"\u00e9tat", u"\u00c9TAT"}},
+        {"leadingBlanks", u"  A", {u"AcLineWeight", u"acColor"}},
+        {"tab", u"\tA", {u"ACCOLORMETHOD"}},
+        {"nonAsciiLower", u"\u00e9", {u"\u00e9tat"}},
+        {"nonAsciiUpper", u"\u00c9", {u"\u00c9TAT"}},
+        {"nonAsciiWithAscii", u"\u00e9TaT", {u"\u00e9tat"}},
+        {"equalsNotInName", u"=", {}},
+        {"noMatch", u"zzz", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(typeNames(file, c.filter).toVector(), c.expected) << c.name;
+}
+
+// The block from the header's example plus the forms a constants file can hold.
+const std::vector<Text> kWeightBlock = {
+    u"type",
+    u"  AcLineWeight = TOleEnum;",
+    u"const",
+    u"  acLnWtByLayer = $FFFFFFFF;",
+    u"  acLnWt000 = $00000000;",
+    u"",
+};
+
+std::vector<Text> concat(std::initializer_list<std::vector<Text>> parts)
+{
+    std::vector<Text> all;
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+TEST(ConstantListing, ListsEveryMatchingBlock)
+{
+    struct Case {
+        const char* name;
+        std::vector<Text> lines;
+        TextView typeName;
+        std::vector<Text> expected;
+    };
+    const Case cases[] = {
+        {"example", kWeightBlock, u"AcLineWeight", {u"acLnWtByLayer = -1", u"acLnWt000 = 0"}},
+        {"twoLines", {u"type", u"A = E;"}, u"A", {}},
+        {"headerSecondLast", {u"x", u"type", u"A = E;"}, u"A", {}},
+        {"unknownType", kWeightBlock, u"AcColor", {}},
+        {"values",
+         {u"type", u"A = E;",
+          u"a = $80000000;", u"b = $8FFFFFFF;", u"c = 12345;", u"d = -7;", u"e = 007;",
+          u"f = $0000000001;", u"g = +5;", u"h = x1F;", u"i = 0X1f;", u"j = 2147483647;", u""},
+         u"A",
+         {u"a = -2147483648", u"b = -1879048193", u"c = 12345", u"d = -7", u"e = 7", u"f = 1",
+          u"g = 5", u"h = 31", u"i = 31", u"j = 2147483647"}},
+        {"semicolonOptional", {u"type", u"A = E;", u"a = $10", u"b = $10;", u"c = 1 ;", u" d=2; "}, u"A",
+         {u"a = 16", u"b = 16", u"c = 1", u"d = 2"}},
+        {"blanksAroundNameAndValue", {u"type", u"A = E;", u"\t a b \t=\t 3 ;\t", u""}, u"A", {u"a b = 3"}},
+        {"keywordLines", {u"type", u"A = E;", u"const", u"  begin", u"a = 1;", u"(* note *)", u"b = 2;", u""}, u"A",
+         {u"a = 1", u"b = 2"}},
+        {"blankEndsBlock", {u"type", u"A = E;", u"a = 1;", u" \t ", u"b = 2;"}, u"A", {u"a = 1"}},
+        {"runsToEndOfFile", {u"x", u"type", u"A = E;", u"a = 1;", u"b = 2;"}, u"A", {u"a = 1", u"b = 2"}},
+        {"equalsFirstMember", {u"type", u"A = E;", u"= 5;", u""}, u"A", {u" = 5"}},
+        {"nameLineWithoutEquals", {u"type", u"A B", u"a = 1;", u""}, u"A", {u"a = 1"}},
+        {"keyAnywhere", {u"type", u"X = E; { A }", u"a = 1;", u""}, u"A", {u"a = 1"}},
+        {"noSpaceAfterName", {u"type", u"A= E;", u"a = 1;", u"", u"type", u"A\t= E;", u"b = 2;", u""}, u"A", {}},
+        {"twoBlocksInFileOrder",
+         {u"type", u"A = E;", u"a = 1;", u"", u"type", u"B = E;", u"b = 2;", u"", u"type", u"A = E;", u"c = 3;", u""},
+         u"A", {u"a = 1", u"c = 3"}},
+        {"suffixListsBoth",
+         {u"type", u"AcColor = E;", u"a = 1;", u"", u"type", u"Color = E;", u"b = 2;", u""}, u"Color",
+         {u"a = 1", u"b = 2"}},
+        {"longerNameOnlyItself",
+         {u"type", u"AcColor = E;", u"a = 1;", u"", u"type", u"Color = E;", u"b = 2;", u""}, u"AcColor",
+         {u"a = 1"}},
+        {"emptyKeyIsOneSpace",
+         {u"type", u"= E;", u"a = 1;", u"", u"type", u"\tT\t=E;", u"b = 2;", u"", u"type", u"U = E;", u"c = 3;", u""},
+         u"", {u"a = 1", u"c = 3"}},
+        {"typesHeader", {u"types", u"A = E;", u"a = 1;", u""}, u"A", {u"a = 1"}},
+        {"blankBeforeHeader", {u" type", u"A = E;", u"a = 1;", u""}, u"A", {}},
+    };
+    for (const auto& c : cases) {
+        LineList out;
+        try {
+            constantListing(LineList(c.lines), c.typeName, out);
+        } catch (const Error& e) {
+            ADD_FAILURE() << c.name << ": " << e.what();
+        }
+        EXPECT_EQ(out.toVector(), c.expected) << c.name;
+    }
+}
+
+TEST(ConstantListing, AppendsToWhatOutHolds)
+{
+    LineList out{u"before"};
+    constantListing(LineList(kWeightBlock), u"AcLineWeight", out);
+    EXPECT_EQ(out.toVector(), (std::vector<Text>{u"before", u"acLnWtByLayer = -1", u"acLnWt000 = 0"}));
+}
+
+TEST(ConstantListing, StopsAtTheFirstRefusedValue)
+{
+    struct Case {
+        const char* name;
+        std::vector<Text> lines;
+        TextView typeName;
+        std::vector<Text> expectedBefore;
+        TextView message;
+    };
+    const Case cases[] = {
+        {"nineDigits", {u"type", u"A = E;", u"a = 1;", u"b = $1FFFFFFFF;", u"c = 3;", u""}, u"A", {u"a = 1"},
+         u"'$1FFFFFFFF' は整数ではありません"},
+        {"doubleSemicolon", {u"type", u"A = E;", u"a = $1;;", u""}, u"A", {}, u"'$1;' は整数ではありません"},
+        {"comment", {u"type", u"A = E;", u"a = 1;", u"b = $2; // two", u""}, u"A", {u"a = 1"},
+         u"'$2; // two' は整数ではありません"},
+        {"emptyValue", {u"type", u"A = E;", u"a =", u""}, u"A", {}, u"'' は整数ではありません"},
+        {"secondEquals", {u"type", u"A = E;", u"a = b = 1;", u""}, u"A", {}, u"'b = 1' は整数ではありません"},
+        {"runsIntoNextBlock", concat({{u"type", u"A = E;", u"a = 1;", u"b = 2;"}, kWeightBlock}), u"A",
+         {u"a = 1", u"b = 2"}, u"'TOleEnum' は整数ではありません"},
+        {"laterBlocksNotListed",
+         {u"type", u"A = E;", u"a = 1;", u"", u"type", u"A = E;", u"b = x;", u"", u"type", u"A = E;", u"c = 3;", u""},
+         u"A", {u"a = 1"}, u"'x' は整数ではありません"},
+        {"emptyKeyListsAll", concat({kWeightBlock, {u"type", u"B = E;", u"b =  ? ;", u""}}), u"",
+         {u"acLnWtByLayer = -1", u"acLnWt000 = 0"}, u"'?' は整数ではありません"},
+    };
+    for (const auto& c : cases) {
+        LineList out;
+        try {
+            constantListing(LineList(c.lines), c.typeName, out);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), c.message) << c.name;
+        }
+        EXPECT_EQ(out.toVector(), c.expectedBefore) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace vantrel
