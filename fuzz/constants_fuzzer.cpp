@@ -1,0 +1,198 @@
+// typeNames and constantListing over a decoded constants file, against a reference
+// written line by line from the block rules (with its own integer reading).
+//
+// Input: a filter text up to the first '\n' byte (see fuzz_input.h), then the bytes of
+// the constants file, decoded as the loader does (marks honoured, UTF-8 otherwise).
+// Each listed type is then listed, and so is the filter taken as a type name.
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fuzz_input.h"
+#include "vantrel/constants.h"
+#include "vantrel/decoding.h"
+#include "vantrel/error.h"
+
+namespace {
+
+using vantrel::Text;
+using vantrel::TextView;
+using vantrel::fuzz::check;
+using vantrel::fuzz::escaped;
+
+Text trimmed(TextView t)
+{
+    std::size_t b = 0;
+    std::size_t e = t.size();
+    while (b < e && t[b] <= u' ')
+        ++b;
+    while (e > b && t[e - 1] <= u' ')
+        --e;
+    return Text(t.substr(b, e - b));
+}
+
+Text upper(TextView t)
+{
+    Text out;
+    for (const char16_t c : t)
+        out.push_back(c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c);
+    return out;
+}
+
+bool contains(TextView text, TextView part)
+{
+    return !part.empty() && text.find(part) != TextView::npos;
+}
+
+bool isHeader(TextView line)
+{
+    return line.substr(0, 4) == u"type";
+}
+
+std::vector<Text> referenceTypeNames(const std::vector<Text>& lines, TextView filter)
+{
+    std::vector<Text> names;
+    if (lines.size() < 3)
+        return names;
+    const Text f = upper(filter);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (!isHeader(lines[i]))
+            continue;
+        const std::size_t eq = lines[i + 1].find(u'=');
+        if (eq == Text::npos)
+            continue;
+        const Text raw = lines[i + 1].substr(0, eq);
+        if (!f.empty() && !contains(upper(raw), f))
+            continue;
+        names.push_back(trimmed(raw));
+    }
+    return names;
+}
+
+// The 32-bit value of an integer text, or nullopt. Written as a shape check followed by
+// arithmetic on 64 bits, independently of parseInteger.
+std::optional<std::int64_t> referenceInteger(TextView t)
+{
+    std::size_t p = t.find_first_not_of(u' ');
+    if (p == TextView::npos)
+        return std::nullopt;
+    const bool minus = t[p] == u'-';
+    if (t[p] == u'-' || t[p] == u'+')
+        ++p;
+    TextView body = t.substr(p);
+    int base = 10;
+    for (const TextView prefix : {TextView(u"0x"), TextView(u"0X"), TextView(u"$"), TextView(u"x"), TextView(u"X")}) {
+        if (body.substr(0, prefix.size()) == prefix) {
+            body.remove_prefix(prefix.size());
+            base = 16;
+            break;
+        }
+    }
+    const TextView digitsAllowed = base == 16 ? TextView(u"0123456789abcdefABCDEF") : TextView(u"0123456789");
+    if (body.empty() || body.find_first_not_of(digitsAllowed) != TextView::npos)
+        return std::nullopt;
+    const std::size_t firstSignificant = std::min(body.find_first_not_of(u'0'), body.size());
+    const TextView significant = body.substr(firstSignificant);
+    if (significant.size() > (base == 16 ? 8u : 10u))
+        return std::nullopt;
+    std::int64_t v = 0;
+    for (const char16_t c : significant)
+        v = v * base + static_cast<std::int64_t>(std::string("0123456789abcdef").find(static_cast<char>(c | 0x20)));
+    if (base == 16) {
+        const auto bits = static_cast<std::uint32_t>(minus ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v));
+        return static_cast<std::int32_t>(bits);
+    }
+    v = minus ? -v : v;
+    if (v < INT32_MIN || v > INT32_MAX)
+        return std::nullopt;
+    return v;
+}
+
+struct Listing {
+    std::vector<Text> lines;
+    std::optional<Text> error;
+};
+
+Listing referenceListing(const std::vector<Text>& lines, TextView typeName)
+{
+    Listing out;
+    if (lines.size() <= 2)
+        return out;
+    const Text key = Text(typeName) + u" ";
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (!isHeader(lines[i]) || !contains(lines[i + 1], key))
+            continue;
+        for (std::size_t j = i + 2; j < lines.size(); ++j) {
+            Text r = trimmed(lines[j]);
+            if (r.empty())
+                break;
+            if (r.find(u'=') == Text::npos)
+                continue;
+            if (r.back() == u';')
+                r.pop_back();
+            const std::size_t h = r.find(u'=');
+            const Text name = trimmed(TextView(r).substr(0, h));
+            const Text valueText = trimmed(TextView(r).substr(h + 1));
+            const std::optional<std::int64_t> value = referenceInteger(valueText);
+            if (!value) {
+                out.error = u"'" + valueText + u"' は整数ではありません";
+                return out;
+            }
+            const std::string decimal = std::to_string(*value);
+            out.lines.push_back(name + u" = " + Text(decimal.begin(), decimal.end()));
+        }
+    }
+    return out;
+}
+
+std::string listing(const std::vector<Text>& items)
+{
+    std::string out;
+    for (const Text& item : items)
+        out += "[" + escaped(item) + "]";
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::size_t nl = input.find('\n');
+    if (nl == std::string_view::npos)
+        return 0;
+    const Text filter = vantrel::fuzz::textFromBytes(input.substr(0, nl));
+
+    vantrel::LineList lines;
+    try {
+        lines = vantrel::splitLines(vantrel::decodeText(input.substr(nl + 1), "UTF-8"));
+    } catch (const vantrel::Error&) {
+        return 0;  // bytes the decoder refuses are the decode target's business
+    }
+    const std::vector<Text> lineVector = lines.toVector();
+
+    const std::vector<Text> names = vantrel::typeNames(lines, filter).toVector();
+    const std::vector<Text> namesExpected = referenceTypeNames(lineVector, filter);
+    check(names == namesExpected, "typeNames", "got  " + listing(names) + "\nwant " + listing(namesExpected));
+
+    std::vector<Text> selections(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(names.size(), 8)));
+    selections.push_back(filter);
+    for (const Text& name : selections) {
+        vantrel::LineList out;
+        std::optional<Text> error;
+        try {
+            vantrel::constantListing(lines, name, out);
+        } catch (const vantrel::Error& e) {
+            error = e.message();
+        }
+        const Listing expected = referenceListing(lineVector, name);
+        check(out.toVector() == expected.lines, "constantListing lines",
+              escaped(name) + "\n got " + listing(out.toVector()) + "\nwant " + listing(expected.lines));
+        check(error == expected.error, "constantListing error",
+              escaped(name) + "\n got " + escaped(error.value_or(u"(none)")) + "\nwant " + escaped(expected.error.value_or(u"(none)")));
+    }
+    return 0;
+}

@@ -1,0 +1,95 @@
+// matchingIndices and matchingNames over a fuzzed list and query.
+//
+// Input: one byte of flags (bit 0: keep case), the query's edit text up to the first
+// '\n' byte, then the list's entries, one per '\n'-separated part (see fuzz_input.h).
+// Oracles: the query's words are the trimmed, ASCII upper-cased text cut at every space;
+// an index is returned exactly when its entry holds every word (by plain findText), in
+// ascending order; matchingNames gives the display forms of those entries.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz_input.h"
+#include "vantrel/function_search.h"
+
+namespace {
+
+using vantrel::Text;
+using vantrel::TextView;
+using vantrel::fuzz::check;
+using vantrel::fuzz::escaped;
+
+std::vector<Text> referenceWords(TextView edit)
+{
+    std::size_t b = 0;
+    std::size_t e = edit.size();
+    while (b < e && edit[b] <= u' ')
+        ++b;
+    while (e > b && edit[e - 1] <= u' ')
+        --e;
+    std::vector<Text> words;
+    if (b == e)
+        return words;
+    Text word;
+    for (std::size_t i = b; i < e; ++i) {
+        const char16_t c = edit[i];
+        if (c == u' ') {
+            words.push_back(word);
+            word.clear();
+        } else {
+            word.push_back(c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c);
+        }
+    }
+    words.push_back(word);
+    return words;
+}
+
+Text referenceDisplay(TextView entry, bool keepCase)
+{
+    Text out(entry);
+    if (!keepCase)
+        for (char16_t& c : out)
+            if (c >= u'A' && c <= u'Z')
+                c = static_cast<char16_t>(c - u'A' + u'a');
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const bool keepCase = (data[0] & 1) != 0;
+    const std::vector<std::string_view> parts =
+        vantrel::fuzz::splitAtNewlines({reinterpret_cast<const char*>(data + 1), size - 1});
+    const Text edit = vantrel::fuzz::textFromBytes(parts[0]);
+    vantrel::LineList list;
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        list.push_back(vantrel::fuzz::textFromBytes(parts[i]));
+
+    const vantrel::Query query = vantrel::makeQuery(edit);
+    const std::vector<Text> words = referenceWords(edit);
+    check(query.words == words, "makeQuery words", escaped(edit));
+
+    const std::vector<std::uint32_t> indices = vantrel::matchingIndices(list, query);
+    std::size_t next = 0;  // position in `indices` of the next entry expected to match
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        bool all = true;
+        for (const Text& w : words)
+            all = all && vantrel::findText(w, list[i]) > 0;
+        const bool returned = next < indices.size() && indices[next] == i;
+        check(all == returned, all ? "a matching entry left out" : "an entry missing a word returned",
+              "entry " + std::to_string(i) + " [" + escaped(list[i]) + "] query [" + escaped(edit) + "]");
+        if (returned)
+            ++next;
+    }
+    check(next == indices.size(), "indices out of order or out of range");
+
+    const vantrel::LineList names = vantrel::matchingNames(list, edit, keepCase);
+    check(names.size() == indices.size(), "matchingNames count");
+    for (std::size_t k = 0; k < indices.size(); ++k)
+        check(names[k] == referenceDisplay(list[indices[k]], keepCase), "matchingNames display form", escaped(names[k]));
+    return 0;
+}
