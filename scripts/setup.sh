@@ -7,7 +7,7 @@ packages=(
   libicu-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev libgl-dev
   fonts-noto-cjk
-  xvfb xauth xdotool xclip
+  xvfb xauth xdotool xclip imagemagick
   clang-14 libclang-rt-14-dev
   hyperfine fzf
 )
