@@ -1,0 +1,278 @@
+#!/usr/bin/env bash
+# End-to-end check of the real Vantrel executable in a virtual X server.
+#
+# usage: e2e_test.sh <path to the built Vantrel> [folder for the screenshots]
+#
+# The program is copied into a fresh folder together with small reference files written
+# here, started from another working directory under Xvfb, and driven with xdotool the way a
+# user would: it must open its 538 x 310 window on the CONST tab with the first type in
+# sorted order selected and its constants shown in decimal (read back by copying the
+# constant display); on the LISP Function tab a lower-case two-word search must filter both
+# lists, a double click on the first row of each list must put that name, in lower case, on
+# the clipboard, and after ticking "A->a" the copied name must be as stored. The window is
+# located on screen through its geometry; the height of the tab bar is measured from a
+# screenshot when ImageMagick is there. Screenshots are left in the screenshot folder for
+# people to look at; taking them never fails the check.
+#
+# Exit status: 0 passed, 1 failed, 77 skipped (a tool this check needs is missing).
+set -euo pipefail
+
+readonly skip_status=77
+exe_src="${1:?usage: e2e_test.sh <path to Vantrel> [screenshot folder]}"
+shot_dir="${2:-$PWD}"
+
+log() { printf 'e2e: %s\n' "$*"; }
+
+for tool in Xvfb xdotool xclip timeout; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    log "SKIP: $tool is not installed (scripts/setup.sh installs it)"
+    exit "$skip_status"
+  fi
+done
+have_magick=0
+if command -v import >/dev/null 2>&1 && command -v convert >/dev/null 2>&1; then
+  have_magick=1
+fi
+
+if [ ! -x "$exe_src" ]; then
+  log "FAIL: no executable at $exe_src"
+  exit 1
+fi
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/vantrel-e2e.XXXXXX")"
+xvfb_pid=""
+app_pid=""
+marker_pid=""
+cleanup() {
+  local pid
+  for pid in "$app_pid" "$marker_pid" "$xvfb_pid"; do
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    fi
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# --- the program and its reference files, in a folder of their own ---------------------------
+mkdir -p "$work/app" "$work/elsewhere" "$work/runtime"
+chmod 700 "$work/runtime"
+# A copy, not a link: the program finds its files beside its own resolved path.
+cp "$exe_src" "$work/app/Vantrel"
+
+# nanoCAD names, one a line, unsorted; "name vla" matches VLA-GET-NAME and VLA-PUT-NAME.
+printf '%s\r\n' CAR VLA-PUT-NAME VLAX-CURVE-GETAREA VLA-GET-NAME CDR VLA-GET-LAYER \
+  > "$work/app/NcadFuncList.txt"
+# BricsCAD names on the first line in LISP print form; it lacks VLA-GET-NAME, so its first
+# match for "name vla" is VLA-PUT-NAME. The second line is ignored by the program.
+printf '%s\r\n' '("VLE-ENTGET" "VLA-PUT-NAME" "CAR" "VLAX-CURVE-GETAREA" "VLA-GET-LAYER")' \
+  '("VLA-AAA-NAME")' > "$work/app/BcadAtomsFamily.txt"
+# Two types in file order AcBeta, AcAlpha: the window must select AcAlpha, the first in
+# sorted order, and list its constants in decimal.
+cat > "$work/app/Vantrel.txt" <<'EOF'
+// enumerations for the end-to-end check
+type
+  AcBeta = TOleEnum;
+  const
+    acBetaOne = $00000001;
+
+type
+  AcAlpha = TOleEnum;
+  const
+    acAlphaAll = $FFFFFFFF;
+    acAlphaTen = $0000000A;
+    acAlphaTop = $80000000;
+    acAlphaSeven = 7;
+EOF
+expected_const=$'acAlphaAll = -1\nacAlphaTen = 10\nacAlphaTop = -2147483648\nacAlphaSeven = 7'
+
+# --- the X server ------------------------------------------------------------------------------
+# -displayfd makes Xvfb pick a free display number and write it once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
+  >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  if [ -s "$work/display" ]; then break; fi
+  if ! kill -0 "$xvfb_pid" 2>/dev/null; then break; fi
+  sleep 0.1
+done
+if [ ! -s "$work/display" ]; then
+  log "FAIL: Xvfb did not start"
+  cat "$work/xvfb.log" >&2 || true
+  exit 1
+fi
+export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+log "Xvfb on $DISPLAY"
+
+export QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR="$work/runtime"
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR \
+  QT_ENABLE_HIGHDPI_SCALING QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE 2>/dev/null || true
+
+screenshot() {  # screenshot <name>: never fails
+  if [ "$have_magick" -eq 1 ] && mkdir -p "$shot_dir" 2>/dev/null; then
+    if import -window root "$shot_dir/$1.png" 2>/dev/null; then
+      log "screenshot: $shot_dir/$1.png"
+    fi
+  fi
+  return 0
+}
+
+fail() {
+  log "FAIL: $*"
+  screenshot e2e_failure
+  log "--- program output"
+  cat "$work/app.log" >&2 || true
+  exit 1
+}
+
+# --- start from another working directory -----------------------------------------------------
+(cd "$work/elsewhere" && exec "$work/app/Vantrel") >"$work/app.log" 2>&1 &
+app_pid=$!
+
+wid=""
+for _ in $(seq 150); do
+  wid="$(xdotool search --onlyvisible --name '^Vantrel$' 2>/dev/null | head -n 1 || true)"
+  if [ -n "$wid" ]; then break; fi
+  if ! kill -0 "$app_pid" 2>/dev/null; then fail "the program ended before it showed its window"; fi
+  sleep 0.1
+done
+[ -n "$wid" ] || fail "no window named Vantrel within 15 s"
+
+# Without a window manager the X window is the client area itself.
+for _ in $(seq 30); do
+  eval "$(xdotool getwindowgeometry --shell "$wid")"  # sets X, Y, WIDTH, HEIGHT
+  if [ "$WIDTH" = 538 ] && [ "$HEIGHT" = 310 ]; then break; fi
+  sleep 0.1
+done
+win_x=$X
+win_y=$Y
+log "window $wid at $win_x,$win_y size ${WIDTH}x$HEIGHT"
+if [ "$WIDTH" != 538 ] || [ "$HEIGHT" != 310 ]; then
+  fail "window size ${WIDTH}x$HEIGHT, expected 538x310"
+fi
+
+# --- where the pages sit -----------------------------------------------------------------------
+# The pages lie below the tab bar, whose height comes from the style and the font. It is
+# measured on the CONST tab: going up a pixel column inside the constant display (Memo1 at
+# 268,30; window x 500 lies right of every constant) from its lower part, the first pixel
+# that differs from the display's background is its top edge, at page y 30. Until the
+# window has painted, no such edge is found, so the measurement also waits for the paint.
+tab_bar=24   # used when it cannot be measured
+measure_tab_bar() {
+  [ "$have_magick" -eq 1 ] || return 1
+  local top=$((win_y)) height=250 column=$((win_x + 500))
+  import -window root "$work/probe.png" 2>/dev/null || return 1
+  # One pixel column from the window's top down to window y 250, as "y hex" lines.
+  local pixels
+  pixels="$(convert "$work/probe.png" -crop "1x${height}+${column}+${top}" +repage txt:- 2>/dev/null |
+    awk -F'[ ,:]+' 'NR > 1 { for (i = 1; i <= NF; i++) if ($i ~ /^#/) { print $2, $i; break } }')" ||
+    return 1
+  [ -n "$pixels" ] || return 1
+  local edge
+  edge="$(printf '%s\n' "$pixels" | sort -n -r | awk '
+    NR == 1 { base = $2; next }
+    $2 != base { print $1; exit }')"
+  [ -n "$edge" ] || return 1
+  local measured=$((edge - 30))
+  if [ "$measured" -lt 10 ] || [ "$measured" -gt 60 ]; then return 1; fi
+  tab_bar=$measured
+}
+
+# Screen position of a point given relative to the current page.
+page_x() { echo $((win_x + 1 + $1)); }
+page_y() { echo $((win_y + tab_bar + $1)); }
+
+click_at() { xdotool mousemove --sync "$1" "$2" click 1; }
+double_click_at() { xdotool mousemove --sync "$1" "$2" click --repeat 2 --delay 80 1; }
+
+# Puts a marker on the clipboard so that a stale value is never taken for the program's.
+mark_clipboard() {
+  if [ -n "$marker_pid" ]; then kill "$marker_pid" 2>/dev/null || true; fi
+  printf 'e2e-marker' | xclip -selection clipboard -i -quiet >/dev/null 2>&1 &
+  marker_pid=$!
+  local i
+  for i in $(seq 50); do
+    if [ "$(xclip -selection clipboard -o 2>/dev/null || true)" = e2e-marker ]; then return 0; fi
+    sleep 0.1
+  done
+  fail "could not set the clipboard"
+}
+
+# wait_clipboard <expected> <what>: polls the clipboard for up to 5 s.
+wait_clipboard() {
+  local got="" i
+  for i in $(seq 50); do
+    got="$(xclip -selection clipboard -o 2>/dev/null || true)"
+    if [ "$got" = "$1" ]; then
+      log "ok: $2 -> $(printf '%q' "$got")"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "$2: clipboard holds $(printf '%q' "$got"), expected $(printf '%q' "$1")"
+}
+
+# --- CONST tab: the first type in sorted order is selected and listed in decimal --------------
+measured=0
+if [ "$have_magick" -eq 1 ]; then
+  for _ in $(seq 50); do
+    if measure_tab_bar; then measured=1; break; fi
+    sleep 0.1
+  done
+else
+  sleep 2  # nothing to watch the paint with
+fi
+if [ "$measured" -eq 1 ]; then
+  log "tab bar measured: the pages start $tab_bar px below the window top"
+else
+  log "tab bar not measured, taking $tab_bar px"
+fi
+screenshot e2e_const_tab
+# Read the constant display (260 x 251) by selecting all of it and copying.
+mark_clipboard
+click_at "$(page_x 400)" "$(page_y 200)"
+xdotool key --clearmodifiers ctrl+a ctrl+c
+wait_clipboard "$expected_const" "constants of the first type (AcAlpha)"
+
+# --- LISP Function tab --------------------------------------------------------------------------
+# The second tab's caption starts right after "CONST": window x 90 lies on it for any font
+# of the sizes the window uses; y 8 lies inside the tab bar.
+click_at $((win_x + 90)) $((win_y + 8))
+# Edit2 at 132,7 (134 x 24): click its middle and type a lower-case two-word query.
+click_at "$(page_x 199)" "$(page_y 19)"
+xdotool type --delay 30 'name vla'
+screenshot e2e_lisp_tab
+
+# First rows: ListBox2 at 3,31 and ListBox3 at 269,31, 260 x 251; the row middle is ~9 px down.
+row_y="$(page_y 40)"
+mark_clipboard
+double_click_at "$(page_x 60)" "$row_y"
+wait_clipboard vla-get-name "nanoCAD list, first row of \"name vla\""
+
+mark_clipboard
+double_click_at "$(page_x 326)" "$row_y"
+wait_clipboard vla-put-name "BricsCAD list, first row of \"name vla\""
+
+# CheckBox1 "A->a" at 471,14 (55 x 17): ticking it re-runs the search with names as stored.
+click_at "$(page_x 480)" "$(page_y 22)"
+mark_clipboard
+double_click_at "$(page_x 60)" "$row_y"
+wait_clipboard VLA-GET-NAME "nanoCAD list with \"A->a\" ticked"
+screenshot e2e_lisp_tab_as_stored
+
+kill -0 "$app_pid" 2>/dev/null || fail "the program is no longer running"
+
+# --- close ----------------------------------------------------------------------------------------
+# There is no window manager to send a close request, so the process is ended.
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+app_pid=""
+
+if grep -q -i -E 'error|warning|critical' "$work/app.log"; then
+  log "program output (for information):"
+  cat "$work/app.log" >&2
+fi
+log "passed"
