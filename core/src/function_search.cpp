@@ -13,41 +13,48 @@ namespace vantrel {
 
 namespace {
 
-// The first position in [p, end) holding the code unit c, or end.
-const char16_t* findUnit(const char16_t* p, const char16_t* end, char16_t c) noexcept
+// Calls onHit(pos) for the positions pos in [from, size) where text holds the code unit c,
+// in ascending order. onHit returns where the scan goes on: pos + 1 for the next hit, or
+// further on to skip the hits in between (a value >= size ends the scan).
+template <typename OnHit>
+void forEachUnit(const char16_t* text, std::size_t from, std::size_t size, char16_t c, OnHit onHit)
 {
+    std::size_t pos = from;
 #if defined(__SSE2__)
     const __m128i needle = _mm_set1_epi16(static_cast<short>(c));
-    const auto load = [](const char16_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
-    // Each matching code unit sets two adjacent bits of the byte mask.
-    const auto firstHit = [](int mask) { return std::countr_zero(static_cast<unsigned>(mask)) / 2; };
-    while (end - p >= 32) {
-        const __m128i e0 = _mm_cmpeq_epi16(load(p), needle);
-        const __m128i e1 = _mm_cmpeq_epi16(load(p + 8), needle);
-        const __m128i e2 = _mm_cmpeq_epi16(load(p + 16), needle);
-        const __m128i e3 = _mm_cmpeq_epi16(load(p + 24), needle);
+    const auto equal = [needle](const char16_t* at) {
+        return _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), needle);
+    };
+    // 32 code units a round. A hit's unit sets two adjacent bits of its block's byte mask;
+    // the four masks make one 64-bit mask that holds the low bit of each pair.
+    constexpr std::size_t block = 32;
+    while (pos + block <= size) {
+        const char16_t* const p = text + pos;
+        const __m128i e0 = equal(p);
+        const __m128i e1 = equal(p + 8);
+        const __m128i e2 = equal(p + 16);
+        const __m128i e3 = equal(p + 24);
         const __m128i any = _mm_or_si128(_mm_or_si128(e0, e1), _mm_or_si128(e2, e3));
-        if (_mm_movemask_epi8(any) != 0) {
-            if (const int m = _mm_movemask_epi8(e0); m != 0)
-                return p + firstHit(m);
-            if (const int m = _mm_movemask_epi8(e1); m != 0)
-                return p + 8 + firstHit(m);
-            if (const int m = _mm_movemask_epi8(e2); m != 0)
-                return p + 16 + firstHit(m);
-            return p + 24 + firstHit(_mm_movemask_epi8(e3));
+        if (_mm_movemask_epi8(any) == 0) {
+            pos += block;
+            continue;
         }
-        p += 32;
-    }
-    while (end - p >= 8) {
-        if (const int m = _mm_movemask_epi8(_mm_cmpeq_epi16(load(p), needle)); m != 0)
-            return p + firstHit(m);
-        p += 8;
+        const auto bits = [](__m128i e) { return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(e))); };
+        std::uint64_t mask = (bits(e0) | bits(e1) << 16 | bits(e2) << 32 | bits(e3) << 48) & 0x5555555555555555u;
+        std::size_t next = pos + block;
+        while (mask != 0) {
+            const std::size_t resume = onHit(pos + std::countr_zero(mask) / 2);
+            if (resume >= pos + block) {
+                next = resume;
+                break;
+            }
+            mask &= ~std::uint64_t{0} << (2 * (resume - pos));
+        }
+        pos = next;
     }
 #endif
-    for (; p < end; ++p)
-        if (*p == c)
-            return p;
-    return end;
+    while (pos < size)
+        pos = text[pos] == c ? onHit(pos) : pos + 1;
 }
 
 // Where the scan looks first: one code unit of one word, chosen as the unit that is rarest
@@ -55,6 +62,7 @@ const char16_t* findUnit(const char16_t* p, const char16_t* end, char16_t c) noe
 struct Anchor {
     std::size_t word = 0;  // index into the query's words
     std::size_t unit = 0;  // index of the code unit inside that word
+    std::size_t expectedHits = 0;  // occurrences of that unit in the buffer, estimated
 };
 
 Anchor chooseAnchor(TextView buffer, const std::vector<Text>& words)
@@ -67,9 +75,11 @@ Anchor chooseAnchor(TextView buffer, const std::vector<Text>& words)
     };
     constexpr std::size_t chunks = 16;
     constexpr std::size_t chunkSize = 512;
+    std::size_t sampled = buffer.size();
     if (buffer.size() <= chunks * chunkSize) {
         countRange(buffer);
     } else {
+        sampled = chunks * chunkSize;
         const std::size_t stride = buffer.size() / chunks;
         for (std::size_t k = 0; k < chunks; ++k)
             countRange(buffer.substr(k * stride, chunkSize));
@@ -83,36 +93,37 @@ Anchor chooseAnchor(TextView buffer, const std::vector<Text>& words)
             const std::uint32_t n = counts[c < 256 ? c : 256];
             // On a tie the longer word wins: its check rejects more false starts.
             if (n < bestCount || (n == bestCount && words[w].size() > words[best.word].size())) {
-                best = {w, u};
+                best = {w, u, 0};
                 bestCount = n;
             }
         }
     }
+    if (sampled != 0)
+        best.expectedHits = static_cast<std::size_t>(static_cast<double>(bestCount) * static_cast<double>(buffer.size()) /
+                                                     static_cast<double>(sampled));
     return best;
 }
 
 // The line holding buffer position pos, searching forward from line `from` (whose start
-// is at or before pos): a galloping search, cheap when hits lie close together.
+// is at or before pos). Hits usually lie a few lines apart: a gallop forward brackets the
+// line, then a binary search without data-dependent branches finds it within the bracket.
 std::size_t lineAt(const LineList& list, std::size_t from, std::size_t pos) noexcept
 {
     const std::size_t n = list.size();
-    std::size_t lo = from;  // list.offset(lo) <= pos
+    std::size_t base = from;  // list.offset(base) <= pos
     std::size_t step = 1;
-    std::size_t hi = from + 1;  // past the answer once list.offset(hi) > pos, or n
-    while (hi < n && list.offset(hi) <= pos) {
-        lo = hi;
+    while (base + step < n && list.offset(base + step) <= pos) {
+        base += step;
         step *= 2;
-        hi = lo + step;
     }
-    hi = std::min(hi, n);
-    while (hi - lo > 1) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        if (list.offset(mid) <= pos)
-            lo = mid;
-        else
-            hi = mid;
+    // The line lies in [base, base + step) and within the list.
+    std::size_t length = std::min(step, n - base);
+    while (length > 1) {
+        const std::size_t half = length / 2;
+        base = list.offset(base + half) <= pos ? base + half : base;
+        length -= half;
     }
-    return lo;
+    return base;
 }
 
 }  // namespace
@@ -159,22 +170,17 @@ std::vector<std::uint32_t> matchingIndices(const LineList& list, const Query& qu
     const TextView word = query.words[anchor.word];
     const char16_t unit = word[anchor.unit];
     const char16_t* const begin = buffer.data();
-    const char16_t* const end = begin + buffer.size();
 
-    // pos is where the scan for the anchor unit resumes; a hit at pos puts the word's
-    // start anchor.unit code units before it.
+    // A hit of the anchor unit at pos puts the word's start anchor.unit code units before
+    // it. `line` is a line that starts at or before every hit still to come.
+    // One allocation of about the right size spares the copies of a growing vector (and
+    // the fresh pages each copy touches).
+    result.reserve(std::min(n, anchor.expectedHits + anchor.expectedHits / 4 + 64));
     std::size_t line = 0;
-    std::size_t pos = anchor.unit;
-    while (pos < buffer.size()) {
-        const char16_t* const hit = findUnit(begin + pos, end, unit);
-        if (hit == end)
-            break;
-        pos = static_cast<std::size_t>(hit - begin);
+    forEachUnit(begin, anchor.unit, buffer.size(), unit, [&](std::size_t pos) -> std::size_t {
         const std::size_t start = pos - anchor.unit;
-        if (start + word.size() > buffer.size() || buffer.compare(start, word.size(), word) != 0) {
-            ++pos;
-            continue;
-        }
+        if (start + word.size() > buffer.size() || buffer.compare(start, word.size(), word) != 0)
+            return pos + 1;
         line = lineAt(list, line, start);
         const TextView entry = list[line];
         bool all = true;
@@ -184,11 +190,10 @@ std::vector<std::uint32_t> matchingIndices(const LineList& list, const Query& qu
         if (all)
             result.push_back(static_cast<std::uint32_t>(line));
         // The rest of this line cannot add anything: go on at the next line's start.
-        if (line + 1 >= n)
-            break;
-        ++line;
-        pos = list.offset(line) + anchor.unit;
-    }
+        if (++line >= n)
+            return buffer.size();
+        return list.offset(line) + anchor.unit;
+    });
     return result;
 }
 
