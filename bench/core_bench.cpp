@@ -1,0 +1,291 @@
+// Benchmarks of the core over generated reference data.
+//
+//   vantrel_core_bench [--vantrel_small] [Google Benchmark flags]
+//
+// Each scan benchmark reports bytes_per_second over the bytes it reads and, beside it, a
+// memchr over the same bytes timed in the same run: the counter vs_memchr is the scan's
+// speed as a share of memchr's (1.0 = as fast as memchr). --vantrel_small swaps the large
+// sizes for small ones (the smoke check).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+#include "generator.h"
+#include "vantrel/collation.h"
+#include "vantrel/constants.h"
+#include "vantrel/decoding.h"
+#include "vantrel/function_search.h"
+#include "vantrel/reference_data.h"
+
+namespace {
+
+using namespace vantrel;
+using Clock = std::chrono::steady_clock;
+
+bool gSmall = false;
+
+// The collation the program uses for an English-speaking user; the root collation would do
+// as well, the point is that it is a real ICU tailoring.
+constexpr const char* kLocale = "en_US";
+
+std::vector<std::size_t> nameCounts()
+{
+    return gSmall ? std::vector<std::size_t>{1'000} : std::vector<std::size_t>{10'000, 1'000'000};
+}
+
+// A byte that no ASCII name stored as UTF-16 holds, so memchr reads every byte.
+constexpr int kAbsentByte = 0xFF;
+
+double memchrSeconds(const void* data, std::size_t bytes, std::int64_t repeats)
+{
+    const auto start = Clock::now();
+    for (std::int64_t r = 0; r < repeats; ++r) {
+        const void* hit = std::memchr(data, kAbsentByte, bytes);
+        benchmark::DoNotOptimize(hit);
+        benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Runs body once per benchmark iteration, then memchr over the same bytes as many times,
+// and reports the scan speed against memchr's.
+template <class Body>
+void scanAgainstMemchr(benchmark::State& state, const void* data, std::size_t bytes, Body body)
+{
+    const auto start = Clock::now();
+    for (auto _ : state)
+        body();
+    const double scan = std::chrono::duration<double>(Clock::now() - start).count();
+    const std::int64_t repeats = std::max<std::int64_t>(1, state.iterations());
+    const double mem = memchrSeconds(data, bytes, repeats);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+    state.counters["vs_memchr"] = scan > 0 ? mem / scan : 0.0;
+    state.counters["memchr_GBps"] = mem > 0 ? static_cast<double>(bytes) * static_cast<double>(repeats) / mem / 1e9 : 0.0;
+}
+
+// Generated lists, made once per size and kept for the whole run.
+const LineList& namesList(std::size_t count)
+{
+    static std::map<std::size_t, LineList> cache;
+    auto it = cache.find(count);
+    if (it == cache.end())
+        it = cache.emplace(count, bench::toLineList(bench::functionNames(count, 1))).first;
+    return it->second;
+}
+
+std::string fileBytes(std::string_view form, const std::string& ascii)
+{
+    if (form == "ansi")
+        return ascii;
+    if (form == "utf8bom")
+        return "\xEF\xBB\xBF" + ascii;
+    std::string out = "\xFF\xFE";  // utf16le
+    out.reserve(2 + 2 * ascii.size());
+    for (const char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+// About 20 MB of NcadFuncList.txt in each encoding.
+const std::string& nanoCadBytes(std::string_view form)
+{
+    static std::map<std::string, std::string, std::less<>> cache;
+    auto it = cache.find(form);
+    if (it == cache.end()) {
+        const std::size_t targetBytes = gSmall ? (1U << 20) : (20U << 20);
+        const std::size_t unitBytes = form == "utf16le" ? 2 : 1;
+        // The average generated line is about 16 bytes with its CR LF.
+        const std::string ascii = bench::nanoCadFile(bench::functionNames(targetBytes / unitBytes / 16, 7));
+        it = cache.emplace(std::string(form), fileBytes(form, ascii)).first;
+    }
+    return it->second;
+}
+
+void registerDecoding()
+{
+    for (const char* form : {"ansi", "utf8bom", "utf16le"}) {
+        benchmark::RegisterBenchmark((std::string("decodeText+splitLines/") + form).c_str(), [form](benchmark::State& state) {
+            const std::string& bytes = nanoCadBytes(form);
+            std::size_t lines = 0;
+            scanAgainstMemchr(state, bytes.data(), bytes.size(), [&] {
+                const LineList list = splitLines(decodeText(bytes, "UTF-8"));
+                lines = list.size();
+                benchmark::DoNotOptimize(lines);
+            });
+            state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
+            state.counters["lines"] = static_cast<double>(lines);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("decodeText/") + form).c_str(), [form](benchmark::State& state) {
+            const std::string& bytes = nanoCadBytes(form);
+            scanAgainstMemchr(state, bytes.data(), bytes.size(), [&] {
+                const Text text = decodeText(bytes, "UTF-8");
+                benchmark::DoNotOptimize(text.data());
+            });
+        })->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("splitLines", [](benchmark::State& state) {
+        const Text text = decodeText(nanoCadBytes("ansi"), "UTF-8");
+        scanAgainstMemchr(state, text.data(), text.size() * sizeof(char16_t), [&] {
+            const LineList list = splitLines(text);
+            benchmark::DoNotOptimize(list.size());
+        });
+    })->Unit(benchmark::kMillisecond);
+}
+
+// A temporary directory holding generated reference files, removed at exit.
+class TempDirectory {
+public:
+    TempDirectory()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempDirectory()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDirectory(const TempDirectory&) = delete;
+    TempDirectory& operator=(const TempDirectory&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+void registerLoading()
+{
+    for (const std::size_t n : nameCounts()) {
+        benchmark::RegisterBenchmark("loadReferenceData", [n](benchmark::State& state) {
+            TempDirectory dir;
+            bench::writeReferenceFiles(dir.path(), n, 500, 1);
+            const LoadSettings settings{"UTF-8", kLocale};
+            for (auto _ : state) {
+                const ReferenceData data = loadReferenceData(dir.path(), settings);
+                benchmark::DoNotOptimize(data.bcadtxtSL.size());
+            }
+            state.counters["names_per_list"] = static_cast<double>(n);
+        })->Arg(static_cast<std::int64_t>(n))->Unit(benchmark::kMillisecond);
+
+        benchmark::RegisterBenchmark("sortNames", [n](benchmark::State& state) {
+            const LineList& unsorted = namesList(n);
+            for (auto _ : state) {
+                state.PauseTiming();
+                LineList copy = unsorted;
+                state.ResumeTiming();
+                sortNames(copy, kLocale);
+                benchmark::DoNotOptimize(copy.size());
+            }
+        })->Arg(static_cast<std::int64_t>(n))->Unit(benchmark::kMillisecond);
+    }
+}
+
+void registerConstants()
+{
+    for (const std::size_t blocks : gSmall ? std::vector<std::size_t>{100} : std::vector<std::size_t>{500, 50'000}) {
+        const auto lines = [blocks] {
+            static std::map<std::size_t, LineList> cache;
+            auto it = cache.find(blocks);
+            if (it == cache.end())
+                it = cache.emplace(blocks, splitLines(decodeText(bench::constantsFile(blocks, 3), "UTF-8"))).first;
+            return &it->second;
+        };
+        benchmark::RegisterBenchmark("typeNames", [lines](benchmark::State& state) {
+            const LineList& list = *lines();
+            for (auto _ : state) {
+                const LineList names = typeNames(list, u"");
+                benchmark::DoNotOptimize(names.size());
+            }
+            state.counters["lines"] = static_cast<double>(list.size());
+        })->Arg(static_cast<std::int64_t>(blocks))->Unit(benchmark::kMicrosecond);
+
+        benchmark::RegisterBenchmark("constantListing", [lines](benchmark::State& state) {
+            const LineList& list = *lines();
+            const LineList types = typeNames(list, u"");
+            const Text type(types[types.size() / 2]);
+            std::size_t listed = 0;
+            for (auto _ : state) {
+                LineList out;
+                constantListing(list, type, out);
+                listed = out.size();
+                benchmark::DoNotOptimize(listed);
+            }
+            state.counters["listed"] = static_cast<double>(listed);
+        })->Arg(static_cast<std::int64_t>(blocks))->Unit(benchmark::kMicrosecond);
+    }
+}
+
+void registerSearch()
+{
+    for (const std::size_t n : nameCounts()) {
+        for (const bench::NamedQuery& q : bench::kQueries) {
+            const Text text(q.text);
+            benchmark::RegisterBenchmark((std::string("matchingIndices/") + q.name).c_str(), [n, text](benchmark::State& state) {
+                const LineList& list = namesList(n);
+                const Query query = makeQuery(text);
+                std::size_t found = 0;
+                scanAgainstMemchr(state, list.buffer().data(), list.buffer().size() * sizeof(char16_t), [&] {
+                    const std::vector<std::uint32_t> hits = matchingIndices(list, query);
+                    found = hits.size();
+                    benchmark::DoNotOptimize(hits.data());
+                });
+                state.counters["matched_pct"] = 100.0 * static_cast<double>(found) / static_cast<double>(n);
+            })->Arg(static_cast<std::int64_t>(n))->Unit(benchmark::kMicrosecond);
+
+            benchmark::RegisterBenchmark((std::string("matchingNames/") + q.name).c_str(), [n, text](benchmark::State& state) {
+                const LineList& list = namesList(n);
+                scanAgainstMemchr(state, list.buffer().data(), list.buffer().size() * sizeof(char16_t), [&] {
+                    const LineList names = matchingNames(list, text, false);
+                    benchmark::DoNotOptimize(names.size());
+                });
+            })->Arg(static_cast<std::int64_t>(n))->Unit(benchmark::kMicrosecond);
+        }
+        benchmark::RegisterBenchmark("memchr", [n](benchmark::State& state) {
+            const LineList& list = namesList(n);
+            const std::size_t bytes = list.buffer().size() * sizeof(char16_t);
+            scanAgainstMemchr(state, list.buffer().data(), bytes, [&] {
+                const void* hit = std::memchr(list.buffer().data(), kAbsentByte, bytes);
+                benchmark::DoNotOptimize(hit);
+                benchmark::ClobberMemory();
+            });
+        })->Arg(static_cast<std::int64_t>(n))->Unit(benchmark::kMicrosecond);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--vantrel_small")
+            gSmall = true;
+        else
+            args.push_back(argv[i]);
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+    registerDecoding();
+    registerLoading();
+    registerConstants();
+    registerSearch();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

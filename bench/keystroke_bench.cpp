@@ -1,0 +1,167 @@
+// The keystroke path through the real window: a text change of Edit2 runs Edit2Change, and
+// both function lists are repainted before the clock stops, so the model reset, the views'
+// layout and the painting of the visible rows all count.
+//
+//   QT_QPA_PLATFORM=offscreen vantrel_keystroke_bench [--vantrel_small] [Google Benchmark flags]
+//
+// The window is built over generated reference files (N names in each list) in a temporary
+// directory and shown on its LISP Function tab, as when a user types there.
+//
+// keystroke/<query>/N: each iteration sets Edit2 to the query, alternately with and without
+// a trailing blank, which the search trims away: every iteration is one text change running
+// the same search. toggle/<query>/N: each iteration toggles "A->a" once.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QTabWidget>
+
+#include "cue_line_edit.h"
+#include "form73.h"
+#include "generator.h"
+#include "list_box.h"
+
+namespace {
+
+using vantrel::app::TForm73;
+
+bool gSmall = false;
+
+class TempDirectory {
+public:
+    TempDirectory()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-keystroke-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempDirectory()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDirectory(const TempDirectory&) = delete;
+    TempDirectory& operator=(const TempDirectory&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// One shown window per list size, built on first use and kept for the run.
+struct Window {
+    TempDirectory directory;
+    std::unique_ptr<TForm73> form;
+};
+
+TForm73& windowFor(std::size_t names)
+{
+    static std::map<std::size_t, std::unique_ptr<Window>> windows;
+    auto it = windows.find(names);
+    if (it == windows.end()) {
+        auto w = std::make_unique<Window>();
+        vantrel::bench::writeReferenceFiles(w->directory.path(), names, 500, 1);
+        w->form = std::make_unique<TForm73>(w->directory.path());
+        w->form->show();
+        w->form->PageControl1->setCurrentWidget(w->form->TabSheet2);
+        QApplication::processEvents();
+        it = windows.emplace(names, std::move(w)).first;
+    }
+    return *it->second->form;
+}
+
+void repaintLists(TForm73& form)
+{
+    form.ListBox2->viewport()->repaint();
+    form.ListBox3->viewport()->repaint();
+}
+
+void reset(TForm73& form)
+{
+    form.CheckBox1->setChecked(false);
+    form.Edit2->setText(QStringLiteral("reset"));
+    form.Edit2->clear();
+    QApplication::processEvents();
+}
+
+void keystroke(benchmark::State& state, std::size_t names, const QString& query)
+{
+    TForm73& form = windowFor(names);
+    reset(form);
+    const QString withBlank = query + QLatin1Char(' ');
+    bool blank = false;
+    for (auto _ : state) {
+        form.Edit2->setText(blank ? withBlank : query);
+        repaintLists(form);
+        blank = !blank;
+    }
+    state.counters["rows_nanoCAD"] = form.ListBox2->model()->rowCount();
+    state.counters["rows_BricsCAD"] = form.ListBox3->model()->rowCount();
+    // Leave no pending events (deferred deletes, timers) piling up between benchmarks.
+    QApplication::processEvents();
+}
+
+void toggle(benchmark::State& state, std::size_t names, const QString& query)
+{
+    TForm73& form = windowFor(names);
+    reset(form);
+    form.Edit2->setText(query);
+    for (auto _ : state) {
+        form.CheckBox1->toggle();
+        repaintLists(form);
+    }
+    QApplication::processEvents();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--vantrel_small")
+            gSmall = true;
+        else
+            args.push_back(argv[i]);
+    }
+    int count = static_cast<int>(args.size());
+    QApplication application(count, args.data());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+
+    const std::vector<std::size_t> sizes = gSmall ? std::vector<std::size_t>{1'000} : std::vector<std::size_t>{10'000, 1'000'000};
+    for (const std::size_t n : sizes) {
+        for (const vantrel::bench::NamedQuery& q : vantrel::bench::kQueries) {
+            const QString query = QString::fromUtf16(q.text.data(), static_cast<qsizetype>(q.text.size()));
+            benchmark::RegisterBenchmark((std::string("keystroke/") + q.name).c_str(),
+                [n, query](benchmark::State& state) { keystroke(state, n, query); })
+                ->Arg(static_cast<std::int64_t>(n))
+                ->Unit(benchmark::kMicrosecond);
+        }
+        for (const vantrel::bench::NamedQuery& q : {vantrel::bench::kQueries[0], vantrel::bench::kQueries[3]}) {
+            const QString query = QString::fromUtf16(q.text.data(), static_cast<qsizetype>(q.text.size()));
+            benchmark::RegisterBenchmark((std::string("toggle/") + q.name).c_str(),
+                [n, query](benchmark::State& state) { toggle(state, n, query); })
+                ->Arg(static_cast<std::int64_t>(n))
+                ->Unit(benchmark::kMicrosecond);
+        }
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
