@@ -1,17 +1,28 @@
 #include "vantrel/error.h"
 
+#include <utility>
+
 namespace vantrel {
 
 Error::Error(Text message) : std::runtime_error(toUtf8(message)), message_(std::move(message)) {}
 
 Error notAnIntegerError(TextView valueText)
 {
-    return Error(u"'" + Text(valueText) + u"' は整数ではありません");
+    // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) about operator+ here.
+    Text message = u"'";
+    message += valueText;
+    message += u"' は整数ではありません";
+    return Error(std::move(message));
 }
 
 Error fileOpenError(TextView path, TextView reason)
 {
-    return Error(u"ファイル " + Text(path) + u" は開けません。 " + Text(reason) + u" ");
+    Text message = u"ファイル ";
+    message += path;
+    message += u" は開けません。 ";
+    message += reason;
+    message += u" ";
+    return Error(std::move(message));
 }
 
 Error decodingError()
