@@ -111,9 +111,13 @@ export LC_ALL=C.UTF-8 LANG=C.UTF-8
 unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR \
   QT_ENABLE_HIGHDPI_SCALING QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE 2>/dev/null || true
 
-screenshot() {  # screenshot <name>: never fails
+win_x=""
+win_y=""
+screenshot() {  # screenshot <name>: the window (the whole screen before it is found); never fails
   if [ "$have_magick" -eq 1 ] && mkdir -p "$shot_dir" 2>/dev/null; then
-    if import -window root "$shot_dir/$1.png" 2>/dev/null; then
+    local crop=()
+    if [ -n "$win_x" ]; then crop=(-crop "538x310+${win_x}+${win_y}"); fi
+    if import -window root "${crop[@]}" "$shot_dir/$1.png" 2>/dev/null; then
       log "screenshot: $shot_dir/$1.png"
     fi
   fi
@@ -160,7 +164,7 @@ fi
 # 268,30; window x 500 lies right of every constant) from its lower part, the first pixel
 # that differs from the display's background is its top edge, at page y 30. Until the
 # window has painted, no such edge is found, so the measurement also waits for the paint.
-tab_bar=24   # used when it cannot be measured
+tab_bar=23   # used when it cannot be measured (measured with the Fusion-based dark style)
 measure_tab_bar() {
   [ "$have_magick" -eq 1 ] || return 1
   local top=$((win_y)) height=250 column=$((win_x + 500))
@@ -246,8 +250,9 @@ click_at "$(page_x 199)" "$(page_y 19)"
 xdotool type --delay 30 'name vla'
 screenshot e2e_lisp_tab
 
-# First rows: ListBox2 at 3,31 and ListBox3 at 269,31, 260 x 251; the row middle is ~9 px down.
-row_y="$(page_y 40)"
+# First rows: ListBox2 at 3,31 and ListBox3 at 269,31, 260 x 251; inside the list's frame a
+# row of its 13 px font is about 13 px high, so the first row's middle lies ~8 px down.
+row_y="$(page_y 39)"
 mark_clipboard
 double_click_at "$(page_x 60)" "$row_y"
 wait_clipboard vla-get-name "nanoCAD list, first row of \"name vla\""
