@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Builds the fuzz preset (clang-14, libFuzzer, ASan and UBSan over the core and its tests),
+# runs its tests (the seed replays and the core tests), then fuzzes each target for a
+# bounded time into a scratch copy of its seeds, and last runs the large-file tests.
+#
+#   FUZZ_SECONDS=100   seconds per target (five targets)
+#   FUZZ_LARGE=1       also run the tests labelled "large" (set to 0 to leave them out)
+#
+# A crash or oracle mismatch fails the script; its input is kept in build/fuzz/findings/.
+# The committed seeds are never changed: add a finding to fuzz/corpus/<target>/ by hand
+# once the fault is fixed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+jobs="$(nproc)"
+seconds="${FUZZ_SECONDS:-100}"
+
+echo "== fuzz build and tests"
+cmake --preset fuzz
+cmake --build --preset fuzz -j "$jobs"
+ctest --preset fuzz -j "$jobs" -LE large
+
+declare -A max_len=([decode]=8192 [bricscad]=1024 [parse_integer]=64 [constants]=4096 [search]=4096)
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+findings="build/fuzz/findings"
+mkdir -p "$findings"
+failed=()
+
+for target in decode bricscad parse_integer constants search; do
+  echo "== fuzzing $target for ${seconds}s"
+  corpus="$scratch/$target"
+  mkdir -p "$corpus"
+  cp fuzz/corpus/"$target"/* "$corpus"/
+  status=0
+  build/fuzz/fuzz/fuzz_"$target" "$corpus" \
+    -max_total_time="$seconds" -max_len="${max_len[$target]}" -dict=fuzz/"$target".dict \
+    -artifact_prefix="$findings/${target}-" -print_final_stats=1 \
+    >"$scratch/$target.log" 2>&1 || status=$?
+  grep -E '^(#[0-9]+ +DONE|Done [0-9]+ runs|stat::number_of_executed_units|stat::peak_rss_mb)' "$scratch/$target.log" || true
+  if [ "$status" -ne 0 ]; then
+    echo "!! $target failed (exit $status):"
+    grep -E -A12 'ORACLE MISMATCH|ERROR: |runtime error' "$scratch/$target.log" | head -40 || tail -40 "$scratch/$target.log"
+    failed+=("$target")
+  fi
+done
+
+if [ "${FUZZ_LARGE:-1}" = "1" ]; then
+  echo "== large files (fuzz build)"
+  status=0
+  VANTREL_LARGE_TESTS=1 ctest --preset fuzz -L large --verbose >"$scratch/large.log" 2>&1 || status=$?
+  grep -E '\[ measure|Passed|Failed|tests passed' "$scratch/large.log" || true
+  if [ "$status" -ne 0 ]; then
+    tail -60 "$scratch/large.log"
+    failed+=("large-files")
+  fi
+fi
+
+if ((${#failed[@]})); then
+  echo "fuzzing found faults in: ${failed[*]} (inputs in $findings)"
+  exit 1
+fi
+echo "fuzzing found nothing"
