@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (the "bench" preset) and runs each of them once, briefly and on small
+# sizes, to check that they still build and run. It asserts no timing: the figures it prints
+# mean nothing. Takes a few minutes on two cores.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+jobs="$(nproc)"
+build=build/bench
+
+echo "== bench build"
+cmake --preset bench
+cmake --build --preset bench -j "$jobs"
+
+brief=(--vantrel_small --benchmark_min_time=0.01)
+
+echo "== core benchmarks"
+"$build/bench/vantrel_core_bench" "${brief[@]}"
+
+if [ -x "$build/bench/vantrel_keystroke_bench" ]; then
+  echo "== keystroke benchmark"
+  QT_QPA_PLATFORM=offscreen "$build/bench/vantrel_keystroke_bench" "${brief[@]}"
+fi
+
+echo "== generator and filter driver"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+"$build/bench/vantrel-gen" "$work/a" --names 2000 --blocks 20
+"$build/bench/vantrel-gen" "$work/b" --names 2000 --blocks 20
+cmp "$work/a/NcadFuncList.txt" "$work/b/NcadFuncList.txt"   # deterministic
+cmp "$work/a/BcadAtomsFamily.txt" "$work/b/BcadAtomsFamily.txt"
+cmp "$work/a/Vantrel.txt" "$work/b/Vantrel.txt"
+tr -d '\r' <"$work/a/NcadFuncList.txt" >"$work/names.txt"
+# The driver finds what grep -F finds, in the same order.
+diff <("$build/bench/vantrel-filter" "$work/names.txt" GET) <(grep -F GET "$work/names.txt")
+
+echo "== comparison and start-up scripts"
+bench/compare.sh "$build" --names 2000 --runs 2
+if [ -x "$build/app/Vantrel" ]; then
+  bench/startup.sh "$build" --runs 2 --no-large
+  bench/memory.sh "$build" --names 2000
+fi
+echo "bench smoke check passed"
