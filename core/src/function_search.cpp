@@ -171,11 +171,12 @@ std::vector<std::uint32_t> matchingIndices(const LineList& list, const Query& qu
     const char16_t unit = word[anchor.unit];
     const char16_t* const begin = buffer.data();
 
-    // A hit of the anchor unit at pos puts the word's start anchor.unit code units before
-    // it. `line` is a line that starts at or before every hit still to come.
     // One allocation of about the right size spares the copies of a growing vector (and
     // the fresh pages each copy touches).
     result.reserve(std::min(n, anchor.expectedHits + anchor.expectedHits / 4 + 64));
+
+    // A hit of the anchor unit at pos puts the word's start anchor.unit code units before
+    // it. `line` is a line that starts at or before every hit still to come.
     std::size_t line = 0;
     forEachUnit(begin, anchor.unit, buffer.size(), unit, [&](std::size_t pos) -> std::size_t {
         const std::size_t start = pos - anchor.unit;
