@@ -1,0 +1,30 @@
+#pragma once
+// A one-line edit with a cue text: grey text inside the box while it is empty and does not
+// have the keyboard focus. (QLineEdit's own placeholder stays visible in a focused box; this
+// one clears it on focus-in and puts it back on focus-out.)
+
+#include <QLineEdit>
+#include <QString>
+
+namespace vantrel::app {
+
+class CueLineEdit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit CueLineEdit(QWidget* parent = nullptr);
+
+    void setCueText(const QString& cue);
+    const QString& cueText() const noexcept { return cue_; }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void showCueUnlessFocused();
+
+    QString cue_;
+};
+
+}  // namespace vantrel::app

@@ -1,0 +1,205 @@
+#include "form73.h"
+
+#include <utility>
+#include <vector>
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QShowEvent>
+#include <QStringList>
+
+#include "cue_line_edit.h"
+#include "error_box.h"
+#include "list_box.h"
+#include "vantrel/collation.h"
+#include "vantrel/constants.h"
+#include "vantrel/function_search.h"
+#include "vantrel/platform.h"
+#include "vantrel/reference_data.h"
+
+namespace vantrel::app {
+
+namespace {
+
+Text textOf(const QString& text)
+{
+    return text.toStdU16String();
+}
+
+QString qtextOf(TextView text)
+{
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Suspends repainting of the given lists for its lifetime, resuming them in the same order
+// on every way out.
+class RepaintSuspended {
+public:
+    RepaintSuspended(QWidget* first, QWidget* second) : first_(first), second_(second)
+    {
+        first_->setUpdatesEnabled(false);
+        second_->setUpdatesEnabled(false);
+    }
+    ~RepaintSuspended()
+    {
+        first_->setUpdatesEnabled(true);
+        second_->setUpdatesEnabled(true);
+    }
+    RepaintSuspended(const RepaintSuspended&) = delete;
+    RepaintSuspended& operator=(const RepaintSuspended&) = delete;
+
+private:
+    QWidget* first_;
+    QWidget* second_;
+};
+
+// The entries of list that match query, as one model reset; an empty query shows the whole
+// list without building an index for every entry.
+void showMatches(ListBox& box, const LineList& list, const Query& query, bool keepCase)
+{
+    if (query.words.empty())
+        box.names()->showAll(list, keepCase);
+    else
+        box.names()->showIndices(list, matchingIndices(list, query), keepCase);
+}
+
+void copyToClipboard(const ListBox& box)
+{
+    if (box.selectedRow() < 0)
+        return;
+    // QClipboard replaces the whole content and has no way to report a clipboard that could
+    // not be opened or filled, so no error can reach the error box from here.
+    QGuiApplication::clipboard()->setText(box.selectedText(), QClipboard::Clipboard);
+}
+
+}  // namespace
+
+TForm73::TForm73(QWidget* parent) : TForm73(platform::executableDirectory(), parent) {}
+
+TForm73::TForm73(std::filesystem::path referenceDirectory, QWidget* parent)
+    : QWidget(parent), referenceDirectory_(std::move(referenceDirectory))
+{
+    buildWindow();
+    connectHandlers();
+    runGuarded([this] { FormCreate(); });
+}
+
+TForm73::~TForm73()
+{
+    runGuarded([this] { FormDestroy(); });
+}
+
+void TForm73::connectHandlers()
+{
+    connect(Edit1, &QLineEdit::textChanged, this, [this] { runGuarded([this] { makeVantrelList(); }); });
+    connect(ListBox1, &ListBox::selectedRowChanged, this, [this] { runGuarded([this] { ListBox1Click(); }); });
+    connect(ListBox1, &ListBox::selectedRowClicked, this, [this] { runGuarded([this] { ListBox1Click(); }); });
+    connect(Edit2, &QLineEdit::textChanged, this, [this] { runGuarded([this] { Edit2Change(); }); });
+    connect(CheckBox1, &QCheckBox::toggled, this, [this] { runGuarded([this] { CheckBox1Click(); }); });
+    connect(ListBox2, &ListBox::listDoubleClicked, this, [this] { runGuarded([this] { ListBox2DblClick(); }); });
+    connect(ListBox3, &ListBox::listDoubleClicked, this, [this] { runGuarded([this] { ListBox3DblClick(); }); });
+}
+
+void TForm73::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        runGuarded([this] { FormShow(); });
+    }
+}
+
+void TForm73::FormCreate()
+{
+    ReferenceData loaded = loadReferenceData(referenceDirectory_);
+    bcadtxtSL = std::move(loaded.bcadtxtSL);
+    ncadtxtSL = std::move(loaded.ncadtxtSL);
+    vantrelSL = std::move(loaded.vantrelSL);
+    for (const Text& message : loaded.errors)
+        reportError(qtextOf(message));
+    ncadSortedSL = ncadtxtSL;
+    sortNames(ncadSortedSL);
+}
+
+void TForm73::FormShow()
+{
+    // Each step runs even when the one before failed, so both function lists fill whatever
+    // the constants file holds. ListBox1Click repeats the listing makeVantrelList has just
+    // made; when that listing failed, repeating it would only show the same error twice.
+    const bool listed = runGuarded([this] { makeVantrelList(); });
+    if (listed)
+        runGuarded([this] { ListBox1Click(); });
+    runGuarded([this] { Edit2Change(); });
+}
+
+void TForm73::FormDestroy()
+{
+    ListBox1->names()->clear();
+    ListBox2->names()->clear();
+    ListBox3->names()->clear();
+    ncadtxtSL.clear();
+    bcadtxtSL.clear();
+    vantrelSL.clear();
+    ncadSortedSL.clear();
+}
+
+void TForm73::makeVantrelList()
+{
+    LineList names = typeNames(vantrelSL, textOf(Edit1->text()));
+    sortNames(names);
+    ListBox1->names()->showNames(std::move(names));
+    if (ListBox1->names()->rowCount() > 0)
+        ListBox1->selectRow(0);
+    ListBox1Click();
+}
+
+void TForm73::ListBox1Click()
+{
+    Memo1->clear();
+    if (vantrelSL.size() <= 2 || ListBox1->selectedRow() < 0)
+        return;
+
+    LineList lines;
+    const auto show = [&] {
+        QStringList shown;
+        shown.reserve(static_cast<qsizetype>(lines.size()));
+        for (TextView line : lines)
+            shown.append(qtextOf(line));
+        Memo1->setPlainText(shown.join(QLatin1Char('\n')));
+    };
+    try {
+        constantListing(vantrelSL, textOf(ListBox1->selectedText()), lines);
+    } catch (...) {
+        show();  // the lines before the bad value stay shown
+        throw;
+    }
+    show();
+}
+
+void TForm73::Edit2Change()
+{
+    const RepaintSuspended suspended(ListBox2, ListBox3);
+    const Query query = makeQuery(textOf(Edit2->text()));
+    const bool keepCase = CheckBox1->isChecked();
+    showMatches(*ListBox3, bcadtxtSL, query, keepCase);
+    showMatches(*ListBox2, ncadSortedSL, query, keepCase);
+}
+
+void TForm73::CheckBox1Click()
+{
+    Edit2Change();
+}
+
+void TForm73::ListBox2DblClick()
+{
+    copyToClipboard(*ListBox2);
+}
+
+void TForm73::ListBox3DblClick()
+{
+    copyToClipboard(*ListBox3);
+}
+
+}  // namespace vantrel::app

@@ -1,0 +1,106 @@
+#pragma once
+// TForm73, the program's only window: two tabs over the reference data set.
+//
+// The flow from event to core to control. Creating the window builds the controls from the
+// layout table (form73_layout.cpp) and runs FormCreate: loadReferenceData() of the directory
+// beside the executable fills bcadtxtSL, ncadtxtSL and vantrelSL, each load message is shown
+// in an error box, and a copy of the nanoCAD names is sorted once (sortNames) for ListBox2.
+// The first show runs FormShow: makeVantrelList, ListBox1Click, Edit2Change. Afterwards
+//   Edit1 text changed      -> makeVantrelList: typeNames(vantrelSL, filter), sortNames -> ListBox1,
+//                              entry 0 selected, then ListBox1Click;
+//   ListBox1 selection      -> ListBox1Click: constantListing(vantrelSL, type) -> Memo1;
+//   Edit2 text changed      -> Edit2Change: makeQuery, matchingIndices over bcadtxtSL -> ListBox3,
+//                              over the sorted nanoCAD copy -> ListBox2 (indices only; each row's
+//                              text is made when it is painted);
+//   CheckBox1 toggled       -> CheckBox1Click -> Edit2Change;
+//   ListBox2/3 double click -> ListBox2DblClick/ListBox3DblClick: the selected text -> clipboard.
+// Handlers only read control texts, call the core and write control contents. An error that
+// escapes one is shown by the error box (error_box.h) and the handler is abandoned.
+// Destroying the window runs FormDestroy, which frees the three lists.
+
+#include <filesystem>
+
+#include <QWidget>
+
+#include "vantrel/line_list.h"
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QShowEvent;
+class QTabWidget;
+
+namespace vantrel::app {
+
+class CueLineEdit;
+class ListBox;
+
+class TForm73 : public QWidget {
+    Q_OBJECT
+
+public:
+    // Loads the reference files from the directory holding the executable.
+    explicit TForm73(QWidget* parent = nullptr);
+    // Loads the reference files from referenceDirectory (tests, benchmarks).
+    explicit TForm73(std::filesystem::path referenceDirectory, QWidget* parent = nullptr);
+    ~TForm73() override;
+
+    TForm73(const TForm73&) = delete;
+    TForm73& operator=(const TForm73&) = delete;
+
+    // Rebuilds the type list from vantrelSL and Edit1's filter, selects the first type and
+    // lists its constants.
+    void makeVantrelList();
+
+    // The handlers. They throw what the core throws; the window's own wiring runs each of
+    // them inside runGuarded().
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    void ListBox1Click();
+    void Edit2Change();
+    void CheckBox1Click();
+    void ListBox2DblClick();
+    void ListBox3DblClick();
+
+    // The controls, under their designer names.
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QPushButton* Button1 = nullptr;
+    CueLineEdit* Edit1 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    ListBox* ListBox1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    CueLineEdit* Edit2 = nullptr;
+    ListBox* ListBox2 = nullptr;
+    ListBox* ListBox3 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // form73_layout.cpp: the window itself and one builder per tab.
+    void buildWindow();
+    void buildConstTab();
+    void buildFunctionTab();
+    void connectHandlers();
+
+    std::filesystem::path referenceDirectory_;
+    bool shown_ = false;
+
+    // The reference data set, owned from FormCreate to FormDestroy.
+    LineList bcadtxtSL;
+    LineList ncadtxtSL;
+    LineList vantrelSL;
+    // ncadtxtSL sorted as ListBox2 shows it, made once in FormCreate.
+    LineList ncadSortedSL;
+};
+
+}  // namespace vantrel::app

@@ -1,0 +1,47 @@
+#pragma once
+// A list control over a NameListModel: one selected entry at most, rows of one height (so a
+// million rows lay out at once), no editing, no tooltips per row.
+//
+// Signals, for user actions only (selecting from code with selectRow raises none):
+//   selectedRowChanged()  the selection changed by mouse or keyboard;
+//   selectedRowClicked()  a click on the entry that was already selected;
+//   listDoubleClicked()   a double click anywhere in the list, on an entry or not.
+// The list's own tooltip shows over its whole area, entries and blank space alike.
+
+#include <QListView>
+
+#include "name_list_model.h"
+
+namespace vantrel::app {
+
+class ListBox : public QListView {
+    Q_OBJECT
+
+public:
+    explicit ListBox(QWidget* parent = nullptr);
+
+    NameListModel* names() const noexcept { return names_; }
+
+    // The row of the selected entry, or -1.
+    int selectedRow() const;
+    // The selected entry's text as shown; empty when nothing is selected.
+    QString selectedText() const;
+    // Selects row and makes it current, without the selectedRowChanged() signal.
+    void selectRow(int row);
+
+signals:
+    void selectedRowChanged();
+    void selectedRowClicked();
+    void listDoubleClicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    NameListModel* names_;
+    bool selectingFromCode_ = false;
+};
+
+}  // namespace vantrel::app
