@@ -4,6 +4,33 @@
 #include "error_box.h"
 #include "form73.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+
+namespace {
+
+// Benchmarking hook, not a user setting: with VANTREL_EXIT_AFTER_FIRST_PAINT set, the program
+// quits as soon as its window has been painted once, so that bench/startup.sh can time a
+// whole start-up. Without the variable nothing changes.
+class QuitAfterFirstPaint : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Queued: the paint of the whole window finishes first.
+            QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
 int main(int argc, char* argv[])
 {
     // The application object, which also catches what escapes an event.
@@ -18,6 +45,9 @@ int main(int argc, char* argv[])
 
     // The main window; creating it loads the reference data set.
     vantrel::app::TForm73 Form73;
+    QuitAfterFirstPaint quitAfterFirstPaint;
+    if (qEnvironmentVariableIsSet("VANTREL_EXIT_AFTER_FIRST_PAINT"))
+        Form73.installEventFilter(&quitAfterFirstPaint);
     Form73.show();
     return vantrel::app::VantrelApplication::exec();
 }
