@@ -1,5 +1,10 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine, builds everything and runs every test.
+# Sets up a fresh Debian machine (missing packages are installed with apt-get), builds
+# everything and runs every test:
+#   1. the default build and its whole suite (core, window offscreen, end-to-end under Xvfb);
+#   2. the same suite built with AddressSanitizer and UBSan;
+#   3. the libFuzzer targets: seed replays, a bounded fuzzing run, the large-file tests;
+#   4. the benchmarks, each run once briefly as a smoke check (no timing is asserted).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,3 +15,8 @@ echo "== default build and tests"
 cmake --preset default
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
+
+scripts/asan.sh
+scripts/fuzz-ci.sh
+scripts/bench-smoke.sh
+echo "== all stages passed"
