@@ -6,8 +6,8 @@
 //               sequences and lone continuation bytes raise decodingError());
 //   FF FE    -> UTF-16 LE;   FE FF -> UTF-16 BE (code units taken as they are; an odd last
 //               byte is dropped, but a mark followed by exactly one byte raises decodingError());
-//   no mark  -> the given ANSI code page (an ICU converter name); unmappable bytes become
-//               U+FFFD, so this never fails.
+//   no mark  -> the given ANSI code page (an ICU converter name; UTF-8 when ICU has no
+//               converter of that name); unmappable bytes become U+FFFD, so this never fails.
 // The mark is not part of the text. The whole input is decoded, then the text ends at its
 // first U+0000.
 //

@@ -1,0 +1,184 @@
+#include "vantrel/decoding.h"
+#include "vantrel/error.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace vantrel {
+namespace {
+
+using namespace std::string_view_literals;
+
+const Text kDecodingMessage = u"Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません";
+
+struct DecodeCase {
+    const char* name;
+    std::string_view bytes;
+    const char* codePage;
+    TextView expected;
+};
+
+TEST(DecodeText, Decodes)
+{
+    const DecodeCase cases[] = {
+        // byte-order marks
+        {"utf8Mark", "\xEF\xBB\xBF" "A\r\nB"sv, "windows-1252", u"A\r\nB"},
+        {"utf8MarkAlone", "\xEF\xBB\xBF"sv, "windows-1252", u""},
+        {"utf8MarkNotRepeated", "\xEF\xBB\xBF\xEF\xBB\xBF" "A"sv, "UTF-8", u"\uFEFF" "A"},
+        {"le", "\xFF\xFE" "A\0B\0"sv, "UTF-8", u"AB"},
+        {"leMarkAlone", "\xFF\xFE"sv, "UTF-8", u""},
+        {"leOddByte", "\xFF\xFE" "A\0B"sv, "UTF-8", u"A"},
+        {"leLoneSurrogate", "\xFF\xFE\x00\xD8" "A\0"sv, "UTF-8", u"\xD800" "A"},
+        {"leKana", "\xFF\xFE\x42\x30"sv, "UTF-8", u"\u3042"},
+        {"be", "\xFE\xFF\0A\0B"sv, "UTF-8", u"AB"},
+        {"beMarkAlone", "\xFE\xFF"sv, "UTF-8", u""},
+        {"beOddByte", "\xFE\xFF\0A\0"sv, "UTF-8", u"A"},
+        {"beKana", "\xFE\xFF\x30\x42"sv, "UTF-8", u"\u3042"},
+        {"utf32LeMarkIsUtf16", "\xFF\xFE\0\0A\0"sv, "UTF-8", u""},
+        // valid UTF-8 after the mark, at each length and boundary
+        {"two", "\xEF\xBB\xBF\xC3\xA9"sv, "UTF-8", u"\u00E9"},
+        {"twoLowest", "\xEF\xBB\xBF\xC2\x80"sv, "UTF-8", u"\u0080"},
+        {"three", "\xEF\xBB\xBF\xE3\x81\x82"sv, "UTF-8", u"\u3042"},
+        {"threeLowest", "\xEF\xBB\xBF\xE0\xA0\x80"sv, "UTF-8", u"\u0800"},
+        {"beforeSurrogates", "\xEF\xBB\xBF\xED\x9F\xBF"sv, "UTF-8", u"\uD7FF"},
+        {"afterSurrogates", "\xEF\xBB\xBF\xEE\x80\x80"sv, "UTF-8", u"\uE000"},
+        {"threeHighest", "\xEF\xBB\xBF\xEF\xBF\xBF"sv, "UTF-8", u"\uFFFF"},
+        {"four", "\xEF\xBB\xBF\xF0\x9F\x98\x80"sv, "UTF-8", u"\U0001F600"},
+        {"fourLowest", "\xEF\xBB\xBF\xF0\x90\x80\x80"sv, "UTF-8", u"\U00010000"},
+        {"fourHighest", "\xEF\xBB\xBF\xF4\x8F\xBF\xBF"sv, "UTF-8", u"\U0010FFFF"},
+        // U+0000 ends the text
+        {"nulNoMark", "A\0B"sv, "UTF-8", u"A"},
+        {"nulUtf8Mark", "\xEF\xBB\xBF" "A\0B"sv, "UTF-8", u"A"},
+        {"nulLe", "\xFF\xFE" "A\0\0\0B\0"sv, "UTF-8", u"A"},
+        {"nulBe", "\xFE\xFF\0A\0\0\0B"sv, "UTF-8", u"A"},
+        {"nulFirst", "\0AB"sv, "UTF-8", u""},
+        {"nulShiftJis", "\x82\xA0\0\x82\xA2"sv, "Shift_JIS", u"\u3042"},
+        // no mark: the ANSI code page
+        {"empty", ""sv, "UTF-8", u""},
+        {"ansiUtf8", "caf\xC3\xA9"sv, "UTF-8", u"caf\u00E9"},
+        {"ansiUtf8Invalid", "A\xFF" "B"sv, "UTF-8", u"A\uFFFD" "B"},
+        {"ansiUtf8InvalidAfterNul", "A\0\xFF"sv, "UTF-8", u"A"},
+        {"ansiUtf8Surrogate", "\xED\xA0\x80"sv, "UTF-8", u"\uFFFD\uFFFD\uFFFD"},
+        {"ansiUtf8Truncated", "A\xE3\x81"sv, "UTF-8", u"A\uFFFD"},
+        {"cp1252", "\x80 \xE9"sv, "windows-1252", u"\u20AC \u00E9"},
+        {"cp1252Passes81", "A\x81" "B"sv, "windows-1252", u"A\x81" "B"},
+        {"cp1255Unmapped", "A\xD9" "B"sv, "windows-1255", u"A\uFFFD" "B"},
+        {"shiftJisUnmapped", "A\xA0" "B"sv, "Shift_JIS", u"A\uFFFD" "B"},
+        {"cp1252Ascii", "VLA-GET-NAME"sv, "windows-1252", u"VLA-GET-NAME"},
+        {"shiftJis", "\x82\xA0\x83\x41"sv, "Shift_JIS", u"\u3042\u30A2"},
+        {"shiftJisTrailBackslash", "AB\x83\x5C"sv, "Shift_JIS", u"AB\u30BD"},
+        {"shiftJisHalfWidth", "\xB1"sv, "Shift_JIS", u"\uFF71"},
+        {"shiftJisTruncated", "A\x82"sv, "Shift_JIS", u"A\uFFFD"},
+        {"eucJp", "\xA4\xA2" "A"sv, "EUC-JP", u"\u3042" "A"},
+        {"unknownCodePageIsUtf8", "\xC3\xA9"sv, "no-such-code-page", u"\u00E9"},
+    };
+    for (const auto& c : cases) {
+        try {
+            EXPECT_EQ(decodeText(c.bytes, c.codePage), c.expected) << c.name;
+        } catch (const Error& e) {
+            ADD_FAILURE() << c.name << ": " << e.what();
+        }
+    }
+}
+
+struct RefuseCase {
+    const char* name;
+    std::string_view bytes;
+};
+
+TEST(DecodeText, RefusesWithTheDecodingError)
+{
+    const RefuseCase cases[] = {
+        {"leMarkOneByte", "\xFF\xFE" "A"sv},
+        {"beMarkOneByte", "\xFE\xFF" "A"sv},
+        {"overlongTwo", "\xEF\xBB\xBF\xC0\xAF"sv},
+        {"overlongTwoC1", "\xEF\xBB\xBF\xC1\xBF"sv},
+        {"overlongThree", "\xEF\xBB\xBF\xE0\x80\xAF"sv},
+        {"overlongThreeHigh", "\xEF\xBB\xBF\xE0\x9F\xBF"sv},
+        {"overlongFour", "\xEF\xBB\xBF\xF0\x8F\xBF\xBF"sv},
+        {"surrogateHigh", "\xEF\xBB\xBF\xED\xA0\x80"sv},
+        {"surrogateLow", "\xEF\xBB\xBF\xED\xBF\xBF"sv},
+        {"aboveMax", "\xEF\xBB\xBF\xF4\x90\x80\x80"sv},
+        {"leadF5", "\xEF\xBB\xBF\xF5\x80\x80\x80"sv},
+        {"leadFF", "\xEF\xBB\xBF\xFF"sv},
+        {"truncatedTwo", "\xEF\xBB\xBF" "A\xC3"sv},
+        {"truncatedThree", "\xEF\xBB\xBF\xE3\x81"sv},
+        {"truncatedFour", "\xEF\xBB\xBF\xF0\x9F\x98"sv},
+        {"truncatedBeforeAscii", "\xEF\xBB\xBF\xE3\x81" "A"sv},
+        {"loneContinuation", "\xEF\xBB\xBF\x80"sv},
+        {"continuationAfterAscii", "\xEF\xBB\xBF" "ABC\xBF"sv},
+        {"extraContinuation", "\xEF\xBB\xBF\xC3\xA9\xA9"sv},
+        {"invalidAfterNul", "\xEF\xBB\xBF" "A\0\xFF"sv},
+        {"truncatedBeforeNul", "\xEF\xBB\xBF\xE3\0"sv},
+    };
+    for (const auto& c : cases) {
+        try {
+            const Text text = decodeText(c.bytes, "UTF-8");
+            ADD_FAILURE() << c.name << ": decoded " << toUtf8(text);
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), kDecodingMessage) << c.name;
+        }
+    }
+}
+
+// The UTF-8 reading works on blocks of bytes: a multi-byte character or a bad byte at any
+// position relative to the blocks is read the same way.
+TEST(DecodeText, Utf8AtEveryAlignment)
+{
+    for (std::size_t k = 0; k <= 17; ++k) {
+        const std::string before(k, 'a');
+        const std::string after(11, 'b');
+        const Text expected = Text(k, u'a') + u"\u00E9\u3042\U0001F600" + Text(11, u'b');
+        const std::string good = before + "\xC3\xA9\xE3\x81\x82\xF0\x9F\x98\x80" + after;
+        EXPECT_EQ(decodeText("\xEF\xBB\xBF" + good, "UTF-8"), expected) << k;
+        EXPECT_EQ(decodeText(good, "UTF-8"), expected) << k;
+        EXPECT_EQ(decodeText(before + "\xE9" + after, "windows-1252"), Text(k, u'a') + u"\u00E9" + Text(11, u'b')) << k;
+        EXPECT_THROW(decodeText("\xEF\xBB\xBF" + before + "\xC3" + after, "UTF-8"), Error) << k;
+        EXPECT_EQ(decodeText(before + "\x80" + after, "UTF-8"), Text(k, u'a') + u"\uFFFD" + Text(11, u'b')) << k;
+    }
+}
+
+struct SplitCase {
+    const char* name;
+    TextView text;
+    std::vector<Text> expected;
+};
+
+TEST(SplitLines, LineEnds)
+{
+    const SplitCase cases[] = {
+        {"empty", u"", {}},
+        {"oneLine", u"CAR", {u"CAR"}},
+        {"crlf", u"A\r\nB", {u"A", u"B"}},
+        {"mixed", u"A\r\n\nB\rC\n", {u"A", u"", u"B", u"C"}},
+        {"finalBreakAddsNothing", u"A\r\n", {u"A"}},
+        {"emptyLineThenBreak", u"A\r\n\r\n", {u"A", u""}},
+        {"lfCr", u"A\n\rB", {u"A", u"", u"B"}},
+        {"crCrLf", u"A\r\r\nB", {u"A", u"", u"B"}},
+        {"breakOnly", u"\n", {u""}},
+        {"crOnly", u"\r", {u""}},
+        {"twoBreaks", u"\r\n\r\n", {u"", u""}},
+        {"keepsBlanks", u" A \t\n \n", {u" A \t", u" "}},
+        {"otherSeparatorsStay", u"A\u2028B\x0B" u"C\x0C" u"D\x85", {u"A\u2028B\x0B" u"C\x0C" u"D\x85"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(splitLines(c.text).toVector(), c.expected) << c.name;
+}
+
+TEST(SplitLines, ManyLines)
+{
+    Text text;
+    std::vector<Text> expected;
+    for (int i = 0; i < 10000; ++i) {
+        Text line(static_cast<std::size_t>(i % 7), static_cast<char16_t>(u'A' + i % 26));
+        text += line;
+        text += (i % 3 == 0) ? u"\r\n" : (i % 3 == 1 ? u"\n" : u"\r");
+        expected.push_back(std::move(line));
+    }
+    EXPECT_EQ(splitLines(text).toVector(), expected);
+}
+
+}  // namespace
+}  // namespace vantrel
