@@ -107,6 +107,7 @@ void TForm73::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!shown_) {
         shown_ = true;
+        centreOnScreen();
         runGuarded([this] { FormShow(); });
     }
 }

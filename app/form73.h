@@ -88,6 +88,7 @@ protected:
 private:
     // form73_layout.cpp: the window itself and one builder per tab.
     void buildWindow();
+    void centreOnScreen();
     void buildConstTab();
     void buildFunctionTab();
     void connectHandlers();

@@ -176,10 +176,7 @@ void TForm73::buildWindow()
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(controlFont(kWindowFontPixels));
     setFixedSize(kClientWidth, kClientHeight);
-    if (const QScreen* where = screen()) {
-        const QRect work = where->availableGeometry();
-        move(work.x() + (work.width() - kClientWidth) / 2, work.y() + (work.height() - kClientHeight) / 2);
-    }
+    centreOnScreen();
 
     PageControl1 = place<QTabWidget>(this, "PageControl1");
     buildConstTab();
@@ -188,6 +185,17 @@ void TForm73::buildWindow()
 
     QWidget* last = chainTabOrder(PageControl1, TabSheet1);
     chainTabOrder(last, TabSheet2);
+}
+
+void TForm73::centreOnScreen()
+{
+    // Before the first show the frame is not known yet and the client area stands for it;
+    // showEvent centres again with the real frame.
+    if (const QScreen* where = screen()) {
+        const QRect work = where->availableGeometry();
+        const QSize outer = frameGeometry().size();
+        move(work.x() + (work.width() - outer.width()) / 2, work.y() + (work.height() - outer.height()) / 2);
+    }
 }
 
 void TForm73::buildConstTab()

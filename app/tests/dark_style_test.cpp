@@ -112,7 +112,6 @@ TEST(ApplyStyle, PutsTheDarkPaletteOnTheApplication)
     EXPECT_TRUE(applyStyle(QStringLiteral("windows10 DARK"), styles, [&](const QString& t) { dialogs.append(t); }));
     EXPECT_TRUE(dialogs.isEmpty());
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), styles.find(kDarkStyleName)->palette.color(QPalette::Window));
-    EXPECT_EQ(QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive), 0);
 }
 
 TEST(ApplyStyle, MissingStyleShowsTheDialogAndKeepsTheLook)

@@ -74,8 +74,8 @@ TEST(ErrorBox, IsAnErrorIconWithOneOkButtonAndTheExecutablesTitle)
     EXPECT_EQ(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
     EXPECT_EQ(box->buttons().size(), 1);
     EXPECT_EQ(box->text(), QStringLiteral("'x' は整数ではありません."));
-    // This test program is app_window_test.
-    EXPECT_EQ(box->windowTitle(), QStringLiteral("App_window_test"));
+    // This test program is app_window_test: its first character stays as it is.
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("app_window_test"));
 }
 
 TEST(RunGuarded, ReportsWhatEscapesAndStopsIt)

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "cue_line_edit.h"
 #include "error_box.h"
 #include "form73.h"
 #include "list_box.h"

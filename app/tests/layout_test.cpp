@@ -32,7 +32,7 @@ struct ControlCase {
     const char* kind;    // the Qt class it is, or derives from
     const char* parent;  // object name of the parent widget
     QRect geometry;      // left, top, width, height; empty for tab pages
-    bool hidden;
+    bool hidden;         // Button1 by design; TabSheet2 as the page not showing at start
     QString text;
     int fontPixels;
     QString tooltip;
@@ -50,7 +50,7 @@ const ControlCase kControls[] = {
     {"Edit1", "QLineEdit", "TabSheet1", {76, 8, 186, 24}, false, u""_s, 13, u""_s, u"部分一致検索"_s},
     {"Memo1", "QPlainTextEdit", "TabSheet1", {268, 30, 260, 251}, false, u""_s, 13, u""_s, u""_s},
     {"ListBox1", "QListView", "TabSheet1", {3, 30, 260, 251}, false, u""_s, 13, u""_s, u""_s},
-    {"TabSheet2", "QWidget", "qt_tabwidget_stackedwidget", {}, false, u"LISP Function"_s, 11, u""_s, u""_s},
+    {"TabSheet2", "QWidget", "qt_tabwidget_stackedwidget", {}, true, u"LISP Function"_s, 11, u""_s, u""_s},
     {"Label3", "QLabel", "TabSheet2", {3, 11, 58, 14}, false, u"nanoCAD :"_s, 12, u""_s, u""_s},
     {"Label4", "QLabel", "TabSheet2", {269, 11, 55, 14}, false, u"BricsCAD :"_s, 12, u""_s, u""_s},
     {"Label5", "QLabel", "TabSheet2", {106, 11, 24, 14}, false, u"AND"_s, 12, u""_s, u""_s},
@@ -149,8 +149,8 @@ TEST_F(Layout, WindowIsFixedCentredAndWithoutMaximise)
     EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
     const QRect work = form->screen()->availableGeometry();
-    EXPECT_LE(std::abs(form->geometry().center().x() - work.center().x()), 1);
-    EXPECT_LE(std::abs(form->geometry().center().y() - work.center().y()), 1);
+    EXPECT_LE(std::abs(form->frameGeometry().center().x() - work.center().x()), 1);
+    EXPECT_LE(std::abs(form->frameGeometry().center().y() - work.center().y()), 1);
 }
 
 TEST_F(Layout, FontIsTahomaWhereTheWineFontIsInstalled)
