@@ -6,7 +6,7 @@ packages=(
   g++ cmake make pkg-config
   libicu-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev libgl-dev
-  fonts-noto-cjk
+  fonts-noto-cjk fonts-wine
   xvfb xauth xdotool xclip imagemagick
   clang-14 libclang-rt-14-dev
   hyperfine fzf
