@@ -1,0 +1,512 @@
+// The loader against files nobody should hand it: locked, unreadable, not files at all,
+// binary, oddly encoded, changed behind its back. Whatever they hold, loading ends, the
+// message says what went wrong, the other files load, and the files are left exactly as
+// they were, with no descriptor kept on them.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "vantrel/error.h"
+#include "vantrel/platform.h"
+#include "vantrel/reference_data.h"
+
+namespace fs = std::filesystem;
+using vantrel::LineList;
+using vantrel::ReferenceData;
+using vantrel::Text;
+
+namespace {
+
+constexpr const char* kBcad = "BcadAtomsFamily.txt";
+constexpr const char* kNcad = "NcadFuncList.txt";
+constexpr const char* kConst = "Vantrel.txt";
+
+const vantrel::LoadSettings kUtf8{"UTF-8", ""};
+
+const std::string kBcadText = "(\"CDR\" \"CAR\")\r\n";
+const std::string kNcadText = "CAR\r\nCDR\r\n";
+const std::string kConstText = "type\r\n  AcColor = TOleEnum;\r\n  acRed = $1;\r\n\r\n";
+const LineList kBcadLines{u"CAR", u"CDR"};
+const LineList kNcadLines{u"CAR", u"CDR"};
+const LineList kConstLines{u"type", u"  AcColor = TOleEnum;", u"  acRed = $1;", u""};
+
+void writeBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+std::string readBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Everything a load could disturb: each entry's bytes, type and modification time.
+struct Snapshot {
+    struct Entry {
+        std::string bytes;
+        mode_t mode = 0;
+        timespec mtime{};
+    };
+    std::map<std::string, Entry> entries;
+
+    static Snapshot of(const fs::path& dir)
+    {
+        Snapshot s;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+            struct stat st {};
+            if (lstat(e.path().c_str(), &st) != 0)
+                continue;
+            Entry entry;
+            entry.mode = st.st_mode;
+            entry.mtime = st.st_mtim;
+            if (S_ISREG(st.st_mode))
+                entry.bytes = readBytes(e.path());
+            s.entries[e.path().filename().string()] = entry;
+        }
+        return s;
+    }
+
+    friend bool operator==(const Snapshot& a, const Snapshot& b)
+    {
+        if (a.entries.size() != b.entries.size())
+            return false;
+        for (const auto& [name, ea] : a.entries) {
+            const auto it = b.entries.find(name);
+            if (it == b.entries.end())
+                return false;
+            const Entry& eb = it->second;
+            if (ea.bytes != eb.bytes || ea.mode != eb.mode || ea.mtime.tv_sec != eb.mtime.tv_sec ||
+                ea.mtime.tv_nsec != eb.mtime.tv_nsec)
+                return false;
+        }
+        return true;
+    }
+};
+
+// How many of this process's descriptors refer to something inside dir.
+int descriptorsInto(const fs::path& dir)
+{
+    int n = 0;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code linkError;
+        const fs::path target = fs::read_symlink(e.path(), linkError);
+        if (!linkError && target.string().rfind(dir.string(), 0) == 0)
+            ++n;
+    }
+    return n;
+}
+
+// The message of a file that cannot be opened, with the system's reason left open.
+void expectOpenError(const Text& message, const fs::path& file)
+{
+    const Text head = u"ファイル " + vantrel::platform::pathText(file) + u" は開けません。 ";
+    EXPECT_EQ(message.substr(0, head.size()), head) << vantrel::toUtf8(message);
+    EXPECT_GT(message.size(), head.size() + 1) << "no reason given: " << vantrel::toUtf8(message);
+    EXPECT_EQ(message.back(), u' ') << vantrel::toUtf8(message);
+}
+
+std::vector<std::string> utf8Errors(const ReferenceData& data)
+{
+    std::vector<std::string> out;
+    for (const Text& e : data.errors)
+        out.push_back(vantrel::toUtf8(e));
+    return out;
+}
+
+class HostileFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/vantrel_hostile_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir_, ec);
+    }
+
+    fs::path file(const char* name) const { return dir_ / name; }
+    void writeAllThree()
+    {
+        writeBytes(file(kBcad), kBcadText);
+        writeBytes(file(kNcad), kNcadText);
+        writeBytes(file(kConst), kConstText);
+    }
+    ReferenceData load() const { return vantrel::loadReferenceData(dir_, kUtf8); }
+
+    fs::path dir_;
+};
+
+// ---------------------------------------------------------------------------------------
+// A file held open for writing, with a lock, by another process.
+
+// A child process that opens `path` for writing and holds a write lock on it until
+// release() (or destruction).
+class LockingProcess {
+public:
+    explicit LockingProcess(const fs::path& path)
+    {
+        int ready[2];
+        int go[2];
+        if (pipe(ready) != 0 || pipe(go) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]);
+            close(go[1]);
+            const int fd = open(path.c_str(), O_RDWR);
+            struct flock lock {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            const char ok = (fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0) ? '1' : '0';
+            (void)!write(ready[1], &ok, 1);
+            char c;
+            (void)!read(go[0], &c, 1);  // returns when the parent closes its end
+            _exit(0);
+        }
+        close(ready[1]);
+        close(go[0]);
+        go_ = go[1];
+        char ok = '0';
+        locked_ = read(ready[0], &ok, 1) == 1 && ok == '1';
+        close(ready[0]);
+    }
+    ~LockingProcess() { release(); }
+    LockingProcess(const LockingProcess&) = delete;
+    LockingProcess& operator=(const LockingProcess&) = delete;
+
+    bool locked() const { return locked_; }
+    void release()
+    {
+        if (go_ >= 0) {
+            close(go_);
+            go_ = -1;
+        }
+        if (pid_ > 0) {
+            int status = 0;
+            waitpid(pid_, &status, 0);
+            pid_ = -1;
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+    int go_ = -1;
+    bool locked_ = false;
+};
+
+// Whether another process can take a write lock on path now.
+bool anotherProcessCanLock(const fs::path& path)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fd = open(path.c_str(), O_RDWR);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        _exit(fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct LockCase {
+    const char* name;
+    const char* file;
+};
+
+class LockedFile : public HostileFiles, public ::testing::WithParamInterface<LockCase> {};
+
+TEST_P(LockedFile, GivesTheOpenErrorAndTheOtherFilesLoad)
+{
+    writeAllThree();
+    const fs::path locked = file(GetParam().file);
+    {
+        LockingProcess holder(locked);
+        ASSERT_TRUE(holder.locked()) << "the helper process could not lock " << locked;
+        const ReferenceData data = load();
+        ASSERT_EQ(data.errors.size(), 1u) << ::testing::PrintToString(utf8Errors(data));
+        expectOpenError(data.errors[0], locked);
+        EXPECT_EQ(data.bcadtxtSL, std::string(GetParam().file) == kBcad ? LineList{} : kBcadLines);
+        EXPECT_EQ(data.ncadtxtSL, std::string(GetParam().file) == kNcad ? LineList{} : kNcadLines);
+        EXPECT_EQ(data.vantrelSL, std::string(GetParam().file) == kConst ? LineList{} : kConstLines);
+        EXPECT_EQ(descriptorsInto(dir_), 0);
+    }
+    // Once the writer is gone the file loads, and the loader keeps no lock of its own.
+    const ReferenceData data = load();
+    EXPECT_TRUE(data.errors.empty()) << ::testing::PrintToString(utf8Errors(data));
+    EXPECT_EQ(data.bcadtxtSL, kBcadLines);
+    EXPECT_EQ(data.ncadtxtSL, kNcadLines);
+    EXPECT_EQ(data.vantrelSL, kConstLines);
+    EXPECT_EQ(descriptorsInto(dir_), 0);
+    EXPECT_TRUE(anotherProcessCanLock(locked));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFile, LockedFile,
+                         ::testing::Values(LockCase{"Bcad", kBcad}, LockCase{"Ncad", kNcad}, LockCase{"Const", kConst}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// Things that are not regular files, in place of each reference file: treated as absent.
+
+struct NotAFileCase {
+    const char* name;
+    void (*make)(const fs::path& at);
+};
+
+class NotAFile : public HostileFiles, public ::testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(NotAFile, CountsAsAbsentForEveryFile)
+{
+    for (const char* name : {kBcad, kNcad, kConst})
+        GetParam().make(file(name));
+    const Snapshot before = Snapshot::of(dir_);
+    const ReferenceData data = load();
+    EXPECT_TRUE(data.errors.empty()) << ::testing::PrintToString(utf8Errors(data));
+    EXPECT_TRUE(data.bcadtxtSL.empty());
+    EXPECT_TRUE(data.ncadtxtSL.empty());
+    EXPECT_TRUE(data.vantrelSL.empty());
+    EXPECT_EQ(descriptorsInto(dir_), 0);
+    EXPECT_TRUE(Snapshot::of(dir_) == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NotAFile,
+    ::testing::Values(NotAFileCase{"Directory", [](const fs::path& at) { fs::create_directory(at); }},
+                      NotAFileCase{"Fifo", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); }},
+                      NotAFileCase{"DanglingLink",
+                                   [](const fs::path& at) { fs::create_symlink(at.parent_path() / "missing", at); }},
+                      NotAFileCase{"LinkToDevZero", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }},
+                      NotAFileCase{"LinkToDirectory", [](const fs::path& at) { fs::create_directory_symlink("/", at); }}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(HostileFiles, LinkToARegularFileIsFollowed)
+{
+    const fs::path elsewhere = dir_ / "real";
+    fs::create_directory(elsewhere);
+    writeBytes(elsewhere / kNcad, kNcadText);
+    fs::create_symlink(elsewhere / kNcad, file(kNcad));
+    const ReferenceData data = load();
+    EXPECT_TRUE(data.errors.empty());
+    EXPECT_EQ(data.ncadtxtSL, kNcadLines);
+}
+
+// ---------------------------------------------------------------------------------------
+// A file the user may not read. The load runs in a child process, which gives up root for
+// "nobody" when the tests run as root.
+
+TEST_F(HostileFiles, UnreadableFileGivesTheOpenErrorAndTheOtherFilesLoad)
+{
+    writeAllThree();
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    for (const char* name : {kBcad, kConst})
+        fs::permissions(file(name), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(file(kNcad), fs::perms::none);
+
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(out[0]);
+        // Root reads every file whatever its mode, so the child gives root up first.
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        if (access(file(kNcad).c_str(), R_OK) == 0)
+            _exit(3);  // still able to read it (a capability that overrides modes)
+        const ReferenceData data = load();
+        // Report as lines: the error count, the errors, then the three list sizes.
+        std::string report = std::to_string(data.errors.size()) + "\n";
+        for (const Text& e : data.errors)
+            report += vantrel::toUtf8(e) + "\n";
+        report += std::to_string(data.bcadtxtSL.size()) + "\n" + std::to_string(data.ncadtxtSL.size()) + "\n" +
+                  std::to_string(data.vantrelSL.size()) + "\n";
+        (void)!write(out[1], report.data(), report.size());
+        _exit(0);
+    }
+    close(out[1]);
+    std::string report;
+    char buf[4096];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+        report.append(buf, static_cast<std::size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2)
+        GTEST_SKIP() << "could not switch the child process from root to 'nobody'";
+    if (WEXITSTATUS(status) == 3)
+        GTEST_SKIP() << "this user can read a file of mode 000, so nothing is unreadable here";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, nl; (nl = report.find('\n', start)) != std::string::npos; start = nl + 1)
+        lines.push_back(report.substr(start, nl - start));
+    ASSERT_EQ(lines.size(), 5u) << report;
+    EXPECT_EQ(lines[0], "1");
+    expectOpenError(vantrel::fromUtf8(lines[1]), file(kNcad));
+    EXPECT_EQ(lines[2], "2");  // the BricsCAD names
+    EXPECT_EQ(lines[3], "0");  // the unreadable nanoCAD file
+    EXPECT_EQ(lines[4], "4");  // the constants file
+}
+
+// ---------------------------------------------------------------------------------------
+// Contents that are not what the file should hold. Each is written as all three files; the
+// loader must end with the lists the decoding rules give and the message they call for.
+
+std::string pngHeader()
+{
+    // The signature, then the IHDR chunk of a 1 x 1 greyscale image.
+    const unsigned char bytes[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',                 // signature
+                                   0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 1, 0, 0, 0, 1,  // size, width, height
+                                   8, 0, 0, 0, 0, 0x3A, 0x7E, 0x9B, 0x55};                     // depth..., CRC
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+std::string randomBytes()
+{
+    std::mt19937 gen(20261215);
+    std::string out(64 * 1024, '\0');
+    for (char& c : out)
+        c = static_cast<char>(gen() & 0xFF);
+    out[0] = 'R';  // no byte-order mark: the ANSI code page reads it, which never fails
+    return out;
+}
+
+struct ContentCase {
+    const char* name;
+    std::string bytes;
+    LineList bcad;  // the BricsCAD names, sorted
+    LineList lines; // the nanoCAD list, and the constants list
+    bool decodingError;
+};
+
+const Text kDecodingError = vantrel::decodingError().message();
+
+class HostileContent : public HostileFiles, public ::testing::WithParamInterface<ContentCase> {};
+
+TEST_P(HostileContent, LoadsAsDecoded)
+{
+    const ContentCase& c = GetParam();
+    for (const char* name : {kBcad, kNcad, kConst})
+        writeBytes(file(name), c.bytes);
+    const Snapshot before = Snapshot::of(dir_);
+    const ReferenceData data = load();
+    if (c.decodingError) {
+        EXPECT_EQ(data.errors, (std::vector<Text>{kDecodingError, kDecodingError, kDecodingError}));
+    } else {
+        EXPECT_TRUE(data.errors.empty()) << ::testing::PrintToString(utf8Errors(data));
+    }
+    EXPECT_EQ(data.bcadtxtSL.toVector(), c.bcad.toVector());
+    EXPECT_EQ(data.ncadtxtSL.toVector(), c.lines.toVector());
+    EXPECT_EQ(data.vantrelSL.toVector(), c.lines.toVector());
+    EXPECT_EQ(descriptorsInto(dir_), 0);
+    EXPECT_TRUE(Snapshot::of(dir_) == before) << "a load changed the files";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, HostileContent,
+    ::testing::Values(
+        // The PNG signature: 0x89 is no UTF-8, CR LF and LF break lines, the first U+0000 ends the text.
+        ContentCase{"Png", pngHeader(), {u"\uFFFDPNG"}, {u"\uFFFDPNG", u"\x1a"}, false},
+        ContentCase{"NulInside", std::string("(\"CDR\" \"CA\0R\")\r\nCONS\r\n", 22), {u"CA", u"CDR"}, {u"(\"CDR\" \"CA"}, false},
+        ContentCase{"NulInNcad", std::string("CAR\r\nCDR\0CONS\r\nX", 16), {u"CAR"}, {u"CAR", u"CDR"}, false},
+        // UTF-16 without a mark reads as the ANSI code page; the first zero byte ends it.
+        ContentCase{"Utf16WithoutMark", std::string("C\0A\0R\0\r\0\n\0", 10), {u"C"}, {u"C"}, false},
+        ContentCase{"Utf8MarkAlone", "\xEF\xBB\xBF", {}, {}, false},
+        ContentCase{"Utf16LeMarkAlone", "\xFF\xFE", {}, {}, false},
+        ContentCase{"Utf16BeMarkAlone", "\xFE\xFF", {}, {}, false},
+        // FF FE 00 00 is the UTF-16 LE mark followed by U+0000, which ends the text at once.
+        ContentCase{"Utf32LeMark", std::string("\xFF\xFE\0\0C\0\0\0A\0\0\0", 12), {}, {}, false},
+        ContentCase{"Utf16OddLength", std::string("\xFF\xFE" "C\0A\0R", 7), {u"CA"}, {u"CA"}, false},
+        ContentCase{"Utf16BeOddLength", std::string("\xFE\xFF\0C\0\r\0A\0", 9), {u"C"}, {u"C", u"A"}, false},
+        ContentCase{"Utf16MarkAndOneByte", "\xFF\xFE" "C", {}, {}, true},
+        ContentCase{"Utf8MarkInvalid", "\xEF\xBB\xBF" "CAR\r\n\xC0\xAF\r\n", {}, {}, true},
+        ContentCase{"Utf8MarkTruncated", "\xEF\xBB\xBF" "CAR\xE3\x81", {}, {}, true},
+        ContentCase{"CrOnlyBreaks", "\"A\"\r\"B\"\r\rC", {u"A"}, {u"\"A\"", u"\"B\"", u"", u"C"}, false}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// An executable's bytes: its header holds a zero byte in its first eight, so only
+// "\x7f" "ELF" and three control bytes remain of it.
+TEST_F(HostileFiles, ExecutableBytes)
+{
+    const std::string bytes = readBytes("/bin/true");
+    if (bytes.size() < 8 || bytes.compare(0, 4, "\x7f" "ELF") != 0)
+        GTEST_SKIP() << "/bin/true is not an ELF file here";
+    for (const char* name : {kBcad, kNcad, kConst})
+        writeBytes(file(name), bytes);
+    const ReferenceData data = load();
+    EXPECT_TRUE(data.errors.empty()) << ::testing::PrintToString(utf8Errors(data));
+    const Text head = vantrel::fromUtf8(bytes.substr(0, bytes.find('\0')));
+    EXPECT_EQ(data.ncadtxtSL.toVector(), std::vector<Text>{head});
+    EXPECT_EQ(data.vantrelSL.toVector(), std::vector<Text>{head});
+    EXPECT_EQ(data.bcadtxtSL.toVector(), std::vector<Text>{u"\x7f" u"ELF"});
+}
+
+// Random bytes: whatever comes out, no line holds a break or U+0000.
+TEST_F(HostileFiles, RandomBytes)
+{
+    const std::string bytes = randomBytes();
+    for (const char* name : {kBcad, kNcad, kConst})
+        writeBytes(file(name), bytes);
+    const ReferenceData data = load();
+    EXPECT_TRUE(data.errors.empty()) << ::testing::PrintToString(utf8Errors(data));
+    for (const LineList* list : {&data.bcadtxtSL, &data.ncadtxtSL, &data.vantrelSL})
+        for (const vantrel::TextView line : *list)
+            EXPECT_EQ(line.find_first_of(u"\r\n"), vantrel::TextView::npos);
+    EXPECT_EQ(data.ncadtxtSL, data.vantrelSL);
+    EXPECT_FALSE(data.ncadtxtSL.empty());
+}
+
+// ---------------------------------------------------------------------------------------
+// After loading, the lists belong to the program: changing or deleting the files does not
+// reach them, and loading leaves the files as they were.
+
+TEST_F(HostileFiles, LoadLeavesFilesUntouched)
+{
+    writeAllThree();
+    const Snapshot before = Snapshot::of(dir_);
+    const ReferenceData data = load();
+    EXPECT_TRUE(data.errors.empty());
+    EXPECT_TRUE(Snapshot::of(dir_) == before);
+    EXPECT_EQ(descriptorsInto(dir_), 0);
+}
+
+TEST_F(HostileFiles, ChangedOrDeletedAfterLoading)
+{
+    writeAllThree();
+    const ReferenceData data = load();
+    writeBytes(file(kBcad), "(\"OTHER\")");
+    fs::remove(file(kNcad));
+    writeBytes(file(kConst), "");
+    EXPECT_EQ(data.bcadtxtSL, kBcadLines);
+    EXPECT_EQ(data.ncadtxtSL, kNcadLines);
+    EXPECT_EQ(data.vantrelSL, kConstLines);
+    // The directory itself going away changes nothing either.
+    fs::remove_all(dir_);
+    EXPECT_EQ(data.ncadtxtSL, kNcadLines);
+}
+
+}  // namespace
