@@ -9,10 +9,11 @@
 # sorted order selected and its constants shown in decimal (read back by copying the
 # constant display); on the LISP Function tab a lower-case two-word search must filter both
 # lists, a double click on the first row of each list must put that name, in lower case, on
-# the clipboard, and after ticking "A->a" the copied name must be as stored. The window is
-# located on screen through its geometry; the height of the tab bar is measured from a
-# screenshot when ImageMagick is there. Screenshots are left in the screenshot folder for
-# people to look at; taking them never fails the check.
+# the clipboard, and after ticking "A->a" the copied name must be as stored. Asked to close
+# its window, the program must end with status 0. The window is located on screen through
+# its geometry; the height of the tab bar is measured from a screenshot when ImageMagick is
+# there. Screenshots are left in the screenshot folder for people to look at; taking them
+# never fails the check.
 #
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool this check needs is missing).
 set -euo pipefail
@@ -271,10 +272,71 @@ screenshot e2e_lisp_tab_as_stored
 kill -0 "$app_pid" 2>/dev/null || fail "the program is no longer running"
 
 # --- close ----------------------------------------------------------------------------------------
-# There is no window manager to send a close request, so the process is ended.
-kill "$app_pid"
-wait "$app_pid" 2>/dev/null || true
-app_pid=""
+# There is no window manager, so the close request a window manager would send for the
+# title bar's close button (WM_DELETE_WINDOW) is sent straight to the window; the program
+# must then end by itself with status 0. Without python3 the process is ended instead.
+send_close_request() {
+  python3 - "$1" <<'PY'
+import ctypes
+import sys
+
+xlib = ctypes.cdll.LoadLibrary("libX11.so.6")
+xlib.XOpenDisplay.restype = ctypes.c_void_p
+xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+xlib.XInternAtom.restype = ctypes.c_ulong
+xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+
+
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("l", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                            ctypes.POINTER(XEvent)]
+xlib.XFlush.argtypes = [ctypes.c_void_p]
+xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+display = xlib.XOpenDisplay(None)
+if not display:
+    sys.exit("cannot open the display")
+window = int(sys.argv[1])
+event = XEvent()
+event.xclient.type = 33  # ClientMessage
+event.xclient.window = window
+event.xclient.message_type = xlib.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.xclient.format = 32
+event.xclient.l[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+event.xclient.l[1] = 0  # CurrentTime
+xlib.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+xlib.XFlush(display)
+xlib.XCloseDisplay(display)
+PY
+}
+
+if command -v python3 >/dev/null 2>&1; then
+  send_close_request "$wid" || fail "could not send the close request"
+  for _ in $(seq 300); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app_pid" 2>/dev/null && fail "the program still runs 30 s after its window was asked to close"
+  status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" -eq 0 ] || fail "the program ended with status $status after its window was closed"
+  log "ok: the window closed and the program ended with status 0"
+else
+  log "python3 missing: ending the program instead of closing its window"
+  kill "$app_pid"
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=""
+fi
 
 if grep -q -i -E 'error|warning|critical' "$work/app.log"; then
   log "program output (for information):"
