@@ -1,5 +1,8 @@
 #include "list_box.h"
 
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
@@ -7,10 +10,22 @@
 
 namespace vantrel::app {
 
-ListBox::ListBox(QWidget* parent) : QListView(parent), names_(new NameListModel(this))
+ListBox::ListBox(QWidget* parent) : QTableView(parent), names_(new NameListModel(this))
 {
     setModel(names_);
-    setUniformItemSizes(true);
+    horizontalHeader()->hide();
+    horizontalHeader()->setStretchLastSection(true);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    fitRowHeight();
+    setShowGrid(false);
+    setCornerButtonEnabled(false);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
+    setTabKeyNavigation(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
@@ -42,7 +57,7 @@ void ListBox::selectRow(int row)
 void ListBox::mousePressEvent(QMouseEvent* event)
 {
     const int before = selectedRow();
-    QListView::mousePressEvent(event);
+    QTableView::mousePressEvent(event);
     const QModelIndex hit = indexAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton && before >= 0 && hit.isValid() && hit.row() == before
         && selectedRow() == before)
@@ -51,7 +66,7 @@ void ListBox::mousePressEvent(QMouseEvent* event)
 
 void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    QListView::mouseDoubleClickEvent(event);
+    QTableView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         emit listDoubleClicked();
 }
@@ -62,7 +77,30 @@ bool ListBox::viewportEvent(QEvent* event)
         QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), toolTip(), this);
         return true;
     }
-    return QListView::viewportEvent(event);
+    return QTableView::viewportEvent(event);
+}
+
+QModelIndex ListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // Home and End go to the first and last entry, as in a list (a table's go along the row).
+    const int rows = names_->rowCount();
+    if (rows > 0 && action == MoveHome)
+        return names_->index(0);
+    if (rows > 0 && action == MoveEnd)
+        return names_->index(rows - 1);
+    return QTableView::moveCursor(action, modifiers);
+}
+
+void ListBox::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitRowHeight();
+}
+
+void ListBox::fitRowHeight()
+{
+    verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height());
 }
 
 }  // namespace vantrel::app

@@ -1,6 +1,10 @@
 #pragma once
-// A list control over a NameListModel: one selected entry at most, rows of one height (so a
-// million rows lay out at once), no editing, no tooltips per row.
+// A list control over a NameListModel: one column of rows of one height, one selected entry
+// at most, no editing, no tooltips per row, text clipped at the right edge.
+//
+// It is a table view without headers or grid rather than a QListView: a QListView lays out
+// every row again after each model reset (about 110 ms for a million rows, offscreen), while
+// a table's fixed-height rows cost nothing per row (about 9 ms to reset and repaint).
 //
 // Signals, for user actions only (selecting from code with selectRow raises none):
 //   selectedRowChanged()  the selection changed by mouse or keyboard;
@@ -8,19 +12,23 @@
 //   listDoubleClicked()   a double click anywhere in the list, on an entry or not.
 // The list's own tooltip shows over its whole area, entries and blank space alike.
 
-#include <QListView>
+#include <QTableView>
 
 #include "name_list_model.h"
 
 namespace vantrel::app {
 
-class ListBox : public QListView {
+class ListBox : public QTableView {
     Q_OBJECT
 
 public:
     explicit ListBox(QWidget* parent = nullptr);
 
     NameListModel* names() const noexcept { return names_; }
+
+    // Rows laid out at once after a reset; more than a list shows, so the rows in sight never
+    // wait for the event loop.
+    static constexpr int kLayoutBatch = 256;
 
     // The row of the selected entry, or -1.
     int selectedRow() const;
@@ -38,8 +46,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void fitRowHeight();
+
     NameListModel* names_;
     bool selectingFromCode_ = false;
 };

@@ -1,6 +1,7 @@
 // The error box: its text and caption rules, the guard around handlers and the
 // application's backstop for exceptions thrown from an event.
 
+#include <ostream>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,11 @@ struct TextCase {
     const char16_t* input;
     const char16_t* expected;
 };
+
+void PrintTo(const TextCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class PeriodRule : public ::testing::TestWithParam<TextCase> {};
 

@@ -3,6 +3,7 @@
 // directory, error boxes recorded instead of shown, and the real window over that directory.
 
 #include <memory>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,12 @@
 #include "error_box.h"
 #include "form73.h"
 #include "list_box.h"
+
+// Readable failure output for Qt strings.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace vantrel::app::test {
 

@@ -1,6 +1,8 @@
 // The window at work: the first show, and user events as real key presses and mouse clicks
 // on the controls, down to what the lists, the memo, the clipboard and the error box get.
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -71,6 +73,11 @@ struct SearchCase {
     QStringList ncad;  // ListBox2
     QStringList bcad;  // ListBox3
 };
+
+void PrintTo(const SearchCase& c, std::ostream* out)
+{
+    *out << c.name << " \"" << c.typed << '"';
+}
 
 class FunctionSearch : public WindowTest, public ::testing::WithParamInterface<SearchCase> {};
 
@@ -144,6 +151,8 @@ TEST_F(Events, KeyboardAndMouseSelectionListTheTypesConstants)
 
     QTest::keyClick(form->ListBox1, Qt::Key_Home);
     EXPECT_EQ(form->Memo1->toPlainText(), u"acFalse = 0\nacTrue = -1"_s);
+    QTest::keyClick(form->ListBox1, Qt::Key_End);
+    EXPECT_EQ(form->ListBox1->selectedRow(), 2);
 }
 
 TEST_F(Events, TypingInTheMemoLastsUntilTheNextListing)

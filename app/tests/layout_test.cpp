@@ -12,7 +12,8 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -49,14 +50,14 @@ const ControlCase kControls[] = {
     {"Button1", "QPushButton", "TabSheet1", {348, 3, 49, 24}, true, u"検索"_s, 12, u""_s, u""_s},
     {"Edit1", "QLineEdit", "TabSheet1", {76, 8, 186, 24}, false, u""_s, 13, u""_s, u"部分一致検索"_s},
     {"Memo1", "QPlainTextEdit", "TabSheet1", {268, 30, 260, 251}, false, u""_s, 13, u""_s, u""_s},
-    {"ListBox1", "QListView", "TabSheet1", {3, 30, 260, 251}, false, u""_s, 13, u""_s, u""_s},
+    {"ListBox1", "vantrel::app::ListBox", "TabSheet1", {3, 30, 260, 251}, false, u""_s, 13, u""_s, u""_s},
     {"TabSheet2", "QWidget", "qt_tabwidget_stackedwidget", {}, true, u"LISP Function"_s, 11, u""_s, u""_s},
     {"Label3", "QLabel", "TabSheet2", {3, 11, 58, 14}, false, u"nanoCAD :"_s, 12, u""_s, u""_s},
     {"Label4", "QLabel", "TabSheet2", {269, 11, 55, 14}, false, u"BricsCAD :"_s, 12, u""_s, u""_s},
     {"Label5", "QLabel", "TabSheet2", {106, 11, 24, 14}, false, u"AND"_s, 12, u""_s, u""_s},
     {"Edit2", "QLineEdit", "TabSheet2", {132, 7, 134, 24}, false, u""_s, 13, u""_s, u"関数名 AND 検索"_s},
-    {"ListBox2", "QListView", "TabSheet2", {3, 31, 260, 251}, false, u""_s, 13, kCopyHint, u""_s},
-    {"ListBox3", "QListView", "TabSheet2", {269, 31, 260, 251}, false, u""_s, 13, kCopyHint, u""_s},
+    {"ListBox2", "vantrel::app::ListBox", "TabSheet2", {3, 31, 260, 251}, false, u""_s, 13, kCopyHint, u""_s},
+    {"ListBox3", "vantrel::app::ListBox", "TabSheet2", {269, 31, 260, 251}, false, u""_s, 13, kCopyHint, u""_s},
     {"CheckBox1", "QCheckBox", "TabSheet2", {471, 14, 55, 17}, false, u"A->a"_s, 12, u""_s, u""_s},
 };
 
@@ -123,11 +124,18 @@ TEST_F(Layout, SettingsOfTheControls)
     EXPECT_FALSE(form->Memo1->isReadOnly());
     EXPECT_TRUE(form->Edit2->testAttribute(Qt::WA_InputMethodEnabled) == false);
     EXPECT_FALSE(form->CheckBox1->isChecked());
-    for (const QListView* list : {static_cast<QListView*>(form->ListBox1), static_cast<QListView*>(form->ListBox2),
-                                  static_cast<QListView*>(form->ListBox3)}) {
+    for (const ListBox* list : {form->ListBox1, form->ListBox2, form->ListBox3}) {
         SCOPED_TRACE(list->objectName().toStdString());
-        EXPECT_TRUE(list->uniformItemSizes());
+        // One column of rows of one height, fitted to the list's font: no per-row layout.
+        EXPECT_TRUE(list->horizontalHeader()->isHidden());
+        EXPECT_TRUE(list->verticalHeader()->isHidden());
+        EXPECT_TRUE(list->horizontalHeader()->stretchLastSection());
+        EXPECT_EQ(list->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+        EXPECT_EQ(list->verticalHeader()->defaultSectionSize(), QFontMetrics(list->font()).height());
+        EXPECT_FALSE(list->showGrid());
+        EXPECT_FALSE(list->tabKeyNavigation());
         EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+        EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
         EXPECT_EQ(list->editTriggers(), QAbstractItemView::NoEditTriggers);
     }
 }
