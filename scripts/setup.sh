@@ -7,6 +7,7 @@ packages=(
   libicu-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev libgl-dev
   fonts-noto-cjk fonts-wine
+  locales
   xvfb xauth xdotool xclip imagemagick python3
   clang-14 libclang-rt-14-dev
   hyperfine fzf

@@ -31,7 +31,10 @@ std::string readFileDenyWriters(const std::filesystem::path& path);
 // A path as display text, for messages.
 Text pathText(const std::filesystem::path& path);
 
-// The ICU converter name of the system's ANSI code page.
+// The ICU converter name of the system's ANSI code page: the code set of the user's
+// LC_CTYPE locale (LC_ALL, LC_CTYPE, LANG). "UTF-8" when that locale is unset, "C" or
+// "POSIX" (plain ASCII would garble every other byte), not installed, or a code set ICU
+// does not know.
 std::string ansiCodePage();
 
 // The ICU locale name used for collation: the user's locale, "" for the root collation.

@@ -1,1 +1,166 @@
-// Filled in by its own change.
+// The platform services on Linux (glibc): /proc for the executable, open file description
+// locks for keeping writers out, the C library's locale for the code page, the
+// environment for the collation locale, ICU for converter names.
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <unicode/ucnv.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "vantrel/error.h"
+#include "vantrel/platform.h"
+
+namespace vantrel::platform {
+namespace {
+
+// The reason given when another program holds a write lock on the file.
+constexpr std::u16string_view kWriterReason = u"Another program is writing to the file";
+// The reason given when the name leads to something that is not a regular file.
+constexpr std::u16string_view kNotRegularReason = u"Not a regular file";
+
+Text systemReason(int error)
+{
+    char buffer[256];
+    // The GNU strerror_r: returns the message, which need not be in buffer.
+    const char* message = strerror_r(error, buffer, sizeof buffer);
+    return fromUtf8(message);
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const noexcept { return fd_; }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+std::filesystem::path executableDirectory()
+{
+    // The kernel's link gives the executable's own path with every link resolved.
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe");
+    return executable.parent_path() / "";
+}
+
+bool isRegularFile(const std::filesystem::path& path) noexcept
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::string readFileDenyWriters(const std::filesystem::path& path)
+{
+    const auto fail = [&path](TextView reason) { return fileOpenError(pathText(path), reason); };
+
+    // Non-blocking, so that a FIFO put in the file's place cannot hang the open.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0)
+        throw fail(systemReason(errno));
+
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0)
+        throw fail(systemReason(errno));
+    if (S_ISDIR(status.st_mode))
+        throw fail(systemReason(EISDIR));
+    if (!S_ISREG(status.st_mode))
+        throw fail(kNotRegularReason);
+
+    // A shared lock over the whole file: refused while another program holds a write lock,
+    // and keeps new write locks out until the descriptor is closed.
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    lock.l_pid = 0;
+    if (::fcntl(file.get(), F_OFD_SETLK, &lock) != 0) {
+        const int error = errno;
+        if (error == EAGAIN || error == EACCES)
+            throw fail(kWriterReason);
+        // A file system without such locks is read without one.
+        if (error != EINVAL && error != ENOLCK && error != EOPNOTSUPP)
+            throw fail(systemReason(error));
+    }
+
+    std::string bytes;
+    std::size_t length = 0;
+    // One byte more than the size found, so that reading the whole file needs no growth
+    // and a file that grew meanwhile is still read to its end.
+    bytes.resize(status.st_size > 0 ? static_cast<std::size_t>(status.st_size) + 1 : 64 * 1024);
+    for (;;) {
+        if (length == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t got = ::read(file.get(), bytes.data() + length, bytes.size() - length);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw fail(systemReason(errno));
+        }
+        if (got == 0)
+            break;
+        length += static_cast<std::size_t>(got);
+    }
+    bytes.resize(length);
+    return bytes;
+}
+
+Text pathText(const std::filesystem::path& path)
+{
+    return fromUtf8(path.native());
+}
+
+std::string ansiCodePage()
+{
+    // newlocale(..., "", ...) reads LC_ALL, LC_CTYPE and LANG as setlocale would, without
+    // touching the process's own locale.
+    const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (locale == static_cast<locale_t>(nullptr))
+        return "UTF-8";  // the user's locale is not installed
+    std::string codeset = ::nl_langinfo_l(CODESET, locale);
+    ::freelocale(locale);
+
+    // The C and POSIX locales (and an unset one) say ASCII; reading files as ASCII would
+    // garble every other byte, and today's systems write UTF-8.
+    if (codeset.empty() || codeset == "ANSI_X3.4-1968")
+        return "UTF-8";
+    UErrorCode status = U_ZERO_ERROR;
+    if (ucnv_countAliases(codeset.c_str(), &status) == 0 || U_FAILURE(status))
+        return "UTF-8";  // a code set ICU does not know
+    return codeset;
+}
+
+std::string collationLocale()
+{
+    std::string_view name;
+    for (const char* variable : {"LC_ALL", "LC_COLLATE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            name = value;
+            break;
+        }
+    }
+    // "ja_JP.UTF-8@modifier" -> "ja_JP"
+    name = name.substr(0, name.find_first_of(".@"));
+    if (name == "C" || name == "POSIX")
+        return "";
+    return std::string(name);
+}
+
+}  // namespace vantrel::platform

@@ -1,0 +1,306 @@
+#include "vantrel/platform.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "test_support.h"
+#include "vantrel/error.h"
+
+namespace vantrel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::runInChild;
+using test::TempDir;
+
+// The message of the error f throws, in UTF-8; "" when it throws none.
+template <typename F>
+std::string errorOf(F f)
+{
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+std::string openMessage(const fs::path& path, const std::string& reason)
+{
+    return "ファイル " + path.string() + " は開けません。 " + reason + " ";
+}
+
+TEST(ExecutableDirectory, IsTheTestBinarysDirectoryFromAnyWorkingDirectory)
+{
+    TempDir elsewhere;
+    const std::string expected = (fs::canonical(VANTREL_TEST_BINARY_DIR) / "").string();
+    const std::string found = runInChild([&] {
+        if (::chdir(elsewhere.path().c_str()) != 0)
+            throw std::runtime_error("chdir failed");
+        return platform::executableDirectory().string();
+    });
+    EXPECT_EQ(found, expected);
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found.back(), '/');
+}
+
+TEST(IsRegularFile, OnlyRegularFilesAfterLinks)
+{
+    TempDir dir;
+    const fs::path file = dir.write("file.txt", "A");
+    dir.write("empty.txt", "");
+    fs::create_directory(dir.path() / "folder");
+    fs::create_symlink(file, dir.path() / "linkToFile");
+    fs::create_symlink(dir.path() / "linkToFile", dir.path() / "linkToLink");
+    fs::create_symlink(dir.path() / "folder", dir.path() / "linkToFolder");
+    fs::create_symlink(dir.path() / "gone.txt", dir.path() / "dangling");
+    fs::create_symlink(dir.path() / "loop", dir.path() / "loop");
+    ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
+
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = (dir.path() / "socket").string();
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+    const std::pair<const char*, bool> cases[] = {
+        {"file.txt", true},  {"empty.txt", true},     {"linkToFile", true}, {"linkToLink", true},
+        {"folder", false},   {"linkToFolder", false}, {"dangling", false},  {"loop", false},
+        {"fifo", false},     {"socket", false},       {"missing", false},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(platform::isRegularFile(dir.path() / name), expected) << name;
+    EXPECT_FALSE(platform::isRegularFile("/dev/null")) << "device";
+    ::close(sock);
+}
+
+TEST(ReadFileDenyWriters, ReadsEveryByte)
+{
+    TempDir dir;
+    std::string bytes;
+    for (unsigned i = 0; i < 300000; ++i)
+        bytes.push_back(static_cast<char>(i * 7919U % 251U));
+    EXPECT_EQ(platform::readFileDenyWriters(dir.write("big.bin", bytes)), bytes);
+    EXPECT_EQ(platform::readFileDenyWriters(dir.write("empty.bin", "")), "");
+    EXPECT_EQ(platform::readFileDenyWriters(dir.write("nul.bin", std::string("A\0B", 3))), std::string("A\0B", 3));
+}
+
+TEST(ReadFileDenyWriters, FailuresGiveTheOpenErrorWithTheReason)
+{
+    TempDir dir;
+    fs::create_directory(dir.path() / "folder");
+    ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
+    const std::pair<fs::path, std::string> cases[] = {
+        {dir.path() / "missing.txt", "No such file or directory"},
+        {dir.path() / "folder", "Is a directory"},
+        {dir.path() / "fifo", "Not a regular file"},
+        {"/dev/null", "Not a regular file"},
+    };
+    for (const auto& [path, reason] : cases)
+        EXPECT_EQ(errorOf([&] { platform::readFileDenyWriters(path); }), openMessage(path, reason)) << path;
+}
+
+TEST(ReadFileDenyWriters, ReadFailingAfterTheOpenGivesTheOpenError)
+{
+    // A regular file of the proc file system that opens but cannot be read at offset 0.
+    const fs::path memory = "/proc/self/mem";
+    if (!platform::isRegularFile(memory))
+        GTEST_SKIP() << "no /proc/self/mem here";
+    EXPECT_EQ(errorOf([&] { platform::readFileDenyWriters(memory); }), openMessage(memory, "Input/output error"));
+}
+
+// A child process that holds a classic fcntl lock of the given type on a file until
+// released; a child, not this process, because locks of one process never conflict.
+class LockHolder {
+public:
+    LockHolder(const fs::path& path, short type)
+    {
+        int ready[2];
+        int release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0)
+            throw std::runtime_error("pipe failed");
+        pid_ = ::fork();
+        if (pid_ < 0)
+            throw std::runtime_error("fork failed");
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            const int fd = ::open(path.c_str(), type == F_WRLCK ? O_RDWR : O_RDONLY);
+            struct flock lock {};
+            lock.l_type = type;
+            lock.l_whence = SEEK_SET;
+            const bool locked = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0;
+            test::writeAll(ready[1], locked ? "1" : "0");
+            ::close(ready[1]);
+            char c;
+            while (::read(release[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        locked_ = test::readAll(ready[0]) == "1";
+        ::close(ready[0]);
+    }
+    ~LockHolder()
+    {
+        ::close(release_);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    bool locked() const noexcept { return locked_; }
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool locked_ = false;
+};
+
+// True when another process can take a write lock on the file now.
+bool anotherProcessCanWriteLock(const fs::path& path)
+{
+    const LockHolder probe(path, F_WRLCK);
+    return probe.locked();
+}
+
+TEST(ReadFileDenyWriters, RefusesAFileAnotherProgramIsWriting)
+{
+    TempDir dir;
+    const fs::path file = dir.write("NcadFuncList.txt", "CAR\r\n");
+    {
+        const LockHolder writer(file, F_WRLCK);
+        ASSERT_TRUE(writer.locked());
+        EXPECT_EQ(errorOf([&] { platform::readFileDenyWriters(file); }),
+                  openMessage(file, "Another program is writing to the file"));
+    }
+    EXPECT_EQ(platform::readFileDenyWriters(file), "CAR\r\n") << "the writer has gone";
+}
+
+TEST(ReadFileDenyWriters, SharesWithReadersAndReleasesItsLock)
+{
+    TempDir dir;
+    const fs::path file = dir.write("Vantrel.txt", "type\n");
+    {
+        const LockHolder reader(file, F_RDLCK);
+        ASSERT_TRUE(reader.locked());
+        EXPECT_EQ(platform::readFileDenyWriters(file), "type\n");
+    }
+    EXPECT_TRUE(anotherProcessCanWriteLock(file)) << "the read lock outlived the read";
+}
+
+TEST(ReadFileDenyWriters, RefusesAFileWithoutReadPermission)
+{
+    TempDir dir;
+    const fs::path file = dir.write("secret.txt", "A");
+    ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    // Root reads any file: the child gives up root for 'nobody' first.
+    const std::string result = runInChild([&]() -> std::string {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return "skip: could not switch from root to 'nobody'";
+        if (::access(file.c_str(), R_OK) == 0)
+            return "skip: this user can read a file of mode 000";
+        return errorOf([&] { platform::readFileDenyWriters(file); });
+    });
+    if (result.rfind("skip: ", 0) == 0)
+        GTEST_SKIP() << result.substr(6);
+    EXPECT_EQ(result, openMessage(file, "Permission denied"));
+}
+
+// Runs f in a child process whose environment holds only the given variables.
+template <typename F>
+std::string withEnvironment(const std::vector<std::pair<const char*, std::string>>& variables, F f)
+{
+    return runInChild([&] {
+        ::clearenv();
+        for (const auto& [name, value] : variables)
+            ::setenv(name, value.c_str(), 1);
+        return f();
+    });
+}
+
+struct EnvironmentCase {
+    const char* name;
+    std::vector<std::pair<const char*, std::string>> variables;
+    const char* expected;
+};
+
+TEST(AnsiCodePage, FromTheUsersCharacterLocale)
+{
+    const EnvironmentCase cases[] = {
+        {"unset", {}, "UTF-8"},
+        {"langC", {{"LANG", "C"}}, "UTF-8"},
+        {"langPosix", {{"LANG", "POSIX"}}, "UTF-8"},
+        {"cUtf8", {{"LANG", "C.UTF-8"}}, "UTF-8"},
+        {"notInstalled", {{"LANG", "xx_YY.ISO-8859-15"}}, "UTF-8"},
+        {"lcAllOverLang", {{"LANG", "xx_YY.ISO-8859-15"}, {"LC_ALL", "C.UTF-8"}}, "UTF-8"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withEnvironment(c.variables, [] { return platform::ansiCodePage(); }), c.expected) << c.name;
+}
+
+TEST(AnsiCodePage, NamesTheCodeSetOfAnInstalledLocale)
+{
+    TempDir locales;
+    const std::string command = "localedef -i ja_JP -f EUC-JP '" + (locales.path() / "ja_JP.eucJP").string() +
+                                "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0 || !fs::exists(locales.path() / "ja_JP.eucJP"))
+        GTEST_SKIP() << "localedef cannot build ja_JP.eucJP here (package locales missing)";
+    const std::string locpath = locales.path().string();
+    const EnvironmentCase cases[] = {
+        {"lang", {{"LOCPATH", locpath}, {"LANG", "ja_JP.eucJP"}}, "EUC-JP"},
+        {"lcCtype", {{"LOCPATH", locpath}, {"LANG", "C"}, {"LC_CTYPE", "ja_JP.eucJP"}}, "EUC-JP"},
+        {"lcAllWins", {{"LOCPATH", locpath}, {"LC_CTYPE", "ja_JP.eucJP"}, {"LC_ALL", "C"}}, "UTF-8"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withEnvironment(c.variables, [] { return platform::ansiCodePage(); }), c.expected) << c.name;
+}
+
+TEST(CollationLocale, FromTheEnvironment)
+{
+    const EnvironmentCase cases[] = {
+        {"unset", {}, ""},
+        {"langC", {{"LANG", "C"}}, ""},
+        {"langPosix", {{"LANG", "POSIX"}}, ""},
+        {"cUtf8", {{"LANG", "C.UTF-8"}}, ""},
+        {"empty", {{"LANG", ""}}, ""},
+        {"lang", {{"LANG", "ja_JP.UTF-8"}}, "ja_JP"},
+        {"modifier", {{"LANG", "de_DE.UTF-8@euro"}}, "de_DE"},
+        {"modifierOnly", {{"LANG", "sr_RS@latin"}}, "sr_RS"},
+        {"noCodeset", {{"LANG", "sv_SE"}}, "sv_SE"},
+        {"lcCollateOverLang", {{"LANG", "ja_JP.UTF-8"}, {"LC_COLLATE", "sv_SE.UTF-8"}}, "sv_SE"},
+        {"lcAllOverAll", {{"LANG", "ja_JP.UTF-8"}, {"LC_COLLATE", "sv_SE.UTF-8"}, {"LC_ALL", "de_DE.UTF-8"}}, "de_DE"},
+        {"emptyLcAllIgnored", {{"LANG", "ja_JP.UTF-8"}, {"LC_ALL", ""}}, "ja_JP"},
+        {"lcAllC", {{"LANG", "ja_JP.UTF-8"}, {"LC_ALL", "C"}}, ""},
+        {"lcCtypeIgnored", {{"LC_CTYPE", "ja_JP.UTF-8"}}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withEnvironment(c.variables, [] { return platform::collationLocale(); }), c.expected) << c.name;
+}
+
+TEST(PathText, IsThePathAsText)
+{
+    EXPECT_EQ(platform::pathText("/opt/ヴァントレル/Vantrel.txt"), u"/opt/ヴァントレル/Vantrel.txt");
+}
+
+}  // namespace
+}  // namespace vantrel
