@@ -1,1 +1,133 @@
-// Filled in by its own change.
+#include "vantrel/reference_data.h"
+
+#include "vantrel/collation.h"
+#include "vantrel/decoding.h"
+#include "vantrel/error.h"
+#include "vantrel/platform.h"
+
+namespace vantrel {
+namespace {
+
+constexpr const char* kBricsCadFile = "BcadAtomsFamily.txt";
+constexpr const char* kNanoCadFile = "NcadFuncList.txt";
+constexpr const char* kConstantsFile = "Vantrel.txt";
+
+inline bool isBlank(char16_t c) noexcept
+{
+    return c >= 0x0001 && c <= 0x0020;
+}
+
+// The text before the first CR or LF: the first line, without cutting the rest into lines.
+TextView firstLineOf(TextView text) noexcept
+{
+    return text.substr(0, text.find_first_of(u"\r\n"));
+}
+
+// Reads one reference file into `list`; a file that is absent is skipped, a failure is
+// added to `errors` and leaves `list` empty. `fill` turns the decoded text into the list.
+template <typename Fill>
+void loadFile(const std::filesystem::path& directory, const char* name, const LoadSettings& settings,
+              std::vector<Text>& errors, LineList& list, Fill fill)
+{
+    const std::filesystem::path path = directory / name;
+    if (!platform::isRegularFile(path))
+        return;
+    try {
+        const Text text = decodeText(platform::readFileDenyWriters(path), settings.ansiCodePage);
+        fill(TextView(text));
+    } catch (const Error& error) {
+        list.clear();
+        errors.push_back(error.message());
+    }
+}
+
+}  // namespace
+
+LoadSettings systemLoadSettings()
+{
+    return {platform::ansiCodePage(), platform::collationLocale()};
+}
+
+ReferenceData loadReferenceData(const std::filesystem::path& directory)
+{
+    return loadReferenceData(directory, systemLoadSettings());
+}
+
+ReferenceData loadReferenceData(const std::filesystem::path& directory, const LoadSettings& settings)
+{
+    ReferenceData data;
+    loadFile(directory, kBricsCadFile, settings, data.errors, data.bcadtxtSL, [&](TextView text) {
+        // A file without any line gives an empty list, as a blank first line does.
+        if (text.empty())
+            return;
+        data.bcadtxtSL = bricsCadNames(firstLineOf(text));
+        sortNames(data.bcadtxtSL, settings.collationLocale);
+    });
+    loadFile(directory, kNanoCadFile, settings, data.errors, data.ncadtxtSL,
+             [&](TextView text) { data.ncadtxtSL = splitLines(text); });
+    loadFile(directory, kConstantsFile, settings, data.errors, data.vantrelSL,
+             [&](TextView text) { data.vantrelSL = splitLines(text); });
+    return data;
+}
+
+LineList parseCommaText(TextView text)
+{
+    LineList items;
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    const auto skipBlanks = [&] {
+        while (i < size && isBlank(text[i]))
+            ++i;
+    };
+
+    skipBlanks();
+    Text quoted;
+    while (i < size) {
+        if (text[i] == u'"') {
+            // A quoted item: up to the next quote that is not doubled; "" stands for one
+            // quote; an unclosed quote takes the rest of the text.
+            quoted.clear();
+            ++i;
+            while (i < size) {
+                if (text[i] == u'"') {
+                    if (i + 1 < size && text[i + 1] == u'"') {
+                        quoted.push_back(u'"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                quoted.push_back(text[i]);
+                ++i;
+            }
+            items.push_back(quoted);
+        } else {
+            const std::size_t start = i;
+            while (i < size && text[i] != u',' && !isBlank(text[i]))
+                ++i;
+            items.push_back(text.substr(start, i - start));
+        }
+        skipBlanks();
+        if (i < size && text[i] == u',') {
+            if (i + 1 == size)
+                items.push_back(TextView());
+            ++i;
+            skipBlanks();
+        }
+    }
+    return items;
+}
+
+LineList bricsCadNames(TextView firstLine)
+{
+    const Text trimmed = trimText(firstLine);
+    TextView s = trimmed;
+    if (!s.empty() && s.front() == u'(')
+        s.remove_prefix(1);
+    if (const auto close = s.find(u')'); close != TextView::npos)
+        s = s.substr(0, close);
+    return parseCommaText(s);
+}
+
+}  // namespace vantrel
