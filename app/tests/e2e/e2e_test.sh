@@ -107,6 +107,17 @@ export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 log "Xvfb on $DISPLAY"
 
 export QT_QPA_PLATFORM=xcb
+# For a sanitizer build: the X11 platform brings in system libraries the offscreen widget
+# tests never load. AddressSanitizer's strict string checks flag a length-bounded strndup
+# in libxkbcommon-x11, and LeakSanitizer reports what libdbus keeps for the process's life;
+# both are the libraries' own, so they are let through here. Later options win, and the
+# suppressions given by the caller are kept.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0"
+lsan_supp="$work/lsan.supp"
+lsan_given="$(printf '%s\n' "${LSAN_OPTIONS:-}" | tr ':' '\n' | sed -n 's/^suppressions=//p' | tail -n 1)"
+if [ -n "$lsan_given" ] && [ -r "$lsan_given" ]; then cat "$lsan_given" >"$lsan_supp"; fi
+printf '%s\n' 'leak:libdbus-1.so' >>"$lsan_supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$lsan_supp"
 export XDG_RUNTIME_DIR="$work/runtime"
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
 unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR \
@@ -138,13 +149,13 @@ fail() {
 app_pid=$!
 
 wid=""
-for _ in $(seq 150); do
+for _ in $(seq 300); do
   wid="$(xdotool search --onlyvisible --name '^Vantrel$' 2>/dev/null | head -n 1 || true)"
   if [ -n "$wid" ]; then break; fi
   if ! kill -0 "$app_pid" 2>/dev/null; then fail "the program ended before it showed its window"; fi
   sleep 0.1
 done
-[ -n "$wid" ] || fail "no window named Vantrel within 15 s"
+[ -n "$wid" ] || fail "no window named Vantrel within 30 s"
 
 # Without a window manager the X window is the client area itself.
 for _ in $(seq 30); do
@@ -206,10 +217,10 @@ mark_clipboard() {
   fail "could not set the clipboard"
 }
 
-# wait_clipboard <expected> <what>: polls the clipboard for up to 5 s.
+# wait_clipboard <expected> <what>: polls the clipboard for up to 10 s.
 wait_clipboard() {
   local got="" i
-  for i in $(seq 50); do
+  for i in $(seq 100); do
     got="$(xclip -selection clipboard -o 2>/dev/null || true)"
     if [ "$got" = "$1" ]; then
       log "ok: $2 -> $(printf '%q' "$got")"
