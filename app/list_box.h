@@ -26,10 +26,6 @@ public:
 
     NameListModel* names() const noexcept { return names_; }
 
-    // Rows laid out at once after a reset; more than a list shows, so the rows in sight never
-    // wait for the event loop.
-    static constexpr int kLayoutBatch = 256;
-
     // The row of the selected entry, or -1.
     int selectedRow() const;
     // The selected entry's text as shown; empty when nothing is selected.
