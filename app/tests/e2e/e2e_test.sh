@@ -24,7 +24,7 @@ shot_dir="${2:-$PWD}"
 
 log() { printf 'e2e: %s\n' "$*"; }
 
-for tool in Xvfb xdotool xclip timeout; do
+for tool in Xvfb xdotool xclip; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     log "SKIP: $tool is not installed (scripts/setup.sh installs it)"
     exit "$skip_status"
@@ -66,7 +66,8 @@ cp "$exe_src" "$work/app/Vantrel"
 printf '%s\r\n' CAR VLA-PUT-NAME VLAX-CURVE-GETAREA VLA-GET-NAME CDR VLA-GET-LAYER \
   > "$work/app/NcadFuncList.txt"
 # BricsCAD names on the first line in LISP print form; it lacks VLA-GET-NAME, so its first
-# match for "name vla" is VLA-PUT-NAME. The second line is ignored by the program.
+# match for "name vla" is VLA-PUT-NAME. The second line must be ignored: its name would match
+# and sort first.
 printf '%s\r\n' '("VLE-ENTGET" "VLA-PUT-NAME" "CAR" "VLAX-CURVE-GETAREA" "VLA-GET-LAYER")' \
   '("VLA-AAA-NAME")' > "$work/app/BcadAtomsFamily.txt"
 # Two types in file order AcBeta, AcAlpha: the window must select AcAlpha, the first in
@@ -159,7 +160,9 @@ done
 
 # Without a window manager the X window is the client area itself.
 for _ in $(seq 30); do
-  eval "$(xdotool getwindowgeometry --shell "$wid")"  # sets X, Y, WIDTH, HEIGHT
+  geometry="$(xdotool getwindowgeometry --shell "$wid" 2>/dev/null)" ||
+    fail "the window $wid went away"
+  eval "$geometry"  # sets X, Y, WIDTH, HEIGHT
   if [ "$WIDTH" = 538 ] && [ "$HEIGHT" = 310 ]; then break; fi
   sleep 0.1
 done
