@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -30,7 +30,13 @@
 namespace {
 
 using namespace vantrel;
-using Clock = std::chrono::steady_clock;
+// CPU time of this thread: the machine is shared, and wall time counts the other processes too.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 bool gSmall = false;
 
@@ -48,24 +54,24 @@ constexpr int kAbsentByte = 0xFF;
 
 double memchrSeconds(const void* data, std::size_t bytes, std::int64_t repeats)
 {
-    const auto start = Clock::now();
+    const double start = cpuSeconds();
     for (std::int64_t r = 0; r < repeats; ++r) {
         const void* hit = std::memchr(data, kAbsentByte, bytes);
         benchmark::DoNotOptimize(hit);
         benchmark::ClobberMemory();
     }
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return cpuSeconds() - start;
 }
 
 // Runs body once per benchmark iteration, then memchr over the same bytes as many times,
-// and reports the scan speed against memchr's.
+// and reports the scan speed against memchr's, both in CPU time.
 template <class Body>
 void scanAgainstMemchr(benchmark::State& state, const void* data, std::size_t bytes, Body body)
 {
-    const auto start = Clock::now();
+    const double start = cpuSeconds();
     for (auto _ : state)
         body();
-    const double scan = std::chrono::duration<double>(Clock::now() - start).count();
+    const double scan = cpuSeconds() - start;
     const std::int64_t repeats = std::max<std::int64_t>(1, state.iterations());
     const double mem = memchrSeconds(data, bytes, repeats);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));

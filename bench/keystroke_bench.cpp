@@ -66,18 +66,20 @@ struct Window {
     std::unique_ptr<TForm73> form;
 };
 
+// Windows must go before the application object: main() clears this before it returns.
+std::map<std::size_t, std::unique_ptr<Window>> gWindows;
+
 TForm73& windowFor(std::size_t names)
 {
-    static std::map<std::size_t, std::unique_ptr<Window>> windows;
-    auto it = windows.find(names);
-    if (it == windows.end()) {
+    auto it = gWindows.find(names);
+    if (it == gWindows.end()) {
         auto w = std::make_unique<Window>();
         vantrel::bench::writeReferenceFiles(w->directory.path(), names, 500, 1);
         w->form = std::make_unique<TForm73>(w->directory.path());
         w->form->show();
         w->form->PageControl1->setCurrentWidget(w->form->TabSheet2);
         QApplication::processEvents();
-        it = windows.emplace(names, std::move(w)).first;
+        it = gWindows.emplace(names, std::move(w)).first;
     }
     return *it->second->form;
 }
@@ -163,5 +165,6 @@ int main(int argc, char** argv)
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    gWindows.clear();
     return 0;
 }
