@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "platform/memory.h"
 #include "vantrel/platform.h"
 
 namespace vantrel {
@@ -54,8 +56,13 @@ void sortNames(LineList& names, const std::string& locale)
 
     // All sort keys, each ending in its 0 byte (a key holds no other 0 byte), in one buffer.
     std::vector<std::uint8_t> keys;
-    keys.resize(names.buffer().size() * 2 + 64);
-    std::vector<SortEntry> entries(count);
+    keys.reserve(names.buffer().size() * 2 + 64);
+    platform::adviseLargeBuffer(keys.data(), keys.capacity());
+    keys.resize(keys.capacity());
+    std::vector<SortEntry> entries;
+    entries.reserve(count);
+    platform::adviseLargeBuffer(entries.data(), count * sizeof(SortEntry));
+    entries.resize(count);
     std::size_t used = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const TextView name = names[i];
@@ -93,10 +100,23 @@ void sortNames(LineList& names, const std::string& locale)
         return a.index < b.index;
     });
 
-    LineList sorted;
-    sorted.reserve(count, names.buffer().size() - count);
-    for (const SortEntry& entry : entries)
-        sorted.push_back(names[entry.index]);
+    // The sorted list is the same storage with its lines in the new order.
+    const TextView storage = names.buffer();
+    Text buffer;
+    buffer.reserve(storage.size());
+    platform::adviseLargeBuffer(buffer.data(), storage.size() * sizeof(char16_t));
+    buffer.resize(storage.size());
+    std::vector<std::uint32_t> offsets;
+    offsets.reserve(count);
+    std::size_t at = 0;
+    for (const SortEntry& entry : entries) {
+        const std::size_t begin = names.offset(entry.index);
+        const std::size_t end = entry.index + 1 < count ? names.offset(entry.index + 1) : storage.size();
+        offsets.push_back(static_cast<std::uint32_t>(at));
+        std::memcpy(buffer.data() + at, storage.data() + begin, (end - begin) * sizeof(char16_t));
+        at += end - begin;
+    }
+    LineList sorted = LineList::fromStorage(std::move(buffer), std::move(offsets));
     names = std::move(sorted);
 }
 

@@ -8,11 +8,26 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
+#include "platform/memory.h"
 #include "vantrel/error.h"
 
 namespace vantrel {
 namespace {
+
+// Empties the text and gives it room for units code units plus one (the separator
+// splitLinesInPlace may add), asking for huge pages when that is large.
+void reserveForWriting(Text& text, std::size_t units)
+{
+    text.clear();
+    text.reserve(units + 1);
+    platform::adviseLargeBuffer(text.data(), text.capacity() * sizeof(char16_t));
+}
+
+// Output is made in small chunks on the stack and appended, so that the large text is
+// written once (no zero fill first).
+constexpr std::size_t kChunk = 4096;
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
@@ -48,78 +63,84 @@ inline std::size_t widenAscii(const char* p, const char* end, char16_t* out) noe
     return static_cast<std::size_t>(p - start);
 }
 
-// Strict UTF-8 to UTF-16: refuses overlong forms, encoded surrogates, values above
-// U+10FFFF, truncated sequences and stray continuation bytes. Writes at most one code
-// unit per input byte. Returns the end of the output, or nullptr when the bytes are not
-// valid UTF-8.
-char16_t* decodeUtf8Strict(const char* p, const char* end, char16_t* out) noexcept
+// Strict UTF-8 to UTF-16 of [p, end), refusing overlong forms, encoded surrogates, values
+// above U+10FFFF, truncated sequences and stray continuation bytes. The text goes to
+// sink(units, count) chunk by chunk. Returns false when the bytes are not valid UTF-8.
+template <typename Sink>
+bool decodeUtf8Strict(const char* p, const char* const end, Sink sink)
 {
+    // A chunk takes the sequences starting in the next kChunk bytes: at most one unit a
+    // byte, plus the last sequence reaching past them.
+    char16_t chunk[kChunk + 4];
     while (p < end) {
-        const std::size_t ascii = widenAscii(p, end, out);
-        p += ascii;
-        out += ascii;
-        if (p == end)
-            break;
-        const unsigned b0 = byteAt(p);
-        const std::ptrdiff_t left = end - p;
-        if (b0 >= 0xC2U && b0 <= 0xDFU) {
-            if (left < 2 || !isContinuation(byteAt(p + 1)))
-                return nullptr;
-            *out++ = static_cast<char16_t>(((b0 & 0x1FU) << 6) | (byteAt(p + 1) & 0x3FU));
-            p += 2;
-        } else if (b0 >= 0xE0U && b0 <= 0xEFU) {
-            if (left < 3)
-                return nullptr;
-            const unsigned b1 = byteAt(p + 1);
-            const unsigned b2 = byteAt(p + 2);
-            // E0 needs A0..BF (no overlong form); ED needs 80..9F (no surrogates).
-            const unsigned low = b0 == 0xE0U ? 0xA0U : 0x80U;
-            const unsigned high = b0 == 0xEDU ? 0x9FU : 0xBFU;
-            if (b1 < low || b1 > high || !isContinuation(b2))
-                return nullptr;
-            *out++ = static_cast<char16_t>(((b0 & 0x0FU) << 12) | ((b1 & 0x3FU) << 6) | (b2 & 0x3FU));
-            p += 3;
-        } else if (b0 >= 0xF0U && b0 <= 0xF4U) {
-            if (left < 4)
-                return nullptr;
-            const unsigned b1 = byteAt(p + 1);
-            const unsigned b2 = byteAt(p + 2);
-            const unsigned b3 = byteAt(p + 3);
-            // F0 needs 90..BF (no overlong form); F4 needs 80..8F (nothing above U+10FFFF).
-            const unsigned low = b0 == 0xF0U ? 0x90U : 0x80U;
-            const unsigned high = b0 == 0xF4U ? 0x8FU : 0xBFU;
-            if (b1 < low || b1 > high || !isContinuation(b2) || !isContinuation(b3))
-                return nullptr;
-            const std::uint32_t c = ((b0 & 0x07U) << 18) | ((b1 & 0x3FU) << 12) | ((b2 & 0x3FU) << 6) | (b3 & 0x3FU);
-            const std::uint32_t v = c - 0x10000U;
-            *out++ = static_cast<char16_t>(0xD800U | (v >> 10));
-            *out++ = static_cast<char16_t>(0xDC00U | (v & 0x3FFU));
-            p += 4;
-        } else {
-            // 80..BF (a lone continuation byte), C0, C1 (always overlong) and F5..FF.
-            return nullptr;
+        const char* const limit = end - p > static_cast<std::ptrdiff_t>(kChunk) ? p + kChunk : end;
+        char16_t* out = chunk;
+        while (p < limit) {
+            const std::size_t ascii = widenAscii(p, limit, out);
+            p += ascii;
+            out += ascii;
+            if (p == limit)
+                break;
+            const unsigned b0 = byteAt(p);
+            const std::ptrdiff_t left = end - p;
+            if (b0 >= 0xC2U && b0 <= 0xDFU) {
+                if (left < 2 || !isContinuation(byteAt(p + 1)))
+                    return false;
+                *out++ = static_cast<char16_t>(((b0 & 0x1FU) << 6) | (byteAt(p + 1) & 0x3FU));
+                p += 2;
+            } else if (b0 >= 0xE0U && b0 <= 0xEFU) {
+                if (left < 3)
+                    return false;
+                const unsigned b1 = byteAt(p + 1);
+                const unsigned b2 = byteAt(p + 2);
+                // E0 needs A0..BF (no overlong form); ED needs 80..9F (no surrogates).
+                const unsigned low = b0 == 0xE0U ? 0xA0U : 0x80U;
+                const unsigned high = b0 == 0xEDU ? 0x9FU : 0xBFU;
+                if (b1 < low || b1 > high || !isContinuation(b2))
+                    return false;
+                *out++ = static_cast<char16_t>(((b0 & 0x0FU) << 12) | ((b1 & 0x3FU) << 6) | (b2 & 0x3FU));
+                p += 3;
+            } else if (b0 >= 0xF0U && b0 <= 0xF4U) {
+                if (left < 4)
+                    return false;
+                const unsigned b1 = byteAt(p + 1);
+                const unsigned b2 = byteAt(p + 2);
+                const unsigned b3 = byteAt(p + 3);
+                // F0 needs 90..BF (no overlong form); F4 needs 80..8F (nothing above U+10FFFF).
+                const unsigned low = b0 == 0xF0U ? 0x90U : 0x80U;
+                const unsigned high = b0 == 0xF4U ? 0x8FU : 0xBFU;
+                if (b1 < low || b1 > high || !isContinuation(b2) || !isContinuation(b3))
+                    return false;
+                const std::uint32_t c =
+                    ((b0 & 0x07U) << 18) | ((b1 & 0x3FU) << 12) | ((b2 & 0x3FU) << 6) | (b3 & 0x3FU);
+                const std::uint32_t v = c - 0x10000U;
+                *out++ = static_cast<char16_t>(0xD800U | (v >> 10));
+                *out++ = static_cast<char16_t>(0xDC00U | (v & 0x3FFU));
+                p += 4;
+            } else {
+                // 80..BF (a lone continuation byte), C0, C1 (always overlong) and F5..FF.
+                return false;
+            }
         }
+        sink(chunk, static_cast<std::size_t>(out - chunk));
     }
-    return out;
+    return true;
 }
 
 // Strict UTF-8 of the whole input, cut at the first U+0000. Returns false when the
 // bytes are not valid UTF-8 anywhere, also after a U+0000.
 bool tryStrictUtf8(std::string_view bytes, Text& text)
 {
-    text.resize(bytes.size());
     const char* const begin = bytes.data();
     const char* const end = begin + bytes.size();
     // A 0x00 byte is U+0000 and can sit inside no valid sequence, so the cut can be found
     // in the bytes; the part after it is still checked.
     const void* nulByte = std::memchr(begin, 0, bytes.size());
     const char* const cut = nulByte != nullptr ? static_cast<const char*>(nulByte) : end;
-    char16_t* const out = text.data();
-    char16_t* const textEnd = decodeUtf8Strict(begin, cut, out);
-    if (textEnd == nullptr || decodeUtf8Strict(cut, end, textEnd) == nullptr)
-        return false;
-    text.resize(static_cast<std::size_t>(textEnd - out));
-    return true;
+    reserveForWriting(text, static_cast<std::size_t>(cut - begin));
+    const auto append = [&text](const char16_t* units, std::size_t count) { text.append(units, count); };
+    const auto discard = [](const char16_t*, std::size_t) {};
+    return decodeUtf8Strict(begin, cut, append) && decodeUtf8Strict(cut, end, discard);
 }
 
 Text utf16Text(std::string_view bytes, bool littleEndian)
@@ -127,12 +148,19 @@ Text utf16Text(std::string_view bytes, bool littleEndian)
     if (bytes.size() == 1)
         throw decodingError();
     const std::size_t units = bytes.size() / 2;
-    Text text(units, u'\0');
+    Text text;
+    reserveForWriting(text, units);
+    char16_t chunk[kChunk];
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (std::size_t i = 0; i < units; ++i, p += 2) {
-        const unsigned first = p[0];
-        const unsigned second = p[1];
-        text[i] = static_cast<char16_t>(littleEndian ? (second << 8 | first) : (first << 8 | second));
+    for (std::size_t done = 0; done < units;) {
+        const std::size_t count = std::min(kChunk, units - done);
+        for (std::size_t i = 0; i < count; ++i, p += 2) {
+            const unsigned first = p[0];
+            const unsigned second = p[1];
+            chunk[i] = static_cast<char16_t>(littleEndian ? (second << 8 | first) : (first << 8 | second));
+        }
+        text.append(chunk, count);
+        done += count;
     }
     if (const auto nul = text.find(u'\0'); nul != Text::npos)
         text.resize(nul);
@@ -211,28 +239,31 @@ Text ansiText(std::string_view bytes, std::string_view codePage)
     if (asciiAsItself && ucnv_getType(converter.get()) == UCNV_UTF8 && tryStrictUtf8(bytes, text))
         return text;  // valid UTF-8 reads the same with or without substitution
 
-    text.resize(bytes.size() + 16);
-    std::size_t length = 0;
-    if (asciiAsItself)
-        length = widenAscii(bytes.data(), bytes.data() + bytes.size(), text.data());
-
-    const char* source = bytes.data() + length;
+    reserveForWriting(text, bytes.size());
+    char16_t chunk[kChunk];
+    const char* source = bytes.data();
     const char* const sourceEnd = bytes.data() + bytes.size();
-    for (;;) {
-        UChar* target = reinterpret_cast<UChar*>(text.data() + length);
-        UChar* const targetEnd = reinterpret_cast<UChar*>(text.data() + text.size());
-        UErrorCode status = U_ZERO_ERROR;
-        ucnv_toUnicode(converter.get(), &target, targetEnd, &source, sourceEnd, nullptr, true, &status);
-        length = static_cast<std::size_t>(reinterpret_cast<char16_t*>(target) - text.data());
-        if (status == U_BUFFER_OVERFLOW_ERROR) {
-            text.resize(text.size() * 2);
-            continue;
+    if (asciiAsItself) {
+        for (;;) {
+            const std::size_t count = widenAscii(source, source + std::min<std::size_t>(kChunk, sourceEnd - source), chunk);
+            text.append(chunk, count);
+            source += count;
+            if (count < kChunk)
+                break;
         }
+    }
+    for (;;) {
+        UChar* target = reinterpret_cast<UChar*>(chunk);
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_toUnicode(converter.get(), &target, reinterpret_cast<UChar*>(chunk + kChunk), &source, sourceEnd, nullptr,
+                       true, &status);
+        text.append(chunk, static_cast<std::size_t>(reinterpret_cast<char16_t*>(target) - chunk));
+        if (status == U_BUFFER_OVERFLOW_ERROR)
+            continue;
         if (U_FAILURE(status))
             throw decodingError();
         break;
     }
-    text.resize(length);
     if (const auto nul = text.find(u'\0'); nul != Text::npos)
         text.resize(nul);
     return text;
@@ -263,41 +294,92 @@ Text decodeText(std::string_view bytes, std::string_view ansiCodePage)
 
 namespace {
 
-// The position of the first CR or LF at or after from, or size when there is none.
-inline std::size_t nextBreak(const char16_t* text, std::size_t from, std::size_t size) noexcept
+// True when one of the four 16-bit units in x is below U+000E (CR, LF and U+0000 among
+// them). May also answer true for a unit above such a one; never misses one.
+inline bool mayHoldBreak(std::uint64_t x) noexcept
 {
-    for (std::size_t i = from; i < size; ++i) {
-        const char16_t c = text[i];
-        if (c <= u'\r' && (c == u'\n' || c == u'\r'))
-            return i;
+    return ((x - 0x000E000E000E000EULL) & ~x & 0x8000800080008000ULL) != 0;
+}
+
+// Cuts src[0, n) into the storage form of a LineList at out, which may be src itself: each
+// CR LF, CR or LF becomes one U+0000, a last line without a break gets one. A U+0000 inside
+// a line ends that line (the rest of it is dropped). Pushes where each line starts and
+// returns the length written, at most n + 1.
+std::size_t cutLines(const char16_t* src, std::size_t n, char16_t* out, std::vector<std::uint32_t>& offsets)
+{
+    std::size_t i = 0;
+    std::size_t w = 0;
+    bool endedWithBreak = false;
+    bool dropping = false;
+    if (n != 0)
+        offsets.push_back(0);
+    while (i < n) {
+        if (!dropping) {
+            // Runs without any unit below U+000E move four units at a time.
+            while (n - i >= 4) {
+                std::uint64_t block;
+                std::memcpy(&block, src + i, sizeof block);
+                if (mayHoldBreak(block))
+                    break;
+                std::memcpy(out + w, &block, sizeof block);
+                i += 4;
+                w += 4;
+                endedWithBreak = false;
+            }
+            if (i == n)
+                break;
+        }
+        const char16_t c = src[i++];
+        if (c == u'\n' || c == u'\r') {
+            if (c == u'\r' && i < n && src[i] == u'\n')
+                ++i;
+            out[w++] = u'\0';
+            if (i < n)
+                offsets.push_back(static_cast<std::uint32_t>(w));
+            endedWithBreak = true;
+            dropping = false;
+        } else {
+            if (c == u'\0')
+                dropping = true;
+            else if (!dropping)
+                out[w++] = c;
+            endedWithBreak = false;
+        }
     }
-    return size;
+    if (n != 0 && !endedWithBreak)
+        out[w++] = u'\0';
+    return w;
+}
+
+// Room for the line starts: a guess from the length (an average line of 16 units); the
+// vector grows past it when the lines are shorter.
+std::vector<std::uint32_t> offsetsFor(std::size_t size)
+{
+    std::vector<std::uint32_t> offsets;
+    offsets.reserve(size / 16 + 16);
+    platform::adviseLargeBuffer(offsets.data(), offsets.capacity() * sizeof(std::uint32_t));
+    return offsets;
 }
 
 }  // namespace
 
 LineList splitLines(TextView text)
 {
-    LineList lines;
-    if (text.empty())
-        return lines;
-    const std::size_t size = text.size();
-    const char16_t* const data = text.data();
-    // Every line but a last unterminated one ends in at least one break unit, which its
-    // separator replaces, so the buffer needs at most size + 1 units.
-    const auto newlines = static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n'));
-    lines.reserve(newlines + 1, size - newlines);
-    std::size_t start = 0;
-    while (start < size) {
-        const std::size_t end = nextBreak(data, start, size);
-        lines.push_back(TextView(data + start, end - start));
-        if (end == size)
-            break;
-        start = end + 1;
-        if (data[end] == u'\r' && start < size && data[start] == u'\n')
-            ++start;
-    }
-    return lines;
+    Text copy;
+    reserveForWriting(copy, text.size());
+    copy.assign(text);
+    return splitLinesInPlace(std::move(copy));
+}
+
+LineList splitLinesInPlace(Text&& text)
+{
+    std::vector<std::uint32_t> offsets = offsetsFor(text.size());
+    // The result is at most one unit longer than the text; that unit is the U+0000 every
+    // string keeps after its end, and it is only ever overwritten with U+0000.
+    const std::size_t length = cutLines(text.data(), text.size(), text.data(), offsets);
+    text.resize(length);
+    Text buffer = std::move(text);
+    return LineList::fromStorage(std::move(buffer), std::move(offsets));
 }
 
 }  // namespace vantrel

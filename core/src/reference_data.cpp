@@ -1,5 +1,7 @@
 #include "vantrel/reference_data.h"
 
+#include <utility>
+
 #include "vantrel/collation.h"
 #include "vantrel/decoding.h"
 #include "vantrel/error.h"
@@ -33,8 +35,7 @@ void loadFile(const std::filesystem::path& directory, const char* name, const Lo
     if (!platform::isRegularFile(path))
         return;
     try {
-        const Text text = decodeText(platform::readFileDenyWriters(path), settings.ansiCodePage);
-        fill(TextView(text));
+        fill(decodeText(platform::readFileDenyWriters(path), settings.ansiCodePage));
     } catch (const Error& error) {
         list.clear();
         errors.push_back(error.message());
@@ -56,7 +57,7 @@ ReferenceData loadReferenceData(const std::filesystem::path& directory)
 ReferenceData loadReferenceData(const std::filesystem::path& directory, const LoadSettings& settings)
 {
     ReferenceData data;
-    loadFile(directory, kBricsCadFile, settings, data.errors, data.bcadtxtSL, [&](TextView text) {
+    loadFile(directory, kBricsCadFile, settings, data.errors, data.bcadtxtSL, [&](Text&& text) {
         // A file without any line gives an empty list, as a blank first line does.
         if (text.empty())
             return;
@@ -64,9 +65,9 @@ ReferenceData loadReferenceData(const std::filesystem::path& directory, const Lo
         sortNames(data.bcadtxtSL, settings.collationLocale);
     });
     loadFile(directory, kNanoCadFile, settings, data.errors, data.ncadtxtSL,
-             [&](TextView text) { data.ncadtxtSL = splitLines(text); });
+             [&](Text&& text) { data.ncadtxtSL = splitLinesInPlace(std::move(text)); });
     loadFile(directory, kConstantsFile, settings, data.errors, data.vantrelSL,
-             [&](TextView text) { data.vantrelSL = splitLines(text); });
+             [&](Text&& text) { data.vantrelSL = splitLinesInPlace(std::move(text)); });
     return data;
 }
 
@@ -86,22 +87,30 @@ LineList parseCommaText(TextView text)
         if (text[i] == u'"') {
             // A quoted item: up to the next quote that is not doubled; "" stands for one
             // quote; an unclosed quote takes the rest of the text.
-            quoted.clear();
             ++i;
-            while (i < size) {
-                if (text[i] == u'"') {
-                    if (i + 1 < size && text[i + 1] == u'"') {
-                        quoted.push_back(u'"');
-                        i += 2;
-                        continue;
+            // Most names hold no doubled quote: then the item is a plain part of the text.
+            const std::size_t close = text.find(u'"', i);
+            if (close == TextView::npos || close + 1 == size || text[close + 1] != u'"') {
+                const std::size_t end = close == TextView::npos ? size : close;
+                items.push_back(text.substr(i, end - i));
+                i = close == TextView::npos ? size : close + 1;
+            } else {
+                quoted.clear();
+                while (i < size) {
+                    if (text[i] == u'"') {
+                        if (i + 1 < size && text[i + 1] == u'"') {
+                            quoted.push_back(u'"');
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        break;
                     }
+                    quoted.push_back(text[i]);
                     ++i;
-                    break;
                 }
-                quoted.push_back(text[i]);
-                ++i;
+                items.push_back(quoted);
             }
-            items.push_back(quoted);
         } else {
             const std::size_t start = i;
             while (i < size && text[i] != u',' && !isBlank(text[i]))

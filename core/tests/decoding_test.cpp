@@ -140,6 +140,36 @@ TEST(DecodeText, Utf8AtEveryAlignment)
     }
 }
 
+// Inputs longer than the decoder's internal chunks, with characters of every length
+// straddling the chunk borders at varying places.
+TEST(DecodeText, LongInputs)
+{
+    std::string utf8;
+    std::string shiftJis;
+    std::string utf16le = "\xFF\xFE";
+    Text expected;
+    Text expectedJapanese;
+    for (unsigned i = 0; i < 3000; ++i) {
+        utf8 += "a\xC3\xA9\xE3\x81\x82\xF0\x9F\x98\x80";
+        expected += u"a\u00E9\u3042\U0001F600";
+        shiftJis += i % 2 == 0 ? "\x82\xA0" "b" : "\x83\x5C";
+        expectedJapanese += i % 2 == 0 ? u"\u3042b" : u"\u30BD";
+        utf16le += std::string("\x42\x30" "A\0", 4);
+    }
+    EXPECT_EQ(decodeText("\xEF\xBB\xBF" + utf8, "UTF-8"), expected);
+    EXPECT_EQ(decodeText(utf8, "UTF-8"), expected);
+    EXPECT_EQ(decodeText(utf8 + "\xFF", "UTF-8"), expected + u"\uFFFD");
+    EXPECT_THROW(decodeText("\xEF\xBB\xBF" + utf8 + "\xFF", "UTF-8"), Error);
+    EXPECT_EQ(decodeText(shiftJis, "Shift_JIS"), expectedJapanese);
+    EXPECT_EQ(decodeText(std::string(9000, 'x') + shiftJis, "Shift_JIS"), Text(9000, u'x') + expectedJapanese);
+    EXPECT_EQ(decodeText(std::string(8192, 'x') + "\xE9", "windows-1252"), Text(8192, u'x') + u"\u00E9");
+    Text expectedUtf16;
+    for (unsigned i = 0; i < 3000; ++i)
+        expectedUtf16 += u"\u3042A";
+    EXPECT_EQ(decodeText(utf16le, "UTF-8"), expectedUtf16);
+    EXPECT_EQ(decodeText(utf8 + std::string(1, '\0') + utf8, "UTF-8"), expected);
+}
+
 struct SplitCase {
     const char* name;
     TextView text;
@@ -162,9 +192,18 @@ TEST(SplitLines, LineEnds)
         {"twoBreaks", u"\r\n\r\n", {u"", u""}},
         {"keepsBlanks", u" A \t\n \n", {u" A \t", u" "}},
         {"otherSeparatorsStay", u"A\u2028B\x0B" u"C\x0C" u"D\x85", {u"A\u2028B\x0B" u"C\x0C" u"D\x85"}},
+        {"controlsStay", u"\x01\x0D\x0E" u"A\x09", {u"\x01", u"\x0E" u"A\x09"}},
+        {"longLines", u"ABCDEFGHIJ\r\nKLMNOPQRSTU\nVWXYZ", {u"ABCDEFGHIJ", u"KLMNOPQRSTU", u"VWXYZ"}},
+        {"nulCutsItsLine", u"AB\0CDEFGHIJ\nK"sv, {u"AB", u"K"}},
+        {"nulAtLineStart", u"\0ABCDEFGH\r\n"sv, {u""}},
+        {"nulAtEnd", u"A\0"sv, {u"A"}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(splitLines(c.text).toVector(), c.expected) << c.name;
+    for (const auto& c : cases) {
+        const LineList copied = splitLines(c.text);
+        EXPECT_EQ(copied.toVector(), c.expected) << c.name;
+        EXPECT_EQ(copied, LineList(c.expected)) << c.name << ": storage";
+        EXPECT_EQ(splitLinesInPlace(Text(c.text)), copied) << c.name << ": in place";
+    }
 }
 
 TEST(SplitLines, ManyLines)
@@ -178,6 +217,7 @@ TEST(SplitLines, ManyLines)
         expected.push_back(std::move(line));
     }
     EXPECT_EQ(splitLines(text).toVector(), expected);
+    EXPECT_EQ(splitLinesInPlace(Text(text)), LineList(expected));
 }
 
 }  // namespace

@@ -29,5 +29,7 @@ namespace vantrel {
 
 Text decodeText(std::string_view bytes, std::string_view ansiCodePage);
 LineList splitLines(TextView text);
+// The same lines, cut inside the text's own storage, which the list takes over (no copy).
+LineList splitLinesInPlace(Text&& text);
 
 }  // namespace vantrel

@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "vantrel/text.h"
@@ -38,6 +39,16 @@ public:
     }
 
     void push_back(TextView line);
+    // A list over storage built elsewhere in one go (cutting a whole text into lines):
+    // `buffer` holds every line followed by U+0000 and no other U+0000, `offsets[i]` is
+    // where line i starts (0 first, ascending). No check is made.
+    static LineList fromStorage(Text buffer, std::vector<std::uint32_t> offsets) noexcept
+    {
+        LineList list;
+        list.buffer_ = std::move(buffer);
+        list.offsets_ = std::move(offsets);
+        return list;
+    }
     void reserve(std::size_t lines, std::size_t codeUnits);
     void clear() noexcept;
 

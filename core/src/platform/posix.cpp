@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/memory.h"
 #include "vantrel/error.h"
 #include "vantrel/platform.h"
 
@@ -103,7 +104,9 @@ std::string readFileDenyWriters(const std::filesystem::path& path)
     std::size_t length = 0;
     // One byte more than the size found, so that reading the whole file needs no growth
     // and a file that grew meanwhile is still read to its end.
-    bytes.resize(status.st_size > 0 ? static_cast<std::size_t>(status.st_size) + 1 : 64 * 1024);
+    bytes.reserve(status.st_size > 0 ? static_cast<std::size_t>(status.st_size) + 1 : 64 * 1024);
+    adviseLargeBuffer(bytes.data(), bytes.capacity());
+    bytes.resize(bytes.capacity());
     for (;;) {
         if (length == bytes.size())
             bytes.resize(bytes.size() * 2);
