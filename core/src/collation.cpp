@@ -35,13 +35,48 @@ Collator openCollator(const std::string& locale)
     return collator;
 }
 
-// One name to sort: the first eight bytes of its sort key (big-endian, so that comparing
-// the numbers compares the bytes), where the key lies, and the name's index.
+// One name to sort: eight bytes of its sort key from the current depth on (big-endian,
+// so that comparing the numbers compares the bytes; zeros past the key's end), where the
+// key lies, and the name's index.
 struct SortEntry {
     std::uint64_t prefix;
     std::uint32_t keyOffset;
     std::uint32_t index;
 };
+
+// Eight key bytes from key on, stopping at the key's terminating 0.
+std::uint64_t keyBytes(const std::uint8_t* key) noexcept
+{
+    std::uint64_t bytes = 0;
+    bool ended = false;
+    for (int i = 0; i < 8; ++i) {
+        ended = ended || key[i] == 0;
+        bytes = bytes << 8 | (ended ? 0U : key[i]);
+    }
+    return bytes;
+}
+
+// Sorts the entries by their whole keys, ties by index: by the eight bytes at hand, then
+// each run that shares them (and whose keys go on) by the next eight. Each step reads the
+// keys once, in order of the entries, instead of at every comparison.
+void sortByKeys(SortEntry* first, SortEntry* last, std::size_t depth, const std::uint8_t* keys)
+{
+    std::sort(first, last, [](const SortEntry& a, const SortEntry& b) {
+        return a.prefix != b.prefix ? a.prefix < b.prefix : a.index < b.index;
+    });
+    for (SortEntry* begin = first; begin != last;) {
+        SortEntry* end = begin + 1;
+        while (end != last && end->prefix == begin->prefix)
+            ++end;
+        // A last byte of 0 means the keys ended within these bytes: they are equal.
+        if (end - begin > 1 && (begin->prefix & 0xFFU) != 0) {
+            for (SortEntry* e = begin; e != end; ++e)
+                e->prefix = keyBytes(keys + e->keyOffset + depth + 8);
+            sortByKeys(begin, end, depth + 8, keys);
+        }
+        begin = end;
+    }
+}
 
 }  // namespace
 
@@ -73,32 +108,15 @@ void sortNames(LineList& names, const std::string& locale)
             const int32_t roomLength = room > INT32_MAX ? INT32_MAX : static_cast<int32_t>(room);
             const int32_t needed = ucol_getSortKey(collator.get(), source, nameLength, keys.data() + used, roomLength);
             if (needed > 0 && static_cast<std::size_t>(needed) <= room) {
-                std::uint64_t prefix = 0;
-                const auto keyLength = static_cast<std::size_t>(needed);
-                for (std::size_t b = 0; b < 8; ++b)
-                    prefix = prefix << 8 | (b < keyLength ? keys[used + b] : 0U);
-                entries[i] = {prefix, static_cast<std::uint32_t>(used), static_cast<std::uint32_t>(i)};
-                used += keyLength;
+                entries[i] = {keyBytes(keys.data() + used), static_cast<std::uint32_t>(used), static_cast<std::uint32_t>(i)};
+                used += static_cast<std::size_t>(needed);
                 break;
             }
             keys.resize(keys.size() * 2 + static_cast<std::size_t>(needed > 0 ? needed : 64));
         }
     }
 
-    const std::uint8_t* const keyData = keys.data();
-    // Ties go by index, which keeps equal names in their order.
-    std::sort(entries.begin(), entries.end(), [keyData](const SortEntry& a, const SortEntry& b) {
-        if (a.prefix != b.prefix)
-            return a.prefix < b.prefix;
-        // Equal prefixes whose last byte is 0 hold both keys whole: they are equal.
-        if ((a.prefix & 0xFFU) != 0) {
-            const int order = std::strcmp(reinterpret_cast<const char*>(keyData + a.keyOffset + 8),
-                                          reinterpret_cast<const char*>(keyData + b.keyOffset + 8));
-            if (order != 0)
-                return order < 0;
-        }
-        return a.index < b.index;
-    });
+    sortByKeys(entries.data(), entries.data() + entries.size(), 0, keys.data());
 
     // The sorted list is the same storage with its lines in the new order.
     const TextView storage = names.buffer();

@@ -5,6 +5,7 @@
 #include "vantrel/collation.h"
 #include "vantrel/decoding.h"
 #include "vantrel/error.h"
+#include "platform/memory.h"
 #include "vantrel/platform.h"
 
 namespace vantrel {
@@ -81,6 +82,11 @@ LineList parseCommaText(TextView text)
             ++i;
     };
 
+    // Every item but an empty one at the very end is separated from the next by at least
+    // one code unit, which its separator in the list replaces.
+    const std::size_t expectedItems = size / 8 + 1;
+    items.reserve(expectedItems, size + 2 - expectedItems);
+    platform::adviseLargeBuffer(items.buffer().data(), (size + 2) * sizeof(char16_t));
     skipBlanks();
     Text quoted;
     while (i < size) {
@@ -130,8 +136,12 @@ LineList parseCommaText(TextView text)
 
 LineList bricsCadNames(TextView firstLine)
 {
-    const Text trimmed = trimText(firstLine);
-    TextView s = trimmed;
+    // trimText without the copy: the line can hold a million names.
+    TextView s = firstLine;
+    while (!s.empty() && s.front() <= u' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() <= u' ')
+        s.remove_suffix(1);
     if (!s.empty() && s.front() == u'(')
         s.remove_prefix(1);
     if (const auto close = s.find(u')'); close != TextView::npos)
