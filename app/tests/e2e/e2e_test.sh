@@ -7,7 +7,8 @@
 # here, started from another working directory under Xvfb, and driven with xdotool the way a
 # user would: it must open its 538 x 310 window on the CONST tab with the first type in
 # sorted order selected and its constants shown in decimal (read back by copying the
-# constant display); on the LISP Function tab a lower-case two-word search must filter both
+# constant display), and list the next type's constants once Down selects it; on the LISP
+# Function tab a lower-case two-word search must filter both
 # lists, a double click on the first row of each list must put that name, in lower case, on
 # the clipboard, and after ticking "A->a" the copied name must be as stored. Asked to close
 # its window, the program must end with status 0. The window is located on screen through
@@ -255,6 +256,15 @@ mark_clipboard
 click_at "$(page_x 400)" "$(page_y 200)"
 xdotool key --clearmodifiers ctrl+a ctrl+c
 wait_clipboard "$expected_const" "constants of the first type (AcAlpha)"
+
+# Selecting the next type with the keyboard lists its constants: click the first row of the
+# type list (ListBox1 at 3,30), press Down, and copy the display again.
+click_at "$(page_x 60)" "$(page_y 38)"
+xdotool key --clearmodifiers Down
+mark_clipboard
+click_at "$(page_x 400)" "$(page_y 200)"
+xdotool key --clearmodifiers ctrl+a ctrl+c
+wait_clipboard 'acBetaOne = 1' "constants of the type selected with Down (AcBeta)"
 
 # --- LISP Function tab --------------------------------------------------------------------------
 # The second tab's caption starts right after "CONST": window x 90 lies on it for any font
