@@ -8,9 +8,9 @@
 # user would: it must open its 538 x 310 window on the CONST tab with the first type in
 # sorted order selected and its constants shown in decimal (read back by copying the
 # constant display), and list the next type's constants once Down selects it; on the LISP
-# Function tab a lower-case two-word search must filter both
-# lists, a double click on the first row of each list must put that name, in lower case, on
-# the clipboard, and after ticking "A->a" the copied name must be as stored. Asked to close
+# Function tab a lower-case two-word search must filter both lists, a double click on the
+# first row of each list must put that name, in lower case, on the clipboard, and after
+# ticking "A->a" the copied name must be as stored. Asked to close
 # its window, the program must end with status 0. The window is located on screen through
 # its geometry; the height of the tab bar is measured from a screenshot when ImageMagick is
 # there. Screenshots are left in the screenshot folder for people to look at; taking them
