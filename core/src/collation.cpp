@@ -3,6 +3,7 @@
 #include <unicode/ucol.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -56,14 +57,51 @@ std::uint64_t keyBytes(const std::uint8_t* key) noexcept
     return bytes;
 }
 
-// Sorts the entries by their whole keys, ties by index: by the eight bytes at hand, then
-// each run that shares them (and whose keys go on) by the next eight. Each step reads the
-// keys once, in order of the entries, instead of at every comparison.
-void sortByKeys(SortEntry* first, SortEntry* last, std::size_t depth, const std::uint8_t* keys)
+// A stable sort of [first, last) by prefix: least significant byte first, one counting pass
+// for all eight bytes, and no pass for a byte that is the same in every entry.
+void radixSortByPrefix(SortEntry* first, SortEntry* last, SortEntry* scratch)
 {
-    std::sort(first, last, [](const SortEntry& a, const SortEntry& b) {
-        return a.prefix != b.prefix ? a.prefix < b.prefix : a.index < b.index;
-    });
+    const std::size_t n = static_cast<std::size_t>(last - first);
+    std::vector<std::array<std::size_t, 256>> counts(8);
+    for (auto& c : counts)
+        c.fill(0);
+    for (const SortEntry* e = first; e != last; ++e)
+        for (int b = 0; b < 8; ++b)
+            ++counts[static_cast<std::size_t>(b)][(e->prefix >> (8 * b)) & 0xFFU];
+    SortEntry* from = first;
+    SortEntry* to = scratch;
+    for (int b = 0; b < 8; ++b) {
+        auto& count = counts[static_cast<std::size_t>(b)];
+        if (count[(first->prefix >> (8 * b)) & 0xFFU] == n)
+            continue;  // every entry has this byte
+        std::size_t sum = 0;
+        for (std::size_t& c : count) {
+            const std::size_t here = c;
+            c = sum;
+            sum += here;
+        }
+        for (const SortEntry* e = from; e != from + n; ++e)
+            to[count[(e->prefix >> (8 * b)) & 0xFFU]++] = *e;
+        std::swap(from, to);
+    }
+    if (from != first)
+        std::copy(from, from + n, first);
+}
+
+// Sorts the entries by their whole keys, ties by index, given entries whose ties are
+// already in index order: by the eight bytes at hand, then each run that shares them (and
+// whose keys go on) by the next eight. Each step reads the keys once, not at every
+// comparison.
+void sortByKeys(SortEntry* first, SortEntry* last, std::size_t depth, const std::uint8_t* keys, SortEntry* scratch)
+{
+    if (last - first >= 2048) {
+        // Sorts a first so that the scan below sees equal prefixes together: stable.
+        radixSortByPrefix(first, last, scratch);
+    } else {
+        std::sort(first, last, [](const SortEntry& a, const SortEntry& b) {
+            return a.prefix != b.prefix ? a.prefix < b.prefix : a.index < b.index;
+        });
+    }
     for (SortEntry* begin = first; begin != last;) {
         SortEntry* end = begin + 1;
         while (end != last && end->prefix == begin->prefix)
@@ -72,7 +110,7 @@ void sortByKeys(SortEntry* first, SortEntry* last, std::size_t depth, const std:
         if (end - begin > 1 && (begin->prefix & 0xFFU) != 0) {
             for (SortEntry* e = begin; e != end; ++e)
                 e->prefix = keyBytes(keys + e->keyOffset + depth + 8);
-            sortByKeys(begin, end, depth + 8, keys);
+            sortByKeys(begin, end, depth + 8, keys, scratch);
         }
         begin = end;
     }
@@ -116,7 +154,9 @@ void sortNames(LineList& names, const std::string& locale)
         }
     }
 
-    sortByKeys(entries.data(), entries.data() + entries.size(), 0, keys.data());
+    std::vector<SortEntry> scratch(count);
+    sortByKeys(entries.data(), entries.data() + entries.size(), 0, keys.data(), scratch.data());
+    scratch = {};
 
     // The sorted list is the same storage with its lines in the new order.
     const TextView storage = names.buffer();
