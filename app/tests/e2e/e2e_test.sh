@@ -105,7 +105,8 @@ if [ ! -s "$work/display" ]; then
   cat "$work/xvfb.log" >&2 || true
   exit 1
 fi
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+display_number="$(tr -d '[:space:]' <"$work/display")"
+export DISPLAY=":$display_number"
 log "Xvfb on $DISPLAY"
 
 export QT_QPA_PLATFORM=xcb
@@ -164,6 +165,7 @@ for _ in $(seq 30); do
   geometry="$(xdotool getwindowgeometry --shell "$wid" 2>/dev/null)" ||
     fail "the window $wid went away"
   eval "$geometry"  # sets X, Y, WIDTH, HEIGHT
+  # shellcheck disable=SC2153  # HEIGHT comes from the eval above
   if [ "$WIDTH" = 538 ] && [ "$HEIGHT" = 310 ]; then break; fi
   sleep 0.1
 done
@@ -213,8 +215,7 @@ mark_clipboard() {
   if [ -n "$marker_pid" ]; then kill "$marker_pid" 2>/dev/null || true; fi
   printf 'e2e-marker' | xclip -selection clipboard -i -quiet >/dev/null 2>&1 &
   marker_pid=$!
-  local i
-  for i in $(seq 50); do
+  for _ in $(seq 50); do
     if [ "$(xclip -selection clipboard -o 2>/dev/null || true)" = e2e-marker ]; then return 0; fi
     sleep 0.1
   done
@@ -223,8 +224,8 @@ mark_clipboard() {
 
 # wait_clipboard <expected> <what>: polls the clipboard for up to 10 s.
 wait_clipboard() {
-  local got="" i
-  for i in $(seq 100); do
+  local got=""
+  for _ in $(seq 100); do
     got="$(xclip -selection clipboard -o 2>/dev/null || true)"
     if [ "$got" = "$1" ]; then
       log "ok: $2 -> $(printf '%q' "$got")"
