@@ -56,9 +56,15 @@ void ListBox::selectRow(int row)
 
 void ListBox::mousePressEvent(QMouseEvent* event)
 {
+    const QModelIndex hit = indexAt(event->position().toPoint());
+    if (!hit.isValid()) {
+        // Below the entries: only the focus moves here.
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
     const int before = selectedRow();
     QTableView::mousePressEvent(event);
-    const QModelIndex hit = indexAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton && before >= 0 && hit.isValid() && hit.row() == before
         && selectedRow() == before)
         emit selectedRowClicked();
@@ -89,6 +95,14 @@ QModelIndex ListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers modif
     if (rows > 0 && action == MoveEnd)
         return names_->index(rows - 1);
     return QTableView::moveCursor(action, modifiers);
+}
+
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
+    const QItemSelectionModel::SelectionFlags flags = QTableView::selectionCommand(index, event);
+    if (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    return flags;
 }
 
 void ListBox::changeEvent(QEvent* event)

@@ -10,7 +10,9 @@
 //   selectedRowChanged()  the selection changed by mouse or keyboard;
 //   selectedRowClicked()  a click on the entry that was already selected;
 //   listDoubleClicked()   a double click anywhere in the list, on an entry or not.
-// The list's own tooltip shows over its whole area, entries and blank space alike.
+// The list's own tooltip shows over its whole area, entries and blank space alike. As in a
+// list box, a selected entry stays selected until another one is chosen: a click on the blank
+// space below the entries or a Ctrl+click on the selected entry does not clear it.
 
 #include <QTableView>
 
@@ -43,6 +45,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
     void changeEvent(QEvent* event) override;
 
 private:

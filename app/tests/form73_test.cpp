@@ -155,6 +155,31 @@ TEST_F(Events, KeyboardAndMouseSelectionListTheTypesConstants)
     EXPECT_EQ(form->ListBox1->selectedRow(), 2);
 }
 
+TEST_F(Events, ClicksThatChooseNoOtherTypeKeepTheSelection)
+{
+    writeSampleFiles();
+    const auto form = openWindow();
+    QTest::mouseClick(form->ListBox1->viewport(), Qt::LeftButton, {}, blankPoint(*form->ListBox1));
+    EXPECT_EQ(form->ListBox1->selectedRow(), 0);
+    EXPECT_EQ(form->Memo1->toPlainText(), u"acFalse = 0\nacTrue = -1"_s);
+
+    const QPoint first = form->ListBox1->visualRect(form->ListBox1->names()->index(0)).center();
+    QTest::mouseClick(form->ListBox1->viewport(), Qt::LeftButton, Qt::ControlModifier, first);
+    EXPECT_EQ(form->ListBox1->selectedRow(), 0);
+    EXPECT_EQ(form->Memo1->toPlainText(), u"acFalse = 0\nacTrue = -1"_s);
+}
+
+TEST_F(Events, DoubleClickBelowTheEntriesCopiesTheSelectedOne)
+{
+    writeSampleFiles();
+    const auto form = openWindow();
+    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    clickRow(*form->ListBox3, 1);
+    QTest::mouseDClick(form->ListBox3->viewport(), Qt::LeftButton, {}, blankPoint(*form->ListBox3));
+    EXPECT_EQ(form->ListBox3->selectedRow(), 1);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"cdr"_s);
+}
+
 TEST_F(Events, TypingInTheMemoLastsUntilTheNextListing)
 {
     writeSampleFiles();
