@@ -36,7 +36,9 @@ void loadFile(const std::filesystem::path& directory, const char* name, const Lo
     if (!platform::isRegularFile(path))
         return;
     try {
-        fill(decodeText(platform::readFileDenyWriters(path), settings.ansiCodePage));
+        // The bytes are freed before the text is cut into lines.
+        Text text = decodeText(platform::readFileDenyWriters(path), settings.ansiCodePage);
+        fill(std::move(text));
     } catch (const Error& error) {
         list.clear();
         errors.push_back(error.message());
