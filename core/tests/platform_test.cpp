@@ -112,8 +112,11 @@ TEST(ReadFileDenyWriters, FailuresGiveTheOpenErrorWithTheReason)
         {dir.path() / "fifo", "Not a regular file"},
         {"/dev/null", "Not a regular file"},
     };
-    for (const auto& [path, reason] : cases)
-        EXPECT_EQ(errorOf([&] { platform::readFileDenyWriters(path); }), openMessage(path, reason)) << path;
+    for (const auto& [path, reason] : cases) {
+        // clang 14 cannot capture a structured binding in a lambda: capture a reference.
+        const fs::path& file = path;
+        EXPECT_EQ(errorOf([&file] { platform::readFileDenyWriters(file); }), openMessage(path, reason)) << path;
+    }
 }
 
 TEST(ReadFileDenyWriters, ReadFailingAfterTheOpenGivesTheOpenError)
