@@ -1,13 +1,21 @@
 include(GoogleTest)
 
-# vantrel_add_test(<name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>]
-#                  [ENVIRONMENT <VAR=value...>])
+# vantrel_add_test(<name> SOURCES <files...> [LIBS <targets...>]
+#                  [LABELS <label>] [ENVIRONMENT <VAR=value>])
 # Builds one GoogleTest executable and registers each of its tests with CTest.
 function(vantrel_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   vantrel_set_warnings(${name})
+  # gtest_discover_tests passes PROPERTIES on as name/value pairs and splits a value that
+  # holds several list items into separate arguments, so each of these takes one item.
+  foreach(property LABELS ENVIRONMENT)
+    list(LENGTH ARG_${property} count)
+    if(count GREATER 1)
+      message(FATAL_ERROR "vantrel_add_test(${name}): ${property} takes one value, not ${ARG_${property}}")
+    endif()
+  endforeach()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${ARG_ENVIRONMENT}")
