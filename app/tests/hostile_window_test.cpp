@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -214,6 +215,7 @@ struct NotAFileCase {
     const char* name;
     void (*make)(const QString& at);
 };
+void PrintTo(const NotAFileCase& c, std::ostream* out) { *out << c.name; }
 
 class NotAFileWindow : public HostileWindow, public ::testing::WithParamInterface<NotAFileCase> {};
 
@@ -271,6 +273,7 @@ struct BinaryCase {
     const char* name;
     QByteArray (*bytes)();
 };
+void PrintTo(const BinaryCase& c, std::ostream* out) { *out << c.name; }
 
 class BinaryWindow : public HostileWindow, public ::testing::WithParamInterface<BinaryCase> {};
 

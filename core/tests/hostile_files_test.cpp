@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -236,6 +237,7 @@ struct LockCase {
     const char* name;
     const char* file;
 };
+void PrintTo(const LockCase& c, std::ostream* out) { *out << c.name; }
 
 class LockedFile : public HostileFiles, public ::testing::WithParamInterface<LockCase> {};
 
@@ -275,6 +277,7 @@ struct NotAFileCase {
     const char* name;
     void (*make)(const fs::path& at);
 };
+void PrintTo(const NotAFileCase& c, std::ostream* out) { *out << c.name; }
 
 class NotAFile : public HostileFiles, public ::testing::WithParamInterface<NotAFileCase> {};
 
@@ -402,6 +405,7 @@ struct ContentCase {
     LineList lines; // the nanoCAD list, and the constants list
     bool decodingError;
 };
+void PrintTo(const ContentCase& c, std::ostream* out) { *out << c.name; }
 
 const Text kDecodingError = vantrel::decodingError().message();
 
