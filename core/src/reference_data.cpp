@@ -1,5 +1,8 @@
 #include "vantrel/reference_data.h"
 
+#include <cerrno>
+#include <new>
+#include <system_error>
 #include <utility>
 
 #include "vantrel/collation.h"
@@ -42,6 +45,12 @@ void loadFile(const std::filesystem::path& directory, const char* name, const Lo
     } catch (const Error& error) {
         list.clear();
         errors.push_back(error.message());
+    } catch (const std::bad_alloc&) {
+        // Too little memory for this file: reported as a file that cannot be read, so
+        // that the other files still load.
+        list.clear();
+        errors.push_back(
+            fileOpenError(platform::pathText(path), fromUtf8(std::generic_category().message(ENOMEM))).message());
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -339,7 +340,13 @@ TEST_F(HostileFiles, UnreadableFileGivesTheOpenErrorAndTheOtherFilesLoad)
             _exit(2);
         if (access(file(kNcad).c_str(), R_OK) == 0)
             _exit(3);  // still able to read it (a capability that overrides modes)
-        const ReferenceData data = load();
+        // Nothing may escape the child into the test framework's copy of itself.
+        ReferenceData data;
+        try {
+            data = load();
+        } catch (...) {
+            _exit(4);
+        }
         // Report as lines: the error count, the errors, then the three list sizes.
         std::string report = std::to_string(data.errors.size()) + "\n";
         for (const Text& e : data.errors)
@@ -373,6 +380,73 @@ TEST_F(HostileFiles, UnreadableFileGivesTheOpenErrorAndTheOtherFilesLoad)
     EXPECT_EQ(lines[2], "2");  // the BricsCAD names
     EXPECT_EQ(lines[3], "0");  // the unreadable nanoCAD file
     EXPECT_EQ(lines[4], "4");  // the constants file
+}
+
+// ---------------------------------------------------------------------------------------
+// A file too large for the memory the process may use: its message, and the other files
+// load. The child process caps its address space, which AddressSanitizer's shadow memory
+// does not survive.
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VANTREL_HOSTILE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTREL_HOSTILE_ASAN 1
+#endif
+#endif
+
+TEST_F(HostileFiles, FileTooLargeForTheMemoryLeftGivesItsMessage)
+{
+#if defined(VANTREL_HOSTILE_ASAN)
+    GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
+#else
+    writeAllThree();
+    // 64 MB of one long line: its text needs 128 MB more than its bytes.
+    writeBytes(file(kNcad), std::string(64u * 1024 * 1024, 'A'));
+
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(out[0]);
+        // Room for the bytes and a little, not for the text as well.
+        std::ifstream statm("/proc/self/statm");
+        unsigned long pages = 0;
+        statm >> pages;
+        const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+        const rlimit limit{now + 96u * 1024 * 1024, now + 96u * 1024 * 1024};
+        if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(2);
+        ReferenceData data;
+        try {
+            data = load();
+        } catch (...) {
+            _exit(4);  // an error escaped the loader
+        }
+        std::string report = std::to_string(data.errors.size()) + "\n";
+        for (const Text& e : data.errors)
+            report += vantrel::toUtf8(e) + "\n";
+        report += std::to_string(data.bcadtxtSL.size()) + "\n" + std::to_string(data.ncadtxtSL.size()) + "\n" +
+                  std::to_string(data.vantrelSL.size()) + "\n";
+        (void)!write(out[1], report.data(), report.size());
+        _exit(0);
+    }
+    close(out[1]);
+    std::string report;
+    char buf[4096];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+        report.append(buf, static_cast<std::size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the load died instead of reporting: " << report;
+    if (WEXITSTATUS(status) == 2)
+        GTEST_SKIP() << "could not limit the child's address space";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(report, "1\nファイル " + vantrel::toUtf8(vantrel::platform::pathText(file(kNcad))) +
+                          " は開けません。 Cannot allocate memory \n2\n0\n4\n");
+#endif
 }
 
 // ---------------------------------------------------------------------------------------

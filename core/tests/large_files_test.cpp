@@ -15,6 +15,7 @@
 
 #include "vantrel/constants.h"
 #include "vantrel/function_search.h"
+#include "vantrel/platform.h"
 #include "vantrel/reference_data.h"
 
 namespace fs = std::filesystem;
@@ -142,6 +143,27 @@ TEST_F(LargeFiles, BricsCadFirstLineOf50MB)
     ASSERT_TRUE(data.errors.empty());
     ASSERT_EQ(data.bcadtxtSL.size(), names);
     EXPECT_EQ(data.bcadtxtSL[0], u"VLA-NAME-0");
+}
+
+// A sparse file of 5 GiB costs no disk and no memory to make; the loader must refuse it
+// before taking memory for it, since no line list could hold its text.
+TEST_F(LargeFiles, FileBeyondWhatALineListHoldsIsRefused)
+{
+    {
+        std::ofstream out(dir_ / "NcadFuncList.txt", std::ios::binary);
+        out << "CAR\n";
+    }
+    std::filesystem::resize_file(dir_ / "NcadFuncList.txt", 5ull * 1024 * 1024 * 1024);
+    {
+        std::ofstream out(dir_ / "Vantrel.txt", std::ios::binary);
+        out << "type\n  A = T;\n\n";
+    }
+    const vantrel::ReferenceData data = timedLoad();
+    ASSERT_EQ(data.errors.size(), 1u);
+    EXPECT_EQ(data.errors[0], u"ファイル " + vantrel::platform::pathText(dir_ / "NcadFuncList.txt") +
+                                  u" は開けません。 File too large ");
+    EXPECT_TRUE(data.ncadtxtSL.empty());
+    EXPECT_EQ(data.vantrelSL.size(), 3u);
 }
 
 }  // namespace

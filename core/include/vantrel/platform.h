@@ -26,6 +26,7 @@ bool isRegularFile(const std::filesystem::path& path) noexcept;
 // Reads the whole file while keeping writers out: fails when another program holds the
 // file open for writing (on Linux: a conflicting fcntl lock), and holds a read lock while
 // reading, released before returning. Errors are fileOpenError(full path, system reason).
+// A file of more than 2^32 - 2 bytes is refused ("File too large"): no line list could hold it.
 std::string readFileDenyWriters(const std::filesystem::path& path);
 
 // A path as display text, for messages.

@@ -6,9 +6,10 @@
 //   Vantrel.txt         -> vantrelSL: every line, in file order
 //
 // A missing file (or anything that is not a regular file) leaves its list empty and is not
-// reported. A file that cannot be opened, read or decoded leaves its list empty, adds its
-// message to `errors` and the other files still load. An empty BcadAtomsFamily.txt, or one
-// whose first line is blank, gives an empty BricsCAD list and no error.
+// reported. A file that cannot be opened, read or decoded (or is too large for the memory
+// left) leaves its list empty, adds its message to `errors` and the other files still load.
+// An empty BcadAtomsFamily.txt, or one whose first line is blank, gives an empty BricsCAD
+// list and no error.
 //
 //   parseCommaText(u"\"CAR\" \"CDR\"")   == {u"CAR", u"CDR"}
 //   parseCommaText(u",A")                == {u"", u"A"}

@@ -11,6 +11,7 @@
 #include <unicode/ucnv.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -82,6 +83,12 @@ std::string readFileDenyWriters(const std::filesystem::path& path)
         throw fail(systemReason(EISDIR));
     if (!S_ISREG(status.st_mode))
         throw fail(kNotRegularReason);
+    // Every byte gives at most one code unit, and a line list holds at most 2^32 - 1 of
+    // them with its separators: a larger file could not be held, so it is refused before
+    // any memory is taken for it (a sparse file of terabytes costs nothing to make).
+    constexpr std::uint64_t kLargestFile = 0xFFFFFFFEu;
+    if (static_cast<std::uint64_t>(status.st_size) > kLargestFile)
+        throw fail(systemReason(EFBIG));
 
     // A shared lock over the whole file: refused while another program holds a write lock,
     // and keeps new write locks out until the descriptor is closed.
@@ -119,6 +126,8 @@ std::string readFileDenyWriters(const std::filesystem::path& path)
         if (got == 0)
             break;
         length += static_cast<std::size_t>(got);
+        if (length > kLargestFile)
+            throw fail(systemReason(EFBIG));  // it grew past the limit while being read
     }
     bytes.resize(length);
     return bytes;
