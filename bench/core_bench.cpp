@@ -49,8 +49,9 @@ std::vector<std::size_t> nameCounts()
     return gSmall ? std::vector<std::size_t>{1'000} : std::vector<std::size_t>{10'000, 1'000'000};
 }
 
-// A byte that no ASCII name stored as UTF-16 holds, so memchr reads every byte.
-constexpr int kAbsentByte = 0xFF;
+// A byte that neither the generated files (ASCII, byte-order marks EF BB BF, FF FE) nor their
+// UTF-16 text hold, so memchr reads every byte.
+constexpr int kAbsentByte = 0xF7;
 
 double memchrSeconds(const void* data, std::size_t bytes, std::int64_t repeats)
 {
@@ -132,6 +133,14 @@ void registerDecoding()
             });
             state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
             state.counters["lines"] = static_cast<double>(lines);
+        })->Unit(benchmark::kMillisecond);
+        // The path loading takes: the decoded text is cut into lines where it lies.
+        benchmark::RegisterBenchmark((std::string("decodeText+splitLinesInPlace/") + form).c_str(), [form](benchmark::State& state) {
+            const std::string& bytes = nanoCadBytes(form);
+            scanAgainstMemchr(state, bytes.data(), bytes.size(), [&] {
+                const LineList list = splitLinesInPlace(decodeText(bytes, "UTF-8"));
+                benchmark::DoNotOptimize(list.size());
+            });
         })->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("decodeText/") + form).c_str(), [form](benchmark::State& state) {
             const std::string& bytes = nanoCadBytes(form);

@@ -5,7 +5,8 @@
 //   QT_QPA_PLATFORM=offscreen vantrel_keystroke_bench [--vantrel_small] [Google Benchmark flags]
 //
 // The window is built over generated reference files (N names in each list) in a temporary
-// directory and shown on its LISP Function tab, as when a user types there.
+// directory, under the program's dark style, and shown on its LISP Function tab, as when a
+// user types there.
 //
 // keystroke/<query>/N: each iteration sets Edit2 to the query, alternately with and without
 // a trailing blank, which the search trims away: every iteration is one text change running
@@ -28,6 +29,7 @@
 #include <QTabWidget>
 
 #include "cue_line_edit.h"
+#include "dark_style.h"
 #include "form73.h"
 #include "generator.h"
 #include "list_box.h"
@@ -142,6 +144,9 @@ int main(int argc, char** argv)
     }
     int count = static_cast<int>(args.size());
     QApplication application(count, args.data());
+    // The program's own look: painting under its style sheet costs more than under the default.
+    vantrel::app::StyleManager styles;
+    vantrel::app::applyStyle(vantrel::app::kDarkStyleName, styles);
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
