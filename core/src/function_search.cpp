@@ -148,8 +148,10 @@ struct PairPlan {
 
 PairPlan choosePairPlan(TextView buffer, const std::vector<Text>& words)
 {
+    // Sixteen chunks of up to 512 units; a smaller list gets smaller chunks, so that the
+    // sample stays a small part of the work.
     constexpr std::size_t chunks = 16;
-    constexpr std::size_t chunkSize = 512;
+    const std::size_t chunkSize = std::clamp<std::size_t>(buffer.size() / 1024, 64, 512);
     std::vector<TextView> sample;
     if (buffer.size() <= chunks * chunkSize) {
         sample.push_back(buffer);
@@ -188,20 +190,36 @@ PairPlan choosePairPlan(TextView buffer, const std::vector<Text>& words)
         plan.expectedHits = static_cast<std::size_t>(static_cast<double>(best) * static_cast<double>(buffer.size()) /
                                                       static_cast<double>(sampled));
     const Text& word = words[plan.word];
-    for (std::size_t u = 1; u < word.size(); ++u)
-        if (count(word[u]) < count(word[plan.first]))
-            plan.first = u;
-    plan.second = plan.first;
-    for (std::size_t u = 0; u < word.size(); ++u)
-        if (u != plan.first && (plan.second == plan.first || count(word[u]) < count(word[plan.second])))
-            plan.second = u;
 
-    // Candidates in the sample: starts where both chosen units stand.
-    std::size_t candidates = 0;
-    const std::size_t reach = std::max(plan.first, plan.second);
-    for (const TextView part : sample)
-        for (std::size_t at = 0; at + reach < part.size(); ++at)
-            candidates += part[at + plan.first] == word[plan.first] && part[at + plan.second] == word[plan.second];
+    // Candidates in the sample for a pair of unit positions: starts where both units stand.
+    const auto candidatesFor = [&sample, &word](std::size_t first, std::size_t second) {
+        std::size_t n = 0;
+        const std::size_t reach = std::max(first, second);
+        for (const TextView part : sample)
+            for (std::size_t at = 0; at + reach < part.size(); ++at)
+                n += part[at + first] == word[first] && part[at + second] == word[second];
+        return n;
+    };
+    // The pair is chosen among the word's four rarest units, by the candidates it leaves in
+    // the sample (two rare units may still often stand at that distance from each other).
+    std::vector<std::size_t> rarest(word.size());
+    for (std::size_t u = 0; u < word.size(); ++u)
+        rarest[u] = u;
+    std::stable_sort(rarest.begin(), rarest.end(),
+        [&](std::size_t a, std::size_t b) { return count(word[a]) < count(word[b]); });
+    rarest.resize(std::min<std::size_t>(rarest.size(), 4));
+    plan.first = plan.second = rarest.front();
+    std::size_t candidates = candidatesFor(plan.first, plan.second);
+    bool paired = false;
+    for (std::size_t a = 0; a < rarest.size(); ++a)
+        for (std::size_t b = a + 1; b < rarest.size(); ++b)
+            if (const std::size_t n = candidatesFor(rarest[a], rarest[b]); !paired || n < candidates) {
+                paired = true;
+                candidates = n;
+                plan.first = rarest[a];
+                plan.second = rarest[b];
+            }
+
     // A round of 64 units with a candidate in it is then no longer the exception: the
     // scan stops testing for it (the test would be mispredicted too often).
     plan.dense = sampled != 0 && candidates * 64 * 8 > sampled;
@@ -321,10 +339,12 @@ private:
     VANTREL_AVX2 void decide(std::size_t hitLine)
     {
         done_ = hitLine;
-        const TextView entry = list_[hitLine];
-        for (std::size_t w = 0; w < query_.words.size(); ++w)
-            if (w != plan_.word && findText(query_.words[w], entry) == 0)
-                return;
+        if (query_.words.size() > 1) {
+            const TextView entry = list_[hitLine];
+            for (std::size_t w = 0; w < query_.words.size(); ++w)
+                if (w != plan_.word && findText(query_.words[w], entry) == 0)
+                    return;
+        }
         result_.push_back(static_cast<std::uint32_t>(hitLine));
     }
 
