@@ -48,7 +48,8 @@ if [ "$ours" != "$theirs" ] || [ "$ours" != "$fuzzy" ]; then
   exit 1
 fi
 
-hyperfine --warmup 2 --runs "$runs" \
+# Output goes to a pipe: GNU grep stops at its first match when it writes to /dev/null.
+hyperfine --warmup 2 --runs "$runs" --output=pipe \
   -n vantrel-filter "$filter $file $query" \
   -n "grep -F" "grep -F -- $query $file" \
   -n "fzf --filter" "fzf --filter $query --exact --no-sort < $file"

@@ -9,8 +9,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -26,18 +24,30 @@ int main(int argc, char* argv[])
     }
     const bool keepCase = argc == 3;
     try {
-        std::ifstream in(argv[1], std::ios::binary);
-        if (!in) {
+        std::FILE* in = std::fopen(argv[1], "rb");
+        if (in == nullptr) {
             std::fprintf(stderr, "vantrel-filter: cannot open %s\n", argv[1]);
             return 1;
         }
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string bytes;
+        char block[1 << 16];
+        for (std::size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;)
+            bytes.append(block, got);
+        std::fclose(in);
         const vantrel::LineList lines = vantrel::splitLines(vantrel::decodeText(bytes, "UTF-8"));
         const vantrel::Query query = vantrel::makeQuery(vantrel::fromUtf8(argv[2]));
 
         std::string out;
         for (const std::uint32_t i : vantrel::matchingIndices(lines, query)) {
-            out += vantrel::toUtf8(vantrel::displayForm(lines[i], keepCase));
+            const vantrel::Text shown = vantrel::displayForm(lines[i], keepCase);
+            // ASCII as it is; anything else through the UTF-8 conversion.
+            bool ascii = true;
+            for (const char16_t c : shown)
+                ascii = ascii && c < 0x80;
+            if (ascii)
+                out.append(shown.begin(), shown.end());
+            else
+                out += vantrel::toUtf8(shown);
             out += '\n';
         }
         std::fwrite(out.data(), 1, out.size(), stdout);
