@@ -317,6 +317,26 @@ TEST_F(HostileFiles, LinkToARegularFileIsFollowed)
     EXPECT_EQ(data.ncadtxtSL, kNcadLines);
 }
 
+// Files of the proc file system say they are empty and are not: they are read to their end.
+// One that opens but cannot be read gives the open error, and the others still load.
+TEST_F(HostileFiles, ProcFilesBehindLinks)
+{
+    if (!vantrel::platform::isRegularFile("/proc/self/status") || !vantrel::platform::isRegularFile("/proc/self/mem"))
+        GTEST_SKIP() << "no proc file system here";
+    writeAllThree();
+    fs::remove(file(kNcad));
+    fs::create_symlink("/proc/self/status", file(kNcad));
+    fs::remove(file(kConst));
+    fs::create_symlink("/proc/self/mem", file(kConst));
+    const ReferenceData data = load();
+    ASSERT_EQ(data.errors.size(), 1u) << ::testing::PrintToString(utf8Errors(data));
+    expectOpenError(data.errors[0], file(kConst));
+    ASSERT_GT(data.ncadtxtSL.size(), 5u);
+    EXPECT_EQ(data.ncadtxtSL[0].substr(0, 5), u"Name:");
+    EXPECT_TRUE(data.vantrelSL.empty());
+    EXPECT_EQ(data.bcadtxtSL, kBcadLines);
+}
+
 // ---------------------------------------------------------------------------------------
 // A file the user may not read. The load runs in a child process, which gives up root for
 // "nobody" when the tests run as root.
