@@ -5,6 +5,9 @@
 #include <unicode/ucnv_err.h>
 
 #include <algorithm>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -41,11 +44,39 @@ inline bool isContinuation(unsigned b) noexcept
     return (b & 0xC0U) == 0x80U;
 }
 
-// Widens ASCII bytes from [p, end) into out while they last, eight at a time.
-// Returns how many bytes were taken.
+#if defined(__x86_64__) && defined(__GNUC__)
+// The AVX2 form of widenAscii's main loop: 32 bytes a round. Returns how many bytes were
+// taken (a multiple of 32); the caller goes on from there.
+__attribute__((target("avx2"))) std::size_t widenAsciiAvx2(const char* p, const char* end, char16_t* out) noexcept
+{
+    const char* const start = p;
+    while (end - p >= 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        if (_mm256_movemask_epi8(bytes) != 0)  // a byte with its high bit set
+            break;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(bytes)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16), _mm256_cvtepu8_epi16(_mm256_extracti128_si256(bytes, 1)));
+        p += 32;
+        out += 32;
+    }
+    return static_cast<std::size_t>(p - start);
+}
+
+const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+// Widens ASCII bytes from [p, end) into out while they last, 32 (with AVX2) or eight at a
+// time. Returns how many bytes were taken.
 inline std::size_t widenAscii(const char* p, const char* end, char16_t* out) noexcept
 {
     const char* const start = p;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (kHaveAvx2) {
+        const std::size_t wide = widenAsciiAvx2(p, end, out);
+        p += wide;
+        out += wide;
+    }
+#endif
     while (end - p >= 8) {
         std::uint64_t block;
         std::memcpy(&block, p, 8);
@@ -301,6 +332,33 @@ inline bool mayHoldBreak(std::uint64_t x) noexcept
     return ((x - 0x000E000E000E000EULL) & ~x & 0x8000800080008000ULL) != 0;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Moves the units of src[0, remaining) that come before the first unit below U+000E to
+// out, 16 at a time, and returns how many it moved. out lies `gap` units before src (0 when
+// they are the same place): a whole vector is stored only when that cannot overwrite a unit
+// not read yet, otherwise the units are copied one by one.
+__attribute__((target("avx2"))) std::size_t moveToBreakAvx2(const char16_t* src, std::size_t remaining,
+    char16_t* out, std::size_t gap) noexcept
+{
+    const bool wholeStores = gap == 0 || gap >= 16;
+    const __m256i limit = _mm256_set1_epi16(0x000D);
+    std::size_t moved = 0;
+    while (remaining - moved >= 16) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + moved));
+        const auto low = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_min_epu16(v, limit), v)));
+        const std::size_t take = low == 0 ? 16 : static_cast<std::size_t>(__builtin_ctz(low) / 2);
+        if (wholeStores)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + moved), v);
+        else
+            std::memmove(out + moved, src + moved, take * sizeof(char16_t));
+        moved += take;
+        if (low != 0)
+            break;
+    }
+    return moved;
+}
+#endif
+
 // Cuts src[0, n) into the storage form of a LineList at out, which may be src itself: each
 // CR LF, CR or LF becomes one U+0000, a last line without a break gets one. A U+0000 inside
 // a line ends that line (the rest of it is dropped). Pushes where each line starts and
@@ -315,6 +373,16 @@ std::size_t cutLines(const char16_t* src, std::size_t n, char16_t* out, std::vec
         offsets.push_back(0);
     while (i < n) {
         if (!dropping) {
+#if defined(__x86_64__) && defined(__GNUC__)
+            if (kHaveAvx2) {
+                const std::size_t moved = moveToBreakAvx2(src + i, n - i, out + w, src == out ? i - w : 0);
+                if (moved != 0) {
+                    i += moved;
+                    w += moved;
+                    endedWithBreak = false;
+                }
+            }
+#endif
             // Runs without any unit below U+000E move four units at a time.
             while (n - i >= 4) {
                 std::uint64_t block;
