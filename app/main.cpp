@@ -4,15 +4,18 @@
 #include "error_box.h"
 #include "form73.h"
 
+#ifdef VANTREL_QUIT_AFTER_FIRST_PAINT
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
+#endif
 
+#ifdef VANTREL_QUIT_AFTER_FIRST_PAINT
 namespace {
 
-// Benchmarking hook, not a user setting: with VANTREL_EXIT_AFTER_FIRST_PAINT set, the program
-// quits as soon as its window has been painted once, so that bench/startup.sh can time a
-// whole start-up. Without the variable nothing changes.
+// Built only into the benchmarking executable Vantrel-firstpaint: the program quits as soon
+// as its window has been painted once, so that the start-up and memory scripts can time a
+// whole start-up. The shipped Vantrel is compiled without it.
 class QuitAfterFirstPaint : public QObject {
 public:
     using QObject::QObject;
@@ -30,6 +33,7 @@ protected:
 };
 
 }  // namespace
+#endif
 
 int main(int argc, char* argv[])
 {
@@ -45,9 +49,10 @@ int main(int argc, char* argv[])
 
     // The main window; creating it loads the reference data set.
     vantrel::app::TForm73 Form73;
+#ifdef VANTREL_QUIT_AFTER_FIRST_PAINT
     QuitAfterFirstPaint quitAfterFirstPaint;
-    if (qEnvironmentVariableIsSet("VANTREL_EXIT_AFTER_FIRST_PAINT"))
-        Form73.installEventFilter(&quitAfterFirstPaint);
+    Form73.installEventFilter(&quitAfterFirstPaint);
+#endif
     Form73.show();
     return vantrel::app::VantrelApplication::exec();
 }

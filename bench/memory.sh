@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Peak resident memory of Vantrel with 1,000,000 generated names per list against the same
+# Peak resident memory of Vantrel (Vantrel-firstpaint, the program built to quit after its first
+# paint) with 1,000,000 generated names per list against the same
 # binary with no reference files, each run to its first painted window (offscreen).
 #
 #   bench/memory.sh [BUILD_DIR] [--names N]
@@ -19,7 +20,7 @@ while (($#)); do
   esac
 done
 
-binary="$build/app/Vantrel"
+binary="$build/app/Vantrel-firstpaint"
 gen="$build/bench/vantrel-gen"
 for f in "$binary" "$gen"; do
   [ -x "$f" ] || { echo "missing $f: build with VANTREL_BUILD_BENCH=ON first" >&2; exit 1; }
@@ -33,7 +34,7 @@ cp "$binary" "$work/large/Vantrel"
 # No constants file: the measure is about the function names.
 "$gen" "$work/large" --names "$names" --blocks 0
 
-export QT_QPA_PLATFORM=offscreen VANTREL_EXIT_AFTER_FIRST_PAINT=1
+export QT_QPA_PLATFORM=offscreen
 peak_kb() {
   /usr/bin/time -v "$1" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ {gsub(/ /, "", $2); print $2}'
 }

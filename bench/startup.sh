@@ -5,9 +5,9 @@
 #
 #   bench/startup.sh [BUILD_DIR] [--runs N] [--xvfb] [--no-large]
 #
-# BUILD_DIR defaults to build/bench (the "bench" preset). The program quits right after its
-# first paint when VANTREL_EXIT_AFTER_FIRST_PAINT is set (a benchmarking hook in app/main.cpp);
-# it runs on Qt's offscreen platform, or under Xvfb with --xvfb. Prints hyperfine's table,
+# BUILD_DIR defaults to build/bench (the "bench" preset). It runs Vantrel-firstpaint, the
+# program built to quit right after its first paint (built with VANTREL_BUILD_BENCH=ON), on
+# Qt's offscreen platform, or under Xvfb with --xvfb. Prints hyperfine's table,
 # then the ratio of the 10,000-name start to the empty one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,7 +26,7 @@ while (($#)); do
   esac
 done
 
-binary="$build/app/Vantrel"
+binary="$build/app/Vantrel-firstpaint"
 gen="$build/bench/vantrel-gen"
 for f in "$binary" "$gen"; do
   [ -x "$f" ] || { echo "missing $f: build with VANTREL_BUILD_BENCH=ON first" >&2; exit 1; }
@@ -45,7 +45,6 @@ for d in empty n10k n1m; do cp "$binary" "$work/$d/Vantrel"; done
 "$gen" "$work/n10k" --names 10000 --blocks 500
 if ((large)); then "$gen" "$work/n1m" --names 1000000 --blocks 500; fi
 
-export VANTREL_EXIT_AFTER_FIRST_PAINT=1
 if ((xvfb)); then
   display=":$((90 + RANDOM % 100))"
   Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &

@@ -37,7 +37,7 @@ diff <("$build/bench/vantrel-filter" "$work/names.txt" GET) <(grep -F GET "$work
 
 echo "== comparison and start-up scripts"
 bench/compare.sh "$build" --names 2000 --runs 2
-if [ -x "$build/app/Vantrel" ]; then
+if [ -x "$build/app/Vantrel-firstpaint" ]; then
   bench/startup.sh "$build" --runs 2 --no-large
   bench/memory.sh "$build" --names 2000
 fi
