@@ -12,7 +12,8 @@
 //     UTF-8 in the UTF-8 code page reads as the strict decoding.
 //   - The text never holds U+0000; its lines hold no CR, LF or U+0000, their count is the
 //     number of breaks (plus one for an unterminated last line), and joined with "\n" they
-//     give the text with every break made "\n" (the final break optional).
+//     give the text with every break made "\n" (the final break optional); cutting in place
+//     gives the same list.
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
@@ -110,6 +111,9 @@ void checkLines(const Text& text)
     if (!open && !lines.empty())
         joined.push_back(u'\n');
     check(joined == normalised, "lines joined differ from the text", escaped(joined) + "\n" + escaped(normalised));
+
+    // The loader cuts in place, inside the text's own storage: the same list, to the offset.
+    check(vantrel::splitLinesInPlace(Text(text)) == lines, "splitLinesInPlace differs from splitLines", escaped(text));
 }
 
 }  // namespace
