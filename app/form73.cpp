@@ -120,8 +120,7 @@ void TForm73::FormCreate()
     vantrelSL = std::move(loaded.vantrelSL);
     for (const Text& message : loaded.errors)
         reportError(qtextOf(message));
-    ncadSortedSL = ncadtxtSL;
-    sortNames(ncadSortedSL);
+    ncadSortedSL = sortedNames(ncadtxtSL);
 }
 
 void TForm73::FormShow()

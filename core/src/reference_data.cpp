@@ -73,7 +73,11 @@ ReferenceData loadReferenceData(const std::filesystem::path& directory, const Lo
         // A file without any line gives an empty list, as a blank first line does.
         if (text.empty())
             return;
-        data.bcadtxtSL = bricsCadNames(firstLineOf(text));
+        {
+            // The decoded file is freed before the sort, which needs room of its own.
+            const Text file = std::move(text);
+            data.bcadtxtSL = bricsCadNames(firstLineOf(file));
+        }
         sortNames(data.bcadtxtSL, settings.collationLocale);
     });
     loadFile(directory, kNanoCadFile, settings, data.errors, data.ncadtxtSL,

@@ -1,8 +1,12 @@
 #include "vantrel/collation.h"
 
 #include <gtest/gtest.h>
+#include <unicode/ucol.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,6 +89,57 @@ TEST(SortNames, ManyNames)
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return folded(a) < folded(b); });
     for (std::size_t i = 0; i < order.size(); ++i)
         ASSERT_EQ(list[i], names[order[i]]) << i;
+}
+
+// Names that share long beginnings, run out around the first twelve bytes of their sort keys,
+// differ only in case or accents or not at all: every way the sort can tie. The result is the
+// collator's own order, a stable sort by ucol_strcoll at secondary strength.
+TEST(SortNames, SameAsStableSortByCollator)
+{
+    const Text stems[] = {u"", u"A", u"VLA", u"VLA-GET-", u"VLA-GET-ACT", u"VLA-GET-ACTIVE", u"vla-get-active-",
+                          u"VLAX-GET-PROPERTY-", u"\u00C9T\u00C9-", u"ETE-", u"_", u"A B", u"\u30A2\u30A4-"};
+    const Text tails[] = {u"", u"X", u"x", u"\u00E9", u"E", u"e", u"1", u"10", u"-", u"ZZ", u"zz", u"Q-R"};
+    std::vector<Text> names;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245U + 12345U, seed >> 16; };
+    for (int i = 0; i < 6000; ++i) {
+        Text name = stems[next() % std::size(stems)];
+        for (unsigned parts = next() % 4; parts > 0; --parts)
+            name += tails[next() % std::size(tails)];
+        names.push_back(name);
+    }
+
+    for (const char* locale : {"", "de", "ja"}) {
+        UErrorCode status = U_ZERO_ERROR;
+        const std::unique_ptr<UCollator, decltype(&ucol_close)> collator(ucol_open(locale, &status), &ucol_close);
+        ASSERT_TRUE(U_SUCCESS(status)) << locale;
+        ucol_setStrength(collator.get(), UCOL_SECONDARY);
+        std::vector<std::size_t> order(names.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            const auto* x = reinterpret_cast<const UChar*>(names[a].data());
+            const auto* y = reinterpret_cast<const UChar*>(names[b].data());
+            return ucol_strcoll(collator.get(), x, static_cast<int32_t>(names[a].size()), y,
+                                static_cast<int32_t>(names[b].size())) == UCOL_LESS;
+        });
+        // Large enough for the radix pass; a small slice takes the comparison sort.
+        for (const std::size_t size : {names.size(), std::size_t{600}}) {
+            std::vector<Text> input(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(size));
+            // The stable order of a slice is the reference order restricted to its indices.
+            std::vector<Text> want;
+            for (const std::size_t i : order)
+                if (i < size)
+                    want.push_back(names[i]);
+            const LineList list(input);
+            const LineList copy = sortedNames(list, locale);
+            EXPECT_EQ(list, LineList(input)) << locale << " " << size << ": input untouched";
+            EXPECT_EQ(copy.toVector(), want) << locale << " " << size;
+            LineList inPlace(input);
+            sortNames(inPlace, locale);
+            EXPECT_EQ(inPlace, copy) << locale << " " << size << ": sortNames";
+        }
+    }
 }
 
 }  // namespace

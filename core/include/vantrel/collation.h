@@ -15,4 +15,8 @@ namespace vantrel {
 void sortNames(LineList& names, const std::string& locale);
 void sortNames(LineList& names);  // the user's locale, platform::collationLocale()
 
+// A sorted copy of names, in the same order as sortNames gives, without first copying them.
+LineList sortedNames(const LineList& names, const std::string& locale);
+LineList sortedNames(const LineList& names);  // the user's locale
+
 }  // namespace vantrel
