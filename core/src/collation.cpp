@@ -116,50 +116,6 @@ void sortByKeys(SortEntry* first, SortEntry* last, std::size_t depth, const std:
     }
 }
 
-// A name in the first sorting pass: the first twelve bytes of its sort key (big-endian in
-// `prefix`, then `next`; zeros past the key's end) and its index. The whole keys are made
-// again only for the names that share all twelve bytes with another.
-struct PrefixEntry {
-    std::uint64_t prefix;
-    std::uint32_t next;
-    std::uint32_t index;
-};
-
-// A stable radix sort of [first, last) by the four bytes of `next`, then by the eight of
-// `prefix`: least significant byte first, one counting pass for all twelve bytes, and no
-// pass for a byte that is the same in every entry.
-void radixSortByPrefix(PrefixEntry* first, PrefixEntry* last, PrefixEntry* scratch)
-{
-    const std::size_t n = static_cast<std::size_t>(last - first);
-    const auto byteOf = [](const PrefixEntry& e, int b) -> std::size_t {
-        return b < 4 ? (e.next >> (8 * b)) & 0xFFU : (e.prefix >> (8 * (b - 4))) & 0xFFU;
-    };
-    std::vector<std::array<std::size_t, 256>> counts(12);
-    for (auto& c : counts)
-        c.fill(0);
-    for (const PrefixEntry* e = first; e != last; ++e)
-        for (int b = 0; b < 12; ++b)
-            ++counts[static_cast<std::size_t>(b)][byteOf(*e, b)];
-    PrefixEntry* from = first;
-    PrefixEntry* to = scratch;
-    for (int b = 0; b < 12; ++b) {
-        auto& count = counts[static_cast<std::size_t>(b)];
-        if (count[byteOf(*first, b)] == n)
-            continue;  // every entry has this byte
-        std::size_t sum = 0;
-        for (std::size_t& c : count) {
-            const std::size_t here = c;
-            c = sum;
-            sum += here;
-        }
-        for (const PrefixEntry* e = from; e != from + n; ++e)
-            to[count[byteOf(*e, b)]++] = *e;
-        std::swap(from, to);
-    }
-    if (from != first)
-        std::copy(from, from + n, first);
-}
-
 // Sort keys made one name at a time into a reusable buffer.
 class KeyMaker {
 public:
@@ -189,62 +145,27 @@ private:
     std::size_t size_ = 0;
 };
 
-// The order of the names: their indices sorted by the collator's keys, ties in index order.
+// The order of the names by their whole keys, all made once into one buffer.
 std::vector<std::uint32_t> sortedOrder(const LineList& names, const UCollator* collator)
 {
     const std::size_t count = names.size();
-    KeyMaker maker(collator);
-    std::vector<PrefixEntry> entries;
-    entries.reserve(count);
-    platform::adviseLargeBuffer(entries.data(), count * sizeof(PrefixEntry));
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* key = maker.make(names[i]);
-        const std::uint64_t head = keyBytes(key);
-        // Bytes 8 to 11 exist only when the key did not end within the first eight.
-        const std::uint64_t tail = (head & 0xFFU) != 0 ? keyBytes(key + 8) : 0;
-        entries.push_back({head, static_cast<std::uint32_t>(tail >> 32), static_cast<std::uint32_t>(i)});
-    }
-
-    if (count >= 2048) {
-        std::vector<PrefixEntry> scratch(count);
-        radixSortByPrefix(entries.data(), entries.data() + count, scratch.data());
-    } else {
-        std::sort(entries.begin(), entries.end(), [](const PrefixEntry& a, const PrefixEntry& b) {
-            if (a.prefix != b.prefix)
-                return a.prefix < b.prefix;
-            return a.next != b.next ? a.next < b.next : a.index < b.index;
-        });
-    }
-
-    // Runs that share twelve key bytes, with keys going on past them, are sorted by their
-    // whole keys, made again for those names only.
-    std::vector<std::uint8_t> runKeys;
-    std::vector<SortEntry> run;
-    std::vector<SortEntry> runScratch;
-    for (std::size_t begin = 0; begin != count;) {
-        std::size_t end = begin + 1;
-        while (end != count && entries[end].prefix == entries[begin].prefix && entries[end].next == entries[begin].next)
-            ++end;
-        if (end - begin > 1 && (entries[begin].next & 0xFFU) != 0) {
-            runKeys.clear();
-            run.clear();
-            for (std::size_t e = begin; e != end; ++e) {
-                const std::uint8_t* key = maker.make(names[entries[e].index]);
-                run.push_back({0, static_cast<std::uint32_t>(runKeys.size()), entries[e].index});
-                runKeys.insert(runKeys.end(), key, key + maker.size());
-            }
-            // Twelve bytes are known equal: compare from there on (every key goes on past
-            // them, so reading eight more bytes stays within it or stops at its 0).
-            for (SortEntry& r : run)
-                r.prefix = keyBytes(runKeys.data() + r.keyOffset + 12);
-            runScratch.resize(run.size());
-            sortByKeys(run.data(), run.data() + run.size(), 12, runKeys.data(), runScratch.data());
-            for (std::size_t e = begin; e != end; ++e)
-                entries[e].index = run[e - begin].index;
+    std::vector<std::uint8_t> keys;
+    std::vector<SortEntry> entries(count);
+    {
+        KeyMaker maker(collator);
+        keys.reserve(names.buffer().size() + names.buffer().size() / 2 + 64);
+        platform::adviseLargeBuffer(keys.data(), keys.capacity());
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint8_t* key = maker.make(names[i]);
+            entries[i] = {keyBytes(key), static_cast<std::uint32_t>(keys.size()), static_cast<std::uint32_t>(i)};
+            keys.insert(keys.end(), key, key + maker.size());
         }
-        begin = end;
     }
-
+    {
+        std::vector<SortEntry> scratch(count);
+        sortByKeys(entries.data(), entries.data() + count, 0, keys.data(), scratch.data());
+    }
+    keys = {};
     std::vector<std::uint32_t> order(count);
     for (std::size_t i = 0; i < count; ++i)
         order[i] = entries[i].index;
