@@ -91,8 +91,8 @@ TEST(SortNames, ManyNames)
         ASSERT_EQ(list[i], names[order[i]]) << i;
 }
 
-// Names that share long beginnings, run out around the first twelve bytes of their sort keys,
-// differ only in case or accents or not at all: every way the sort can tie. The result is the
+// Names that share long beginnings, end within or just past the first eight-byte steps of
+// their sort keys, differ only in case or accents or not at all: every way the sort can tie. The result is the
 // collator's own order, a stable sort by ucol_strcoll at secondary strength.
 TEST(SortNames, SameAsStableSortByCollator)
 {
