@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "generator.h"
+#include "temp_directory.h"
 #include "vantrel/collation.h"
 #include "vantrel/constants.h"
 #include "vantrel/decoding.h"
@@ -159,28 +160,7 @@ void registerDecoding()
     })->Unit(benchmark::kMillisecond);
 }
 
-// A temporary directory holding generated reference files, removed at exit.
-class TempDirectory {
-public:
-    TempDirectory()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDirectory()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using vantrel::bench::TempDirectory;
 
 void registerLoading()
 {

@@ -32,6 +32,7 @@
 #include "dark_style.h"
 #include "form73.h"
 #include "generator.h"
+#include "temp_directory.h"
 #include "list_box.h"
 
 namespace {
@@ -40,27 +41,7 @@ using vantrel::app::TForm73;
 
 bool gSmall = false;
 
-class TempDirectory {
-public:
-    TempDirectory()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-keystroke-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDirectory()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using vantrel::bench::TempDirectory;
 
 // One shown window per list size, built on first use and kept for the run.
 struct Window {

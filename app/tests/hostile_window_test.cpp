@@ -25,6 +25,7 @@
 #include <string>
 
 #include "fixture.h"
+#include "test_support.h"
 #include "vantrel/platform.h"
 
 namespace vantrel::app::test {
@@ -77,71 +78,6 @@ int descriptorsInto(const QString& dir)
     return n;
 }
 
-// A child process holding `path` open for writing with a write lock, until destroyed.
-class LockingProcess {
-public:
-    explicit LockingProcess(const QString& path)
-    {
-        const QByteArray name = QFile::encodeName(path);
-        int ready[2];
-        int go[2];
-        if (pipe(ready) != 0 || pipe(go) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(ready[0]);
-            close(go[1]);
-            const int fd = open(name.constData(), O_RDWR);
-            struct flock lock {};
-            lock.l_type = F_WRLCK;
-            lock.l_whence = SEEK_SET;
-            const char ok = (fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0) ? '1' : '0';
-            (void)!write(ready[1], &ok, 1);
-            char c;
-            (void)!read(go[0], &c, 1);
-            _exit(0);
-        }
-        close(ready[1]);
-        close(go[0]);
-        go_ = go[1];
-        char ok = '0';
-        locked_ = read(ready[0], &ok, 1) == 1 && ok == '1';
-        close(ready[0]);
-    }
-    ~LockingProcess()
-    {
-        if (go_ >= 0)
-            close(go_);
-        if (pid_ > 0) {
-            int status = 0;
-            waitpid(pid_, &status, 0);
-        }
-    }
-    LockingProcess(const LockingProcess&) = delete;
-    LockingProcess& operator=(const LockingProcess&) = delete;
-    bool locked() const { return locked_; }
-
-private:
-    pid_t pid_ = -1;
-    int go_ = -1;
-    bool locked_ = false;
-};
-
-bool anotherProcessCanLock(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int fd = open(name.constData(), O_RDWR);
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        _exit(fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0 ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 class HostileWindow : public WindowTest {
 protected:
@@ -183,7 +119,7 @@ TEST_F(HostileWindow, LockedFileShowsTheOpenErrorAndTheRestWorks)
 {
     writeSampleFiles();
     {
-        LockingProcess holder(path(kNcad));
+        const vantrel::test::LockHolder holder(QFile::encodeName(path(kNcad)).toStdString(), F_WRLCK);
         ASSERT_TRUE(holder.locked()) << "the helper process could not lock the file";
         const auto form = openWindow();
         ASSERT_EQ(errors_.texts().size(), 1) << errors_.texts().join(u'|').toStdString();
@@ -204,7 +140,7 @@ TEST_F(HostileWindow, LockedFileShowsTheOpenErrorAndTheRestWorks)
         const auto form = openWindow();
         EXPECT_TRUE(errors_.texts().isEmpty()) << errors_.texts().join(u'|').toStdString();
         EXPECT_EQ(rowsOf(*form->ListBox2), kNcadLower);
-        EXPECT_TRUE(anotherProcessCanLock(path(kNcad)));
+        EXPECT_TRUE(vantrel::test::anotherProcessCanWriteLock(QFile::encodeName(path(kNcad)).toStdString()));
         EXPECT_EQ(descriptorsInto(dir_.path()), 0);
     }
 }

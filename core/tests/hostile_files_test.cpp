@@ -26,6 +26,8 @@
 #include "vantrel/platform.h"
 #include "vantrel/reference_data.h"
 
+#include "test_support.h"
+
 namespace fs = std::filesystem;
 using vantrel::LineList;
 using vantrel::ReferenceData;
@@ -163,76 +165,6 @@ protected:
 // ---------------------------------------------------------------------------------------
 // A file held open for writing, with a lock, by another process.
 
-// A child process that opens `path` for writing and holds a write lock on it until
-// release() (or destruction).
-class LockingProcess {
-public:
-    explicit LockingProcess(const fs::path& path)
-    {
-        int ready[2];
-        int go[2];
-        if (pipe(ready) != 0 || pipe(go) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(ready[0]);
-            close(go[1]);
-            const int fd = open(path.c_str(), O_RDWR);
-            struct flock lock {};
-            lock.l_type = F_WRLCK;
-            lock.l_whence = SEEK_SET;
-            const char ok = (fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0) ? '1' : '0';
-            (void)!write(ready[1], &ok, 1);
-            char c;
-            (void)!read(go[0], &c, 1);  // returns when the parent closes its end
-            _exit(0);
-        }
-        close(ready[1]);
-        close(go[0]);
-        go_ = go[1];
-        char ok = '0';
-        locked_ = read(ready[0], &ok, 1) == 1 && ok == '1';
-        close(ready[0]);
-    }
-    ~LockingProcess() { release(); }
-    LockingProcess(const LockingProcess&) = delete;
-    LockingProcess& operator=(const LockingProcess&) = delete;
-
-    bool locked() const { return locked_; }
-    void release()
-    {
-        if (go_ >= 0) {
-            close(go_);
-            go_ = -1;
-        }
-        if (pid_ > 0) {
-            int status = 0;
-            waitpid(pid_, &status, 0);
-            pid_ = -1;
-        }
-    }
-
-private:
-    pid_t pid_ = -1;
-    int go_ = -1;
-    bool locked_ = false;
-};
-
-// Whether another process can take a write lock on path now.
-bool anotherProcessCanLock(const fs::path& path)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int fd = open(path.c_str(), O_RDWR);
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        _exit(fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0 ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 struct LockCase {
     const char* name;
@@ -247,7 +179,7 @@ TEST_P(LockedFile, GivesTheOpenErrorAndTheOtherFilesLoad)
     writeAllThree();
     const fs::path locked = file(GetParam().file);
     {
-        LockingProcess holder(locked);
+        const vantrel::test::LockHolder holder(locked, F_WRLCK);
         ASSERT_TRUE(holder.locked()) << "the helper process could not lock " << locked;
         const ReferenceData data = load();
         ASSERT_EQ(data.errors.size(), 1u) << ::testing::PrintToString(utf8Errors(data));
@@ -264,7 +196,7 @@ TEST_P(LockedFile, GivesTheOpenErrorAndTheOtherFilesLoad)
     EXPECT_EQ(data.ncadtxtSL, kNcadLines);
     EXPECT_EQ(data.vantrelSL, kConstLines);
     EXPECT_EQ(descriptorsInto(dir_), 0);
-    EXPECT_TRUE(anotherProcessCanLock(locked));
+    EXPECT_TRUE(vantrel::test::anotherProcessCanWriteLock(locked));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFile, LockedFile,

@@ -128,69 +128,13 @@ TEST(ReadFileDenyWriters, ReadFailingAfterTheOpenGivesTheOpenError)
     EXPECT_EQ(errorOf([&] { platform::readFileDenyWriters(memory); }), openMessage(memory, "Input/output error"));
 }
 
-// A child process that holds a classic fcntl lock of the given type on a file until
-// released; a child, not this process, because locks of one process never conflict.
-class LockHolder {
-public:
-    LockHolder(const fs::path& path, short type)
-    {
-        int ready[2];
-        int release[2];
-        if (::pipe(ready) != 0 || ::pipe(release) != 0)
-            throw std::runtime_error("pipe failed");
-        pid_ = ::fork();
-        if (pid_ < 0)
-            throw std::runtime_error("fork failed");
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(release[1]);
-            const int fd = ::open(path.c_str(), type == F_WRLCK ? O_RDWR : O_RDONLY);
-            struct flock lock {};
-            lock.l_type = type;
-            lock.l_whence = SEEK_SET;
-            const bool locked = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0;
-            test::writeAll(ready[1], locked ? "1" : "0");
-            ::close(ready[1]);
-            char c;
-            while (::read(release[0], &c, 1) < 0 && errno == EINTR) {
-            }
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        release_ = release[1];
-        locked_ = test::readAll(ready[0]) == "1";
-        ::close(ready[0]);
-    }
-    ~LockHolder()
-    {
-        ::close(release_);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-    }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-    bool locked() const noexcept { return locked_; }
-
-private:
-    pid_t pid_ = -1;
-    int release_ = -1;
-    bool locked_ = false;
-};
-
-// True when another process can take a write lock on the file now.
-bool anotherProcessCanWriteLock(const fs::path& path)
-{
-    const LockHolder probe(path, F_WRLCK);
-    return probe.locked();
-}
 
 TEST(ReadFileDenyWriters, RefusesAFileAnotherProgramIsWriting)
 {
     TempDir dir;
     const fs::path file = dir.write("NcadFuncList.txt", "CAR\r\n");
     {
-        const LockHolder writer(file, F_WRLCK);
+        const test::LockHolder writer(file, F_WRLCK);
         ASSERT_TRUE(writer.locked());
         EXPECT_EQ(errorOf([&] { platform::readFileDenyWriters(file); }),
                   openMessage(file, "Another program is writing to the file"));
@@ -203,11 +147,11 @@ TEST(ReadFileDenyWriters, SharesWithReadersAndReleasesItsLock)
     TempDir dir;
     const fs::path file = dir.write("Vantrel.txt", "type\n");
     {
-        const LockHolder reader(file, F_RDLCK);
+        const test::LockHolder reader(file, F_RDLCK);
         ASSERT_TRUE(reader.locked());
         EXPECT_EQ(platform::readFileDenyWriters(file), "type\n");
     }
-    EXPECT_TRUE(anotherProcessCanWriteLock(file)) << "the read lock outlived the read";
+    EXPECT_TRUE(test::anotherProcessCanWriteLock(file)) << "the read lock outlived the read";
 }
 
 TEST(ReadFileDenyWriters, RefusesAFileWithoutReadPermission)

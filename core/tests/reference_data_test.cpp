@@ -259,35 +259,12 @@ TEST_F(LoadReferenceData, FileBeingWrittenIsReportedAndTheOthersLoad)
     write(kBcad, "(\"CAR\")");
     write(kNcad, "CAR\r\n");
     write(kConst, "type\r\n");
-    int ready[2];
-    int release[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::close(ready[0]);
-        ::close(release[1]);
-        const int fd = ::open(path(kNcad).c_str(), O_RDWR);
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        const bool locked = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
-        test::writeAll(ready[1], locked ? "1" : "0");
-        ::close(ready[1]);
-        char c;
-        while (::read(release[0], &c, 1) < 0 && errno == EINTR) {
-        }
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    const bool locked = test::readAll(ready[0]) == "1";
-    ::close(ready[0]);
-    const ReferenceData data = load();
-    ::close(release[1]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    bool locked = false;
+    const ReferenceData data = [&] {
+        const test::LockHolder writer(path(kNcad), F_WRLCK, F_OFD_SETLK);
+        locked = writer.locked();
+        return load();
+    }();
 
     ASSERT_TRUE(locked);
     EXPECT_EQ(data.bcadtxtSL.toVector(), Lines{u"CAR"});

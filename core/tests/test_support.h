@@ -5,7 +5,10 @@
 //   dir.write("a.txt", "bytes");          creates or replaces dir.path() / "a.txt"
 //   runInChild([] { return std::string("x"); }) == "x"   the function runs in a forked child;
 //                                         what it returns comes back through a pipe
+//   LockHolder writer(file, F_WRLCK);     another process holds a write lock on file until
+//                                         writer is destroyed; writer.locked() says it got it
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -113,6 +116,66 @@ std::string runInChild(F f)
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child failed: " << result;
     return result;
+}
+
+// A child process that holds an fcntl lock of the given type (F_RDLCK or F_WRLCK) on a
+// file until destroyed; command is F_SETLK for a classic lock or F_OFD_SETLK for an open
+// file description lock. A child, not this process, because a process never conflicts
+// with its own locks.
+class LockHolder {
+public:
+    LockHolder(const std::filesystem::path& path, short type, int command = F_SETLK)
+    {
+        int ready[2];
+        int release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0)
+            throw std::runtime_error("pipe failed");
+        pid_ = ::fork();
+        if (pid_ < 0)
+            throw std::runtime_error("fork failed");
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            const int fd = ::open(path.c_str(), type == F_WRLCK ? O_RDWR : O_RDONLY);
+            struct flock lock {};
+            lock.l_type = type;
+            lock.l_whence = SEEK_SET;
+            const bool locked = fd >= 0 && ::fcntl(fd, command, &lock) == 0;
+            writeAll(ready[1], locked ? "1" : "0");
+            ::close(ready[1]);
+            char c;
+            while (::read(release[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        locked_ = readAll(ready[0]) == "1";
+        ::close(ready[0]);
+    }
+    ~LockHolder()
+    {
+        ::close(release_);
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    bool locked() const noexcept { return locked_; }
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool locked_ = false;
+};
+
+// True when another process can take a write lock on the file now.
+inline bool anotherProcessCanWriteLock(const std::filesystem::path& path)
+{
+    const LockHolder probe(path, F_WRLCK);
+    return probe.locked();
 }
 
 }  // namespace vantrel::test
