@@ -3,6 +3,7 @@
 #include "dark_style.h"
 #include "error_box.h"
 #include "form73.h"
+#include "vantrel/platform.h"
 
 #ifdef VANTREL_QUIT_AFTER_FIRST_PAINT
 #include <QCoreApplication>
@@ -37,6 +38,9 @@ protected:
 
 int main(int argc, char* argv[])
 {
+    // Before anything allocates: the start-up then faults in few, large pages.
+    vantrel::platform::prepareHeap();
+
     // The application object, which also catches what escapes an event.
     vantrel::app::VantrelApplication application(argc, argv);
 

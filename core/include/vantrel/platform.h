@@ -9,6 +9,8 @@
 //   ansiCodePage()         == "UTF-8" under ja_JP.UTF-8, "EUC-JP" under ja_JP.eucJP,
 //                             "UTF-8" when the locale is unset, "C" or "POSIX"
 //   collationLocale()      == "ja_JP" under LANG=ja_JP.UTF-8, "" (ICU root) when unset, "C" or "POSIX"
+//   prepareHeap()          at the start of main: the start-up's allocations fault in a few huge
+//                             pages instead of a thousand small ones
 
 #include <filesystem>
 #include <string>
@@ -40,5 +42,13 @@ std::string ansiCodePage();
 
 // The ICU locale name used for collation: the user's locale, "" for the root collation.
 std::string collationLocale();
+
+// Readies the heap for a start-up that fills a few megabytes of short-lived buffers (file
+// bytes, decoded text, sort keys, line lists, the toolkit's own objects): keeps blocks below
+// 4 MiB in the heap, and freed memory there for reuse, instead of mapping and unmapping each
+// one, and backs the next 8 MiB of heap with huge pages where the system offers them. Each
+// new 4 KiB page costs a page fault on first use, which on a virtual machine can take longer
+// than filling the page. Call once, first thing in main; a hint, it never fails.
+void prepareHeap() noexcept;
 
 }  // namespace vantrel::platform

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,6 +174,27 @@ std::string collationLocale()
     if (name == "C" || name == "POSIX")
         return "";
     return std::string(name);
+}
+
+void prepareHeap() noexcept
+{
+#if defined(__GLIBC__)
+    constexpr std::size_t kReserve = std::size_t{8} << 20;
+    // Grows the heap by the reserve once (below the mapping threshold, so from the heap),
+    // marks it for huge pages and frees it again, kept by the trim threshold: the next
+    // allocations are carved from it and fault in 2 MiB at a time.
+    ::mallopt(M_MMAP_THRESHOLD, 2 * kReserve);
+    ::mallopt(M_TRIM_THRESHOLD, 2 * kReserve);
+    void* reserve = std::malloc(kReserve);
+    if (reserve != nullptr) {
+        adviseLargeBuffer(reserve, kReserve);
+        std::free(reserve);
+    }
+    // From now on blocks below 4 MiB come from the heap, where freed ones are reused instead
+    // of each being mapped and unmapped on its own; larger ones (a million names) are mapped
+    // and given huge pages by the code that fills them, and go back to the system when freed.
+    ::mallopt(M_MMAP_THRESHOLD, 4 << 20);
+#endif
 }
 
 }  // namespace vantrel::platform
