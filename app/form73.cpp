@@ -126,11 +126,10 @@ void TForm73::FormCreate()
 void TForm73::FormShow()
 {
     // Each step runs even when the one before failed, so both function lists fill whatever
-    // the constants file holds. ListBox1Click repeats the listing makeVantrelList has just
-    // made; when that listing failed, repeating it would only show the same error twice.
-    const bool listed = runGuarded([this] { makeVantrelList(); });
-    if (listed)
-        runGuarded([this] { ListBox1Click(); });
+    // the constants file holds. makeVantrelList ends by listing the selected type, as
+    // ListBox1Click does: running ListBox1Click again would only put the same lines in Memo1
+    // a second time, or show the same error twice.
+    runGuarded([this] { makeVantrelList(); });
     runGuarded([this] { Edit2Change(); });
 }
 

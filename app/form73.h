@@ -4,8 +4,9 @@
 // The flow from event to core to control. Creating the window builds the controls from the
 // layout table (form73_layout.cpp) and runs FormCreate: loadReferenceData() of the directory
 // beside the executable fills bcadtxtSL, ncadtxtSL and vantrelSL, each load message is shown
-// in an error box, and a copy of the nanoCAD names is sorted once (sortNames) for ListBox2.
-// The first show runs FormShow: makeVantrelList, ListBox1Click, Edit2Change. Afterwards
+// in an error box, and a copy of the nanoCAD names is sorted once (sortedNames) for ListBox2.
+// The first show runs FormShow: makeVantrelList (which ends in ListBox1Click), Edit2Change.
+// Afterwards
 //   Edit1 text changed      -> makeVantrelList: typeNames(vantrelSL, filter), sortNames -> ListBox1,
 //                              entry 0 selected, then ListBox1Click;
 //   ListBox1 selection      -> ListBox1Click: constantListing(vantrelSL, type) -> Memo1;

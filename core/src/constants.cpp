@@ -11,7 +11,7 @@ namespace {
 // A type header line: "type" at its very first position, whatever follows.
 bool isTypeHeader(TextView line) noexcept
 {
-    return findText(u"type", line) == 1;
+    return line.starts_with(u"type");
 }
 
 int hexDigitValue(char16_t c) noexcept
