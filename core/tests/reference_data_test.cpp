@@ -198,28 +198,28 @@ TEST_F(LoadReferenceData, SameEntriesWithAndWithoutMark)
     EXPECT_EQ(plain.ncadtxtSL.toVector(), (Lines{u"(\"CDR\" \"CAR\")", u"VLA-GET-NAME"}));
 }
 
-TEST_F(LoadReferenceData, EmptyBricsCadFileLetsTheOthersLoad)
+TEST_F(LoadReferenceData, BricsCadFileWithoutNamesLetsTheOthersLoad)
 {
-    write(kBcad, "");
-    write(kNcad, "CAR\r\n");
-    write(kConst, "type\r\n");
-    const ReferenceData data = load();
-    EXPECT_TRUE(data.bcadtxtSL.empty());
-    EXPECT_EQ(data.ncadtxtSL.toVector(), Lines{u"CAR"});
-    EXPECT_EQ(data.vantrelSL.toVector(), Lines{u"type"});
-    EXPECT_TRUE(data.errors.empty()) << utf8Of(data.errors);
-}
-
-TEST_F(LoadReferenceData, UndecodableFileIsReportedAndTheOthersLoad)
-{
-    write(kBcad, "\xEF\xBB\xBF(\"CAR\" \"\xC3\")");
-    write(kNcad, "CAR\r\n");
-    write(kConst, "type\r\n");
-    const ReferenceData data = load();
-    EXPECT_TRUE(data.bcadtxtSL.empty());
-    EXPECT_EQ(data.ncadtxtSL.toVector(), Lines{u"CAR"});
-    EXPECT_EQ(data.vantrelSL.toVector(), Lines{u"type"});
-    EXPECT_EQ(data.errors, std::vector<Text>{kDecodingMessage});
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<Text> errors;
+    };
+    const Case cases[] = {
+        {"empty", "", {}},
+        {"undecodable", "\xEF\xBB\xBF(\"CAR\" \"\xC3\")", {kDecodingMessage}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(kBcad, c.bytes);
+        write(kNcad, "CAR\r\n");
+        write(kConst, "type\r\n");
+        const ReferenceData data = load();
+        EXPECT_TRUE(data.bcadtxtSL.empty());
+        EXPECT_EQ(data.ncadtxtSL.toVector(), Lines{u"CAR"});
+        EXPECT_EQ(data.vantrelSL.toVector(), Lines{u"type"});
+        EXPECT_EQ(data.errors, c.errors) << utf8Of(data.errors);
+    }
 }
 
 TEST_F(LoadReferenceData, NotAFileCountsAsMissing)
