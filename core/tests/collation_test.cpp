@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <unicode/ucol.h>
+#include <unicode/uenum.h>
+#include <unicode/uset.h>
+#include <unicode/utypes.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vantrel {
@@ -41,6 +45,12 @@ TEST(SortNames, ByLocaleIgnoringCase)
         {"japaneseKanaTie", "ja", {u"\u30A2", u"\u3042", u"\u30A4"}, {u"\u30A2", u"\u3042", u"\u30A4"}},
         {"japaneseKanaTieOtherOrder", "ja", {u"\u3042", u"\u30A2"}, {u"\u3042", u"\u30A2"}},
         {"unknownLocaleIsRoot", "xx_YY", {u"b", u"_", u"A"}, {u"_", u"A", u"b"}},
+        {"czechCh", "cs", {u"ch", u"i", u"H", u"c"}, {u"c", u"H", u"ch", u"i"}},
+        {"danishAa", "da", {u"aa", u"z", u"ab"}, {u"ab", u"z", u"aa"}},
+        {"turkishDotlessI", "tr", {u"j", u"i", u"I", u"h"}, {u"h", u"I", u"i", u"j"}},
+        {"shiftedPunctuation", "en-u-ka-shifted", {u"a_c", u"ab", u"a-b"}, {u"ab", u"a-b", u"a_c"}},
+        {"numeric", "en-u-kn", {u"A10", u"a9", u"A1"}, {u"A1", u"a9", u"A10"}},
+        {"controlIgnored", "", {u"b", u"a\u0001", u"\u0002", u"a"}, {u"\u0002", u"a\u0001", u"a", u"b"}},
         {"single", "", {u"X"}, {u"X"}},
         {"none", "", {}, {}},
     };
@@ -140,6 +150,157 @@ TEST(SortNames, SameAsStableSortByCollator)
             EXPECT_EQ(inPlace, copy) << locale << " " << size << ": sortNames";
         }
     }
+}
+
+using Collator = std::unique_ptr<UCollator, decltype(&ucol_close)>;
+
+Collator secondaryCollator(const char* locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    Collator collator(ucol_open(locale, &status), &ucol_close);
+    EXPECT_TRUE(U_SUCCESS(status)) << locale;
+    ucol_setStrength(collator.get(), UCOL_SECONDARY);
+    return collator;
+}
+
+// The names in a stable sort by ucol_strcoll.
+std::vector<Text> stableSortByCollator(const std::vector<Text>& names, const UCollator* collator)
+{
+    std::vector<std::size_t> order(names.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return ucol_strcoll(collator, reinterpret_cast<const UChar*>(names[a].data()), static_cast<int32_t>(names[a].size()),
+                            reinterpret_cast<const UChar*>(names[b].data()), static_cast<int32_t>(names[b].size())) ==
+               UCOL_LESS;
+    });
+    std::vector<Text> sorted;
+    for (const std::size_t i : order)
+        sorted.push_back(names[i]);
+    return sorted;
+}
+
+// ASCII names of every kind a list can hold: long shared beginnings, case variants, digits,
+// every ASCII punctuation and control character, the pairs that some languages sort as one
+// letter, empty names, exact duplicates and names that begin others.
+std::vector<Text> asciiNames(std::uint32_t seed)
+{
+    std::vector<Text> pieces = {u"ch", u"CH", u"Ch", u"cH", u"aa", u"Aa", u"AA", u"ll", u"LL", u"lj", u"ny", u"dzs",
+                                u"cs", u"th", u"ae", u"oe", u"10", u"9", u"007", u"GET-", u"get-", u"PROPERTY"};
+    for (char16_t c = 1; c < 0x80; ++c)
+        pieces.emplace_back(1, c);
+    const Text stems[] = {u"", u"", u"VLA-GET-", u"vla-get-", u"Vla-Get-", u"VLAX-", u"ACAD_", u"C", u"c", u"I", u"i", u"A"};
+    const auto next = [&seed] { return seed = seed * 1103515245U + 12345U, seed >> 16; };
+    std::vector<Text> names;
+    while (names.size() < 3000) {
+        const unsigned kind = next() % 16;
+        if (kind == 0 && !names.empty()) {
+            names.push_back(names[next() % names.size()]);  // a duplicate
+        } else if (kind == 1 && !names.empty()) {
+            const Text& other = names[next() % names.size()];  // the beginning of another name
+            names.push_back(other.substr(0, next() % (other.size() + 1)));
+        } else {
+            Text name = stems[next() % std::size(stems)];
+            for (unsigned parts = next() % 5; parts > 0; --parts)
+                name += pieces[next() % pieces.size()];
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+// ASCII names sorted as the collator sorts them, where its keys are short-cut and
+// where the short cut does not hold: contractions, a dotless i, shifted punctuation, French
+// accents, numbers by value, and one name beyond ASCII in the list.
+TEST(SortNames, AsciiNamesSameAsStableSortByCollator)
+{
+    struct Row {
+        const char* name;
+        const char* locale;
+        bool oneNameBeyondAscii;
+    };
+    const Row rows[] = {
+        {"root", "", false},
+        {"english", "en", false},
+        {"german", "de", false},
+        {"japanese", "ja", false},
+        {"swedish", "sv", false},
+        {"turkish", "tr", false},
+        {"danish", "da", false},
+        {"czech", "cs", false},
+        {"hungarian", "hu", false},
+        {"spanishTraditional", "es@collation=traditional", false},
+        {"serbianLatinImports", "sr-Latn", false},
+        {"frenchCanada", "fr_CA", false},
+        {"shifted", "en-u-ka-shifted", false},
+        {"shiftedKeyword", "en@colAlternate=shifted", false},
+        {"numeric", "en-u-kn", false},
+        {"rootBeyondAscii", "", true},
+        {"japaneseBeyondAscii", "ja", true},
+    };
+    std::uint32_t seed = 2024;
+    for (const Row& row : rows) {
+        std::vector<Text> names = asciiNames(seed++);
+        if (row.oneNameBeyondAscii)
+            names.insert(names.begin() + 1234, u"VLA-GET-\u00C9T\u00C9");
+        const Collator collator = secondaryCollator(row.locale);
+        // Large enough for the radix pass; a small slice takes the comparison sort.
+        for (const std::size_t size : {names.size(), std::size_t{300}}) {
+            const std::vector<Text> input(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(size));
+            LineList list(input);
+            sortNames(list, row.locale);
+            EXPECT_EQ(list.toVector(), stableSortByCollator(input, collator.get())) << row.name << " " << size;
+        }
+    }
+}
+
+// The same for every collation ICU holds (each locale's types too), over fewer names.
+TEST(SortNames, AsciiNamesInEveryInstalledCollation)
+{
+    std::vector<std::string> locales;
+    for (int32_t i = 0; i < ucol_countAvailable(); ++i) {
+        const std::string locale = ucol_getAvailable(i);
+        locales.push_back(locale);
+        UErrorCode status = U_ZERO_ERROR;
+        const std::unique_ptr<UEnumeration, decltype(&uenum_close)> types(
+            ucol_getKeywordValuesForLocale("collation", locale.c_str(), false, &status), &uenum_close);
+        ASSERT_TRUE(U_SUCCESS(status)) << locale;
+        for (const char* type = uenum_next(types.get(), nullptr, &status); type != nullptr && U_SUCCESS(status);
+             type = uenum_next(types.get(), nullptr, &status))
+            if (std::string_view(type) != "standard" && std::string_view(type).substr(0, 7) != "private")
+                locales.push_back(locale + "@collation=" + type);
+    }
+    ASSERT_GT(locales.size(), 100U);
+    std::vector<Text> names = asciiNames(99);
+    names.resize(600);
+    for (const std::string& locale : locales) {
+        LineList list(names);
+        sortNames(list, locale);
+        const Collator collator = secondaryCollator(locale.c_str());
+        EXPECT_EQ(list.toVector(), stableSortByCollator(names, collator.get())) << locale;
+    }
+}
+
+// The short cut for ASCII names takes every collation's ASCII characters to map on their own
+// unless its tailoring says otherwise: true of the root collation.
+TEST(SortNames, RootMapsEachAsciiCharacterAlone)
+{
+    const Collator collator = secondaryCollator("");
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<USet, decltype(&uset_close)> contractions(uset_openEmpty(), &uset_close);
+    const std::unique_ptr<USet, decltype(&uset_close)> expansions(uset_openEmpty(), &uset_close);
+    ucol_getContractionsAndExpansions(collator.get(), contractions.get(), expansions.get(), true, &status);
+    ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+    for (int32_t i = 0; i < uset_getItemCount(contractions.get()); ++i) {
+        UChar32 start = 0;
+        UChar32 end = 0;
+        UChar text[64];
+        const int32_t length = uset_getItem(contractions.get(), i, &start, &end, text, 64, &status);
+        ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+        EXPECT_FALSE(length >= 2 && text[0] < 0x80 && text[1] < 0x80) << "contraction " << i;
+    }
+    for (UChar32 c = 1; c < 0x80; ++c)
+        EXPECT_FALSE(uset_contains(expansions.get(), c)) << c;
 }
 
 }  // namespace
