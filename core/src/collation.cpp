@@ -53,12 +53,10 @@ struct SortEntry {
 std::uint64_t keyBytes(const std::uint8_t* key) noexcept
 {
     std::uint64_t bytes = 0;
-    bool ended = false;
-    for (int i = 0; i < 8; ++i) {
-        ended = ended || key[i] == 0;
-        bytes = bytes << 8 | (ended ? 0U : key[i]);
-    }
-    return bytes;
+    int i = 0;
+    for (; i < 8 && key[i] != 0; ++i)
+        bytes = bytes << 8 | key[i];
+    return i == 0 ? 0 : bytes << (8 * (8 - i));
 }
 
 // A stable sort of [first, last) by prefix: least significant byte first, one counting pass
@@ -120,20 +118,30 @@ void sortByKeys(SortEntry* first, SortEntry* last, std::size_t depth, const std:
     }
 }
 
-// Sorts the entries by the keys they point into and frees the scratch space it needs.
-void sortEntries(std::vector<SortEntry>& entries, const std::uint8_t* keys)
-{
-    std::vector<SortEntry> scratch(entries.size());
-    sortByKeys(entries.data(), entries.data() + entries.size(), 0, keys, scratch.data());
-}
+// Entries for count names, left unset: each is written before it is read.
+class Entries {
+public:
+    explicit Entries(std::size_t count) : entries_(new SortEntry[count]), count_(count) {}
+    SortEntry& operator[](std::size_t i) noexcept { return entries_[i]; }
 
-std::vector<std::uint32_t> orderOf(const std::vector<SortEntry>& entries)
-{
-    std::vector<std::uint32_t> order(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        order[i] = entries[i].index;
-    return order;
-}
+    // Sorts the entries by the keys they point into (with scratch space freed on return)
+    // and gives the names' indices in that order.
+    std::vector<std::uint32_t> sortedIndices(const std::uint8_t* keys)
+    {
+        {
+            const std::unique_ptr<SortEntry[]> scratch(new SortEntry[count_]);
+            sortByKeys(entries_.get(), entries_.get() + count_, 0, keys, scratch.get());
+        }
+        std::vector<std::uint32_t> order(count_);
+        for (std::size_t i = 0; i < count_; ++i)
+            order[i] = entries_[i].index;
+        return order;
+    }
+
+private:
+    std::unique_ptr<SortEntry[]> entries_;
+    std::size_t count_;
+};
 
 // Sort keys made one name at a time into a reusable buffer.
 class KeyMaker {
@@ -168,22 +176,20 @@ private:
 std::vector<std::uint32_t> sortedOrderByCollatorKeys(const LineList& names, const UCollator* collator)
 {
     const std::size_t count = names.size();
-    std::vector<SortEntry> entries(count);
+    Entries entries(count);
+    std::vector<std::uint8_t> keys;
     {
-        std::vector<std::uint8_t> keys;
-        {
-            KeyMaker maker(collator);
-            keys.reserve(names.buffer().size() + names.buffer().size() / 2 + 64);
-            platform::adviseLargeBuffer(keys.data(), keys.capacity());
-            for (std::size_t i = 0; i < count; ++i) {
-                const std::uint8_t* key = maker.make(names[i]);
-                entries[i] = {keyBytes(key), static_cast<std::uint32_t>(keys.size()), static_cast<std::uint32_t>(i)};
-                keys.insert(keys.end(), key, key + maker.size());
-            }
+        KeyMaker maker(collator);
+        keys.reserve(names.buffer().size() + names.buffer().size() / 2 + 64);
+        platform::adviseLargeBuffer(keys.data(), keys.capacity());
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint8_t* key = maker.make(names[i]);
+            entries[i] = {keyBytes(key), static_cast<std::uint32_t>(keys.size()), static_cast<std::uint32_t>(i)};
+            keys.insert(keys.end(), key, key + maker.size());
         }
-        sortEntries(entries, keys.data());
     }
-    return orderOf(entries);
+    std::vector<std::uint32_t> order = entries.sortedIndices(keys.data());
+    return order;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -195,7 +201,8 @@ std::vector<std::uint32_t> sortedOrderByCollatorKeys(const LineList& names, cons
 // own, whatever stands next to it, the keys of ASCII names are therefore ordered (and equal)
 // exactly as the sequences of their characters' weights, level by level. Each of those
 // weights is taken once per collator from the key of the character alone and replaced by
-// its rank among the weights of the 127 characters: one byte, made without ICU.
+// its rank among the weights of the 127 characters: one byte, made without ICU. A character
+// the collator ignores (most control characters) has no weight and adds nothing.
 
 bool isAsciiText(TextView text) noexcept
 {
@@ -205,10 +212,11 @@ bool isAsciiText(TextView text) noexcept
     return bits < 0x80;
 }
 
-// Tailoring rules are read only as far as needed to see whether they map two or more
-// ASCII characters as one (a contraction such as "ch") or an ASCII character by the
-// characters before it (a prefix). Anything the reading does not follow counts as such a
-// mapping.
+// The root collation maps each ASCII character on its own to at most one collation element;
+// only a tailoring can change that. Its rules are read only as far as needed to see whether
+// they map two or more ASCII characters as one (a contraction such as "ch"), an ASCII
+// character by the characters before it (a prefix) or to several collation elements (an
+// expansion). Anything the reading does not follow counts as such a mapping.
 
 bool isRuleWhiteSpace(char16_t c) noexcept
 {
@@ -586,22 +594,20 @@ std::size_t writeAsciiKey(TextView name, const AsciiWeights& weights, std::uint8
 std::vector<std::uint32_t> sortedOrderByAsciiKeys(const LineList& names, const AsciiWeights& weights)
 {
     const std::size_t count = names.size();
-    std::vector<SortEntry> entries(count);
-    {
-        // A name and its 0 separator take one unit of the buffer: at most one key byte for
-        // each level, and 01 or 00.
-        const std::size_t room = names.buffer().size() * (weights.secondaryLevel ? 2 : 1);
-        const std::unique_ptr<std::uint8_t[]> keys(new std::uint8_t[room]);
-        platform::adviseLargeBuffer(keys.get(), room);
-        std::size_t at = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::size_t size = writeAsciiKey(names[i], weights, keys.get() + at);
-            entries[i] = {keyBytes(keys.get() + at), static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(i)};
-            at += size;
-        }
-        sortEntries(entries, keys.get());
+    Entries entries(count);
+    // A name and its 0 separator take one unit of the buffer: at most one key byte for each
+    // level, and 01 or 00.
+    const std::size_t room = names.buffer().size() * (weights.secondaryLevel ? 2 : 1);
+    std::unique_ptr<std::uint8_t[]> keys(new std::uint8_t[room]);
+    platform::adviseLargeBuffer(keys.get(), room);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t size = writeAsciiKey(names[i], weights, keys.get() + at);
+        entries[i] = {keyBytes(keys.get() + at), static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(i)};
+        at += size;
     }
-    return orderOf(entries);
+    std::vector<std::uint32_t> order = entries.sortedIndices(keys.get());
+    return order;
 }
 
 // The order of the names, stable, by the collator's keys.
