@@ -1,5 +1,5 @@
 // The BricsCAD list line: parseCommaText and bricsCadNames against a slow reference
-// written from the rules, and sortNames keeping every name and ordering them.
+// written from the rules, and sortNames against a stable sort by the collator.
 //
 // Input: the text of a first line (see fuzz_input.h for how bytes become code units).
 
@@ -122,23 +122,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(names.toVector() == namesExpected, "bricsCadNames",
           escaped(line) + "\n got " + listing(names.toVector()) + "\nwant " + listing(namesExpected));
 
-    // Sorting keeps every name, and puts them in the collator's order (secondary strength:
-    // case ignored).
+    // Sorting puts the names in the collator's order (secondary strength: case ignored),
+    // names that compare equal in their first order: a stable sort by the collator's
+    // comparison. Names all in ASCII take the sort's table of ASCII weights, others the
+    // collator's keys.
     vantrel::sortNames(names, "");
-    std::vector<Text> sorted = names.toVector();
-    std::vector<Text> a = sorted;
-    std::vector<Text> b = namesExpected;
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    check(a == b, "sortNames lost or added names", listing(sorted));
+    const std::vector<Text> sorted = names.toVector();
+    std::vector<Text> sortedExpected = namesExpected;
     const icu::Collator& collator = rootCollator();
-    for (std::size_t i = 1; i < sorted.size(); ++i) {
+    std::stable_sort(sortedExpected.begin(), sortedExpected.end(), [&](const Text& a, const Text& b) {
         UErrorCode status = U_ZERO_ERROR;
-        const UCollationResult r = collator.compare(reinterpret_cast<const UChar*>(sorted[i - 1].data()),
-                                                    static_cast<int32_t>(sorted[i - 1].size()),
-                                                    reinterpret_cast<const UChar*>(sorted[i].data()),
-                                                    static_cast<int32_t>(sorted[i].size()), status);
-        check(U_SUCCESS(status) && r != UCOL_GREATER, "sortNames order", listing(sorted));
-    }
+        const UCollationResult r = collator.compare(reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()),
+                                                    reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size()), status);
+        check(U_SUCCESS(status), "collator compare");
+        return r == UCOL_LESS;
+    });
+    check(sorted == sortedExpected, "sortNames", escaped(line) + "\n got " + listing(sorted) + "\nwant " + listing(sortedExpected));
     return 0;
 }
