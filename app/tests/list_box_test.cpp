@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -364,6 +365,39 @@ TEST_F(ListBoxPaint, SelectionMovingOverKeptRowsKeepsTheirPixels)
     // painted in (0 and 1 in the second paint, 3 in the fourth); every other row is copied.
     EXPECT_EQ(cached_.rowText().drawn(), 8 + 2 + 1);
     EXPECT_EQ(cached_.rowText().copied(), 5 * 8 - 11);
+}
+
+// The same through a window's backing store, where the list sits at an offset in the window
+// and rows are painted by the window's repaint, as on every keystroke.
+TEST(ListBoxWindow, RowsPaintedIntoTheWindowMatchDrawnRows)
+{
+    QWidget window;
+    window.resize(320, 300);
+    auto* box = new ListBox(&window);
+    box->setGeometry(13, 21, kWidth, 251);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, kBase);
+    palette.setColor(QPalette::Text, kText);
+    palette.setColor(QPalette::Highlight, kHighlight);
+    palette.setColor(QPalette::HighlightedText, kHighlightedText);
+    box->setPalette(palette);
+    box->setFont(listFont());
+    box->names()->showAll(kNames, false);
+    box->selectRow(1);
+    window.show();
+    QApplication::processEvents();
+    QBackingStore* store = window.backingStore();
+    if (store == nullptr || store->paintDevice()->devType() != QInternal::Image)
+        GTEST_SKIP() << "this platform's backing store is not an image that can be read";
+    const auto storeImage = [store] { return static_cast<const QImage*>(store->paintDevice())->copy(); };
+
+    box->viewport()->repaint();
+    box->viewport()->repaint();
+    const QImage copied = storeImage();
+    EXPECT_GT(box->rowText().copied(), 0);
+    box->rowText().setCapacity(0);
+    box->viewport()->repaint();
+    EXPECT_SAME_PIXELS(copied, storeImage());
 }
 
 }  // namespace
