@@ -188,8 +188,7 @@ std::vector<std::uint32_t> sortedOrderByCollatorKeys(const LineList& names, cons
             keys.insert(keys.end(), key, key + maker.size());
         }
     }
-    std::vector<std::uint32_t> order = entries.sortedIndices(keys.data());
-    return order;
+    return entries.sortedIndices(keys.data());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -598,7 +597,7 @@ std::vector<std::uint32_t> sortedOrderByAsciiKeys(const LineList& names, const A
     // A name and its 0 separator take one unit of the buffer: at most one key byte for each
     // level, and 01 or 00.
     const std::size_t room = names.buffer().size() * (weights.secondaryLevel ? 2 : 1);
-    std::unique_ptr<std::uint8_t[]> keys(new std::uint8_t[room]);
+    const std::unique_ptr<std::uint8_t[]> keys(new std::uint8_t[room]);
     platform::adviseLargeBuffer(keys.get(), room);
     std::size_t at = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -606,8 +605,7 @@ std::vector<std::uint32_t> sortedOrderByAsciiKeys(const LineList& names, const A
         entries[i] = {keyBytes(keys.get() + at), static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(i)};
         at += size;
     }
-    std::vector<std::uint32_t> order = entries.sortedIndices(keys.get());
-    return order;
+    return entries.sortedIndices(keys.get());
 }
 
 // The order of the names, stable, by the collator's keys.
