@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -505,11 +506,19 @@ std::uint64_t weightNumber(const std::uint8_t* bytes, std::size_t size) noexcept
     return number;
 }
 
-std::array<std::uint8_t, 128> ranks(const std::array<std::uint64_t, 128>& weights)
+// The weights' ranks, or nothing when one weight begins another: comparing keys byte by byte
+// then differs from comparing the weights one by one (the weights a collator gives never do).
+std::optional<std::array<std::uint8_t, 128>> ranks(const std::array<std::uint64_t, 128>& weights)
 {
     std::array<std::uint64_t, 128> distinct = weights;
     std::sort(distinct.begin(), distinct.end());
     const auto end = std::unique(distinct.begin(), distinct.end());
+    // A weight that begins others sorts right before them.
+    for (auto w = distinct.begin() + 1; w + 1 < end; ++w) {
+        const int bits = 8 * (static_cast<int>(std::countr_zero(*w)) / 8);  // after the weight's end
+        if ((w[1] >> bits) == (*w >> bits))
+            return std::nullopt;
+    }
     // distinct[0] is 0, the weight of c = 0 at least: the others rank from 2.
     std::array<std::uint8_t, 128> rank{};
     for (std::size_t c = 0; c < weights.size(); ++c)
@@ -556,9 +565,13 @@ std::optional<AsciiWeights> asciiWeights(const UCollator* collator)
         secondaries[c] = weightNumber(separator + 1, secondarySize);
     }
 
+    const std::optional<std::array<std::uint8_t, 128>> primaryRanks = ranks(primaries);
+    const std::optional<std::array<std::uint8_t, 128>> secondaryRanks = ranks(secondaries);
+    if (!primaryRanks || !secondaryRanks)
+        return std::nullopt;
     AsciiWeights weights;
-    weights.primary = ranks(primaries);
-    weights.secondary = ranks(secondaries);
+    weights.primary = *primaryRanks;
+    weights.secondary = *secondaryRanks;
     bool implied = true;
     for (std::size_t c = 1; c < 0x80; ++c)
         implied = implied && (primaries[c] == 0) == (secondaries[c] == 0) &&
