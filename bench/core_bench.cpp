@@ -186,6 +186,20 @@ void registerLoading()
                 benchmark::DoNotOptimize(copy.size());
             }
         })->Arg(static_cast<std::int64_t>(n))->Unit(benchmark::kMillisecond);
+
+        // The same names but one, which is not ASCII: the whole list is sorted by ICU's keys.
+        benchmark::RegisterBenchmark("sortNamesOneBeyondAscii", [n](benchmark::State& state) {
+            std::vector<Text> names = namesList(n).toVector();
+            names[names.size() / 2] = u"VLA-GET-\u00C9T\u00C9";
+            const LineList unsorted(names);
+            for (auto _ : state) {
+                state.PauseTiming();
+                LineList copy = unsorted;
+                state.ResumeTiming();
+                sortNames(copy, kLocale);
+                benchmark::DoNotOptimize(copy.size());
+            }
+        })->Arg(static_cast<std::int64_t>(n))->Unit(benchmark::kMillisecond);
     }
 }
 
