@@ -48,6 +48,7 @@ TEST(SortNames, ByLocaleIgnoringCase)
         {"czechCh", "cs", {u"ch", u"i", u"H", u"c"}, {u"c", u"H", u"ch", u"i"}},
         {"danishAa", "da", {u"aa", u"z", u"ab"}, {u"ab", u"z", u"aa"}},
         {"turkishDotlessI", "tr", {u"j", u"i", u"I", u"h"}, {u"h", u"I", u"i", u"j"}},
+        {"frisianYAfterI", "fy", {u"z", u"y", u"I", u"iz", u"i", u"j"}, {u"I", u"i", u"y", u"iz", u"j", u"z"}},
         {"shiftedPunctuation", "en-u-ka-shifted", {u"a_c", u"ab", u"a-b"}, {u"ab", u"a-b", u"a_c"}},
         {"numeric", "en-u-kn", {u"A10", u"a9", u"A1"}, {u"A1", u"a9", u"A10"}},
         {"controlIgnored", "", {u"b", u"a\u0001", u"\u0002", u"a"}, {u"\u0002", u"a\u0001", u"a", u"b"}},
@@ -210,8 +211,9 @@ std::vector<Text> asciiNames(std::uint32_t seed)
 }
 
 // ASCII names sorted as the collator sorts them, where its keys are short-cut and
-// where the short cut does not hold: contractions, a dotless i, shifted punctuation, French
-// accents, numbers by value, and one name beyond ASCII in the list.
+// where the short cut does not hold: contractions, a dotless i, ASCII letters that differ
+// only in their secondary weight (Frisian and Lithuanian "y" after "i"), shifted punctuation,
+// French accents, numbers by value, and one name beyond ASCII in the list.
 TEST(SortNames, AsciiNamesSameAsStableSortByCollator)
 {
     struct Row {
@@ -226,6 +228,8 @@ TEST(SortNames, AsciiNamesSameAsStableSortByCollator)
         {"japanese", "ja", false},
         {"swedish", "sv", false},
         {"turkish", "tr", false},
+        {"frisian", "fy", false},
+        {"lithuanian", "lt", false},
         {"danish", "da", false},
         {"czech", "cs", false},
         {"hungarian", "hu", false},
