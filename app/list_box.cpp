@@ -72,7 +72,8 @@ const QImage* keepableTarget(const QPainter& painter, QPoint& offset)
 // Paints a row as the style's item delegate does for one line of plain text (selection fill,
 // text with the style's margin, the focus frame), but draws the text at its baseline in one
 // call instead of laying it out as a paragraph twice, once to measure and once to draw: that
-// layout was most of the time a keystroke spends painting the visible rows.
+// layout was most of the time a keystroke spends painting the visible rows. The text goes
+// through the list's RowTextCache, so a row painted before is copied rather than drawn.
 class NameDelegate : public QStyledItemDelegate {
 public:
     NameDelegate(RowTextCache& rowText, QObject* parent) : QStyledItemDelegate(parent), rowText_(rowText) {}
