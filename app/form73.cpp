@@ -179,7 +179,9 @@ void TForm73::ListBox1Click()
 
 void TForm73::Edit2Change()
 {
-    const RepaintSuspended suspended(ListBox2, ListBox3);
+    // The rows are what changes; the frames and scroll bars repaint themselves only when
+    // their own state changes.
+    const RepaintSuspended suspended(ListBox2->viewport(), ListBox3->viewport());
     const Query query = makeQuery(textOf(Edit2->text()));
     const bool keepCase = CheckBox1->isChecked();
     showMatches(*ListBox3, bcadtxtSL, query, keepCase);

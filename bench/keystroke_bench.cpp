@@ -10,7 +10,8 @@
 //
 // keystroke/<query>/N: each iteration sets Edit2 to the query, alternately with and without
 // a trailing blank, which the search trims away: every iteration is one text change running
-// the same search. toggle/<query>/N: each iteration toggles "A->a" once.
+// the same search. toggle/<query>/N: each iteration toggles "A->a" once. uncached/<query>/N:
+// a keystroke with the lists' cache of drawn rows turned off, as when every row shown is new.
 
 #include <benchmark/benchmark.h>
 
@@ -81,9 +82,14 @@ void reset(TForm73& form)
     QApplication::processEvents();
 }
 
-void keystroke(benchmark::State& state, std::size_t names, const QString& query)
+void keystroke(benchmark::State& state, std::size_t names, const QString& query, bool cached = true)
 {
     TForm73& form = windowFor(names);
+    const int capacity = form.ListBox2->rowText().capacity();
+    if (!cached) {
+        form.ListBox2->rowText().setCapacity(0);
+        form.ListBox3->rowText().setCapacity(0);
+    }
     reset(form);
     const QString withBlank = query + QLatin1Char(' ');
     bool blank = false;
@@ -94,6 +100,8 @@ void keystroke(benchmark::State& state, std::size_t names, const QString& query)
     }
     state.counters["rows_nanoCAD"] = form.ListBox2->model()->rowCount();
     state.counters["rows_BricsCAD"] = form.ListBox3->model()->rowCount();
+    form.ListBox2->rowText().setCapacity(capacity);
+    form.ListBox3->rowText().setCapacity(capacity);
     // Leave no pending events (deferred deletes, timers) piling up between benchmarks.
     QApplication::processEvents();
 }
@@ -138,6 +146,14 @@ int main(int argc, char** argv)
             const QString query = QString::fromUtf16(q.text.data(), static_cast<qsizetype>(q.text.size()));
             benchmark::RegisterBenchmark((std::string("keystroke/") + q.name).c_str(),
                 [n, query](benchmark::State& state) { keystroke(state, n, query); })
+                ->Arg(static_cast<std::int64_t>(n))
+                ->Unit(benchmark::kMicrosecond);
+        }
+        {
+            const vantrel::bench::NamedQuery& q = vantrel::bench::kQueries[0];
+            const QString query = QString::fromUtf16(q.text.data(), static_cast<qsizetype>(q.text.size()));
+            benchmark::RegisterBenchmark((std::string("uncached/") + q.name).c_str(),
+                [n, query](benchmark::State& state) { keystroke(state, n, query, false); })
                 ->Arg(static_cast<std::int64_t>(n))
                 ->Unit(benchmark::kMicrosecond);
         }
