@@ -176,8 +176,8 @@ void registerLoading()
             state.counters["names_per_list"] = static_cast<double>(n);
         })->Arg(static_cast<std::int64_t>(n))->Unit(benchmark::kMillisecond);
 
-        benchmark::RegisterBenchmark("sortNames", [n](benchmark::State& state) {
-            const LineList& unsorted = namesList(n);
+        // Each iteration sorts a fresh copy of the list.
+        const auto sortCopies = [](benchmark::State& state, const LineList& unsorted) {
             for (auto _ : state) {
                 state.PauseTiming();
                 LineList copy = unsorted;
@@ -185,20 +185,16 @@ void registerLoading()
                 sortNames(copy, kLocale);
                 benchmark::DoNotOptimize(copy.size());
             }
+        };
+        benchmark::RegisterBenchmark("sortNames", [n, sortCopies](benchmark::State& state) {
+            sortCopies(state, namesList(n));
         })->Arg(static_cast<std::int64_t>(n))->Unit(benchmark::kMillisecond);
 
         // The same names but one, which is not ASCII: the whole list is sorted by ICU's keys.
-        benchmark::RegisterBenchmark("sortNamesOneBeyondAscii", [n](benchmark::State& state) {
+        benchmark::RegisterBenchmark("sortNamesOneBeyondAscii", [n, sortCopies](benchmark::State& state) {
             std::vector<Text> names = namesList(n).toVector();
             names[names.size() / 2] = u"VLA-GET-\u00C9T\u00C9";
-            const LineList unsorted(names);
-            for (auto _ : state) {
-                state.PauseTiming();
-                LineList copy = unsorted;
-                state.ResumeTiming();
-                sortNames(copy, kLocale);
-                benchmark::DoNotOptimize(copy.size());
-            }
+            sortCopies(state, LineList(names));
         })->Arg(static_cast<std::int64_t>(n))->Unit(benchmark::kMillisecond);
     }
 }
