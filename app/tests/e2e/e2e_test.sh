@@ -92,7 +92,7 @@ expected_const=$'acAlphaAll = -1\nacAlphaTen = 10\nacAlphaTop = -2147483648\nacA
 
 # --- the X server ------------------------------------------------------------------------------
 # -displayfd makes Xvfb pick a free display number and write it once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
   >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
@@ -107,6 +107,13 @@ if [ ! -s "$work/display" ]; then
 fi
 display_number="$(tr -d '[:space:]' <"$work/display")"
 export DISPLAY=":$display_number"
+# A client must get through before the program starts: a program that cannot connect
+# aborts, and once (under a loaded sanitizer run) one did right after the number came.
+for _ in $(seq 100); do
+  if xdotool getdisplaygeometry >/dev/null 2>&1; then break; fi
+  sleep 0.1
+done
+xdotool getdisplaygeometry >/dev/null 2>&1 || { log "FAIL: Xvfb on $DISPLAY takes no clients"; exit 1; }
 log "Xvfb on $DISPLAY"
 
 export QT_QPA_PLATFORM=xcb
