@@ -159,6 +159,53 @@ protected:
     }
     ReferenceData load() const { return vantrel::loadReferenceData(dir_, kUtf8); }
 
+    // The load run in a forked child once prepare() has returned 0; any other value it
+    // returns is the child's exit status at once (a reason to skip). A load that throws
+    // exits with 4. status is -1 when the child did not exit by itself.
+    struct ChildLoad {
+        int status = -1;
+        std::string report;  // lines: the error count, the errors, then the three list sizes
+    };
+    template <typename Prepare>
+    ChildLoad loadInChild(Prepare prepare) const
+    {
+        int out[2];
+        if (pipe(out) != 0)
+            return {};
+        const pid_t pid = fork();
+        if (pid < 0)
+            return {};
+        if (pid == 0) {
+            close(out[0]);
+            if (const int stop = prepare(); stop != 0)
+                _exit(stop);
+            // Nothing may escape the child into the test framework's copy of itself.
+            ReferenceData data;
+            try {
+                data = load();
+            } catch (...) {
+                _exit(4);
+            }
+            std::string report = std::to_string(data.errors.size()) + "\n";
+            for (const Text& e : data.errors)
+                report += vantrel::toUtf8(e) + "\n";
+            report += std::to_string(data.bcadtxtSL.size()) + "\n" + std::to_string(data.ncadtxtSL.size()) + "\n" +
+                      std::to_string(data.vantrelSL.size()) + "\n";
+            vantrel::test::writeAll(out[1], report);
+            _exit(0);
+        }
+        close(out[1]);
+        ChildLoad result;
+        result.report = vantrel::test::readAll(out[0]);
+        close(out[0]);
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (WIFEXITED(status))
+            result.status = WEXITSTATUS(status);
+        return result;
+    }
+
     fs::path dir_;
 };
 
@@ -281,47 +328,20 @@ TEST_F(HostileFiles, UnreadableFileGivesTheOpenErrorAndTheOtherFilesLoad)
         fs::permissions(file(name), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(file(kNcad), fs::perms::none);
 
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        close(out[0]);
+    const ChildLoad child = loadInChild([&] {
         // Root reads every file whatever its mode, so the child gives root up first.
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(2);
+            return 2;
         if (access(file(kNcad).c_str(), R_OK) == 0)
-            _exit(3);  // still able to read it (a capability that overrides modes)
-        // Nothing may escape the child into the test framework's copy of itself.
-        ReferenceData data;
-        try {
-            data = load();
-        } catch (...) {
-            _exit(4);
-        }
-        // Report as lines: the error count, the errors, then the three list sizes.
-        std::string report = std::to_string(data.errors.size()) + "\n";
-        for (const Text& e : data.errors)
-            report += vantrel::toUtf8(e) + "\n";
-        report += std::to_string(data.bcadtxtSL.size()) + "\n" + std::to_string(data.ncadtxtSL.size()) + "\n" +
-                  std::to_string(data.vantrelSL.size()) + "\n";
-        (void)!write(out[1], report.data(), report.size());
-        _exit(0);
-    }
-    close(out[1]);
-    std::string report;
-    char buf[4096];
-    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
-        report.append(buf, static_cast<std::size_t>(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 2)
+            return 3;  // still able to read it (a capability that overrides modes)
+        return 0;
+    });
+    if (child.status == 2)
         GTEST_SKIP() << "could not switch the child process from root to 'nobody'";
-    if (WEXITSTATUS(status) == 3)
+    if (child.status == 3)
         GTEST_SKIP() << "this user can read a file of mode 000, so nothing is unreadable here";
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(child.status, 0) << child.report;
+    const std::string& report = child.report;
 
     std::vector<std::string> lines;
     for (std::size_t start = 0, nl; (nl = report.find('\n', start)) != std::string::npos; start = nl + 1)
@@ -356,46 +376,20 @@ TEST_F(HostileFiles, FileTooLargeForTheMemoryLeftGivesItsMessage)
     // 64 MB of one long line: its text needs 128 MB more than its bytes.
     writeBytes(file(kNcad), std::string(64u * 1024 * 1024, 'A'));
 
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        close(out[0]);
+    const ChildLoad child = loadInChild([] {
         // Room for the bytes and a little, not for the text as well.
         std::ifstream statm("/proc/self/statm");
         unsigned long pages = 0;
         statm >> pages;
         const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
         const rlimit limit{now + 96u * 1024 * 1024, now + 96u * 1024 * 1024};
-        if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0)
-            _exit(2);
-        ReferenceData data;
-        try {
-            data = load();
-        } catch (...) {
-            _exit(4);  // an error escaped the loader
-        }
-        std::string report = std::to_string(data.errors.size()) + "\n";
-        for (const Text& e : data.errors)
-            report += vantrel::toUtf8(e) + "\n";
-        report += std::to_string(data.bcadtxtSL.size()) + "\n" + std::to_string(data.ncadtxtSL.size()) + "\n" +
-                  std::to_string(data.vantrelSL.size()) + "\n";
-        (void)!write(out[1], report.data(), report.size());
-        _exit(0);
-    }
-    close(out[1]);
-    std::string report;
-    char buf[4096];
-    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
-        report.append(buf, static_cast<std::size_t>(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << "the load died instead of reporting: " << report;
-    if (WEXITSTATUS(status) == 2)
+        return pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0 ? 2 : 0;
+    });
+    ASSERT_NE(child.status, -1) << "the load died instead of reporting: " << child.report;
+    if (child.status == 2)
         GTEST_SKIP() << "could not limit the child's address space";
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(child.status, 0) << child.report;
+    const std::string& report = child.report;
     EXPECT_EQ(report, "1\nファイル " + vantrel::toUtf8(vantrel::platform::pathText(file(kNcad))) +
                           " は開けません。 Cannot allocate memory \n2\n0\n4\n");
 #endif
