@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Builds a static Qt (qtbase: Core, Gui, Widgets, Test, the windows platform plugin) for
+# x86_64-w64-mingw32 from Debian's own qt6-base source, into a cache folder outside the tree:
+#
+#   VANTREL_QT_PREFIX   where Qt is installed (default ~/.cache/vantrel/qt6-<version>-mingw-static)
+#
+# A stamp in the prefix holds the Qt version and the options; when it matches, the script
+# does nothing. The build takes about 35 minutes on two cores. Prints the prefix last.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(dirname "$here")"
+
+# The host Qt of the same version runs the build's tools (moc, rcc, uic).
+version="$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null | sed 's/+.*//')"
+if [ -z "$version" ]; then
+  echo "windows-qt.sh: qt6-base-dev is not installed (run scripts/setup.sh first)" >&2
+  exit 1
+fi
+prefix="${VANTREL_QT_PREFIX:-$HOME/.cache/vantrel/qt6-$version-mingw-static}"
+
+options=(
+  -DCMAKE_BUILD_TYPE=Release
+  -DQT_HOST_PATH=/usr
+  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+  -DBUILD_SHARED_LIBS=OFF -DFEATURE_static_runtime=ON
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+  -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF
+  -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
+  -DFEATURE_testlib=ON
+  -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF
+  -DFEATURE_direct2d=OFF -DFEATURE_freetype=OFF
+  -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
+  -DFEATURE_tabletevent=OFF
+  -DFEATURE_zstd=OFF -DFEATURE_icu=OFF -DFEATURE_cpp_winrt=OFF
+  -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_pcre2=OFF
+  -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_doubleconversion=OFF
+  -DFEATURE_textmarkdownreader=OFF -DFEATURE_textodfwriter=OFF
+  -DFEATURE_style_windowsvista=OFF
+  -DFEATURE_androiddeployqt=OFF -DFEATURE_macdeployqt=OFF -DFEATURE_windeployqt=OFF
+  -DFEATURE_sql_sqlite=OFF
+)
+patch_file="$here/windows/qt-6.4.2-directwrite3-needs-direct2d.patch"
+toolchain="$root/cmake/toolchains/mingw-w64-x86_64.cmake"
+stamp_text="qt6-base $version
+$(x86_64-w64-mingw32-g++-posix --version | head -1)
+$(printf '%s\n' "${options[@]}")
+$(sha256sum "$patch_file" | cut -d' ' -f1)"
+
+if [ -f "$prefix/vantrel-stamp" ] && [ "$(cat "$prefix/vantrel-stamp")" = "$stamp_text" ] &&
+   [ -f "$prefix/lib/cmake/Qt6/Qt6Config.cmake" ]; then
+  echo "$prefix"
+  exit 0
+fi
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/vantrel-qt.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+echo "windows-qt.sh: building Qt $version for MinGW-w64 into $prefix (about 35 minutes)" >&2
+
+# Debian's source package, fetched and checked by apt against the signed archive. The
+# source list gets a deb-src entry for the distribution when it has none.
+if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  sources=/etc/apt/sources.list.d/debian.sources
+  if [ -f "$sources" ]; then
+    sed 's/^Types: deb$/Types: deb-src/' "$sources" >/etc/apt/sources.list.d/vantrel-deb-src.sources
+  else
+    . /etc/os-release
+    echo "deb-src http://deb.debian.org/debian $VERSION_CODENAME main" >/etc/apt/sources.list.d/vantrel-deb-src.list
+  fi
+  apt-get update -qq
+fi
+(cd "$work" && apt-get source -qq qt6-base >/dev/null)
+src="$(find "$work" -maxdepth 1 -mindepth 1 -type d -name 'qt6-base-*' | head -1)"
+(cd "$src" && patch -s -p0 <"$patch_file")
+
+rm -rf "$prefix"
+mkdir -p "$work/build"
+cmake -S "$src" -B "$work/build" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" >"$work/configure.log" 2>&1 ||
+  { tail -50 "$work/configure.log" >&2; exit 1; }
+cmake --build "$work/build" -j "$(nproc)" >"$work/build.log" 2>&1 ||
+  { grep -B5 -A20 -m3 'FAILED\|error:' "$work/build.log" >&2; exit 1; }
+cmake --install "$work/build" >/dev/null
+printf '%s' "$stamp_text" >"$prefix/vantrel-stamp"
+echo "$prefix"
