@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "generator.h"
@@ -25,6 +26,7 @@
 #include "vantrel/collation.h"
 #include "vantrel/constants.h"
 #include "vantrel/decoding.h"
+#include "vantrel/detail/function_search_scan.h"
 #include "vantrel/function_search.h"
 #include "vantrel/reference_data.h"
 
@@ -234,22 +236,31 @@ void registerConstants()
     }
 }
 
+using Search = std::vector<std::uint32_t> (*)(const LineList&, const Query&);
+
 void registerSearch()
 {
     for (const std::size_t n : nameCounts()) {
         for (const bench::NamedQuery& q : bench::kQueries) {
             const Text text(q.text);
-            benchmark::RegisterBenchmark((std::string("matchingIndices/") + q.name).c_str(), [n, text](benchmark::State& state) {
-                const LineList& list = namesList(n);
-                const Query query = makeQuery(text);
-                std::size_t found = 0;
-                scanAgainstMemchr(state, list.buffer().data(), list.buffer().size() * sizeof(char16_t), [&] {
-                    const std::vector<std::uint32_t> hits = matchingIndices(list, query);
-                    found = hits.size();
-                    benchmark::DoNotOptimize(hits.data());
-                });
-                state.counters["matched_pct"] = 100.0 * static_cast<double>(found) / static_cast<double>(n);
-            })->Arg(static_cast<std::int64_t>(n))->Unit(benchmark::kMicrosecond);
+            // The path the processor picks, then each scan path it runs on its own
+            // ("scanPath/scalar/..." is what a processor without the vector path gets).
+            std::vector<std::pair<std::string, Search>> searches = {{"matchingIndices/", &matchingIndices}};
+            for (const detail::ScanPath& path : detail::scanPaths())
+                if (path.available)
+                    searches.emplace_back(std::string("scanPath/") + path.name + "/", path.matchingIndices);
+            for (const auto& [label, search] : searches)
+                benchmark::RegisterBenchmark((label + q.name).c_str(), [n, text, search = search](benchmark::State& state) {
+                    const LineList& list = namesList(n);
+                    const Query query = makeQuery(text);
+                    std::size_t found = 0;
+                    scanAgainstMemchr(state, list.buffer().data(), list.buffer().size() * sizeof(char16_t), [&] {
+                        const std::vector<std::uint32_t> hits = search(list, query);
+                        found = hits.size();
+                        benchmark::DoNotOptimize(hits.data());
+                    });
+                    state.counters["matched_pct"] = 100.0 * static_cast<double>(found) / static_cast<double>(n);
+                })->Arg(static_cast<std::int64_t>(n))->Unit(benchmark::kMicrosecond);
 
             benchmark::RegisterBenchmark((std::string("matchingNames/") + q.name).c_str(), [n, text](benchmark::State& state) {
                 const LineList& list = namesList(n);

@@ -2,15 +2,17 @@
 //
 // Input: one byte of flags (bit 0: keep case), the query's edit text up to the first
 // '\n' byte, then the list's entries, one per '\n'-separated part (see fuzz_input.h).
-// Oracles: the query's words are the trimmed, ASCII upper-cased text cut at every space;
-// an index is returned exactly when its entry holds every word (by plain findText), in
-// ascending order; matchingNames gives the display forms of those entries.
+// Oracles: the query's words are the runs of code units above U+0020, ASCII upper-cased; an
+// index is returned exactly when its entry holds every word (by plain findText), in ascending
+// order, by matchingIndices and by every scan path this processor runs; matchingNames gives
+// the display forms of those entries.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "fuzz_input.h"
+#include "vantrel/detail/function_search_scan.h"
 #include "vantrel/function_search.h"
 
 namespace {
@@ -22,27 +24,37 @@ using vantrel::fuzz::escaped;
 
 std::vector<Text> referenceWords(TextView edit)
 {
-    std::size_t b = 0;
-    std::size_t e = edit.size();
-    while (b < e && edit[b] <= u' ')
-        ++b;
-    while (e > b && edit[e - 1] <= u' ')
-        --e;
-    std::vector<Text> words;
-    if (b == e)
-        return words;
-    Text word;
-    for (std::size_t i = b; i < e; ++i) {
-        const char16_t c = edit[i];
-        if (c == u' ') {
-            words.push_back(word);
-            word.clear();
+    std::vector<Text> words(1);
+    for (const char16_t c : edit) {
+        if (c <= u' ') {
+            if (!words.back().empty())
+                words.emplace_back();
         } else {
-            word.push_back(c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c);
+            words.back().push_back(c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c);
         }
     }
-    words.push_back(word);
+    if (words.back().empty())
+        words.pop_back();
     return words;
+}
+
+// Checks that `indices` lists, in ascending order, exactly the entries that hold every word.
+void checkIndices(const char* path, const std::vector<std::uint32_t>& indices, const vantrel::LineList& list,
+                  const std::vector<Text>& words, TextView edit)
+{
+    std::size_t next = 0;  // position in `indices` of the next entry expected to match
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        bool all = true;
+        for (const Text& w : words)
+            all = all && vantrel::findText(w, list[i]) > 0;
+        const bool returned = next < indices.size() && indices[next] == i;
+        check(all == returned, all ? "a matching entry left out" : "an entry missing a word returned",
+              std::string(path) + ": entry " + std::to_string(i) + " [" + escaped(list[i]) + "] query [" +
+                  escaped(edit) + "]");
+        if (returned)
+            ++next;
+    }
+    check(next == indices.size(), "indices out of order or out of range", path);
 }
 
 Text referenceDisplay(TextView entry, bool keepCase)
@@ -74,18 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(query.words == words, "makeQuery words", escaped(edit));
 
     const std::vector<std::uint32_t> indices = vantrel::matchingIndices(list, query);
-    std::size_t next = 0;  // position in `indices` of the next entry expected to match
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        bool all = true;
-        for (const Text& w : words)
-            all = all && vantrel::findText(w, list[i]) > 0;
-        const bool returned = next < indices.size() && indices[next] == i;
-        check(all == returned, all ? "a matching entry left out" : "an entry missing a word returned",
-              "entry " + std::to_string(i) + " [" + escaped(list[i]) + "] query [" + escaped(edit) + "]");
-        if (returned)
-            ++next;
-    }
-    check(next == indices.size(), "indices out of order or out of range");
+    checkIndices("matchingIndices", indices, list, words, edit);
+    for (const vantrel::detail::ScanPath& path : vantrel::detail::scanPaths())
+        if (path.available)
+            checkIndices(path.name, path.matchingIndices(list, query), list, words, edit);
 
     const vantrel::LineList names = vantrel::matchingNames(list, edit, keepCase);
     check(names.size() == indices.size(), "matchingNames count");

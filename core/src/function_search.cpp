@@ -6,147 +6,40 @@
 #include <cstring>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
+#include "vantrel/detail/function_search_scan.h"
+
+// The vector path needs x86-64. GCC and Clang compile it for AVX2 function by function, so the
+// rest of the program runs on any x86-64 processor; MSVC takes AVX2 intrinsics anywhere.
+#if defined(__x86_64__) || defined(_M_X64)
+#define VANTREL_AVX2_SCAN 1
 #include <immintrin.h>
+#if defined(_MSC_VER) && !defined(__clang__)
+#include <intrin.h>
+#define VANTREL_AVX2
+#define VANTREL_INLINE __forceinline
+#else
+#define VANTREL_AVX2 __attribute__((target("avx2,bmi,popcnt")))
+#define VANTREL_INLINE __attribute__((always_inline))
+#endif
 #endif
 
 namespace vantrel {
 
 namespace {
 
-// Calls onHit(pos) for the positions pos in [from, size) where text holds the code unit c,
-// in ascending order. onHit returns where the scan goes on: pos + 1 for the next hit, or
-// further on to skip the hits in between (a value >= size ends the scan).
-template <typename OnHit>
-void forEachUnit(const char16_t* text, std::size_t from, std::size_t size, char16_t c, OnHit onHit)
-{
-    std::size_t pos = from;
-#if defined(__SSE2__)
-    const __m128i needle = _mm_set1_epi16(static_cast<short>(c));
-    const auto equal = [needle](const char16_t* at) {
-        return _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), needle);
-    };
-    // 32 code units a round. A hit's unit sets two adjacent bits of its block's byte mask;
-    // the four masks make one 64-bit mask that holds the low bit of each pair.
-    constexpr std::size_t block = 32;
-    while (pos + block <= size) {
-        const char16_t* const p = text + pos;
-        const __m128i e0 = equal(p);
-        const __m128i e1 = equal(p + 8);
-        const __m128i e2 = equal(p + 16);
-        const __m128i e3 = equal(p + 24);
-        const __m128i any = _mm_or_si128(_mm_or_si128(e0, e1), _mm_or_si128(e2, e3));
-        if (_mm_movemask_epi8(any) == 0) {
-            pos += block;
-            continue;
-        }
-        const auto bits = [](__m128i e) { return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(e))); };
-        std::uint64_t mask = (bits(e0) | bits(e1) << 16 | bits(e2) << 32 | bits(e3) << 48) & 0x5555555555555555u;
-        std::size_t next = pos + block;
-        while (mask != 0) {
-            const std::size_t resume = onHit(pos + std::countr_zero(mask) / 2);
-            if (resume >= pos + block) {
-                next = resume;
-                break;
-            }
-            mask &= ~std::uint64_t{0} << (2 * (resume - pos));
-        }
-        pos = next;
-    }
-#endif
-    while (pos < size)
-        pos = text[pos] == c ? onHit(pos) : pos + 1;
-}
-
-// Where the scan looks first: one code unit of one word, chosen as the unit that is rarest
-// in a sample of the buffer, so that few positions need verifying.
-struct Anchor {
-    std::size_t word = 0;  // index into the query's words
-    std::size_t unit = 0;  // index of the code unit inside that word
-    std::size_t expectedHits = 0;  // occurrences of that unit in the buffer, estimated
-};
-
-Anchor chooseAnchor(TextView buffer, const std::vector<Text>& words)
-{
-    // Counts for U+0000..U+00FF one by one, every other unit in the last slot.
-    std::array<std::uint32_t, 257> counts{};
-    const auto countRange = [&counts](TextView part) {
-        for (const char16_t c : part)
-            ++counts[c < 256 ? c : 256];
-    };
-    constexpr std::size_t chunks = 16;
-    constexpr std::size_t chunkSize = 512;
-    std::size_t sampled = buffer.size();
-    if (buffer.size() <= chunks * chunkSize) {
-        countRange(buffer);
-    } else {
-        sampled = chunks * chunkSize;
-        const std::size_t stride = buffer.size() / chunks;
-        for (std::size_t k = 0; k < chunks; ++k)
-            countRange(buffer.substr(k * stride, chunkSize));
-    }
-
-    Anchor best;
-    std::uint32_t bestCount = std::numeric_limits<std::uint32_t>::max();
-    for (std::size_t w = 0; w < words.size(); ++w) {
-        for (std::size_t u = 0; u < words[w].size(); ++u) {
-            const char16_t c = words[w][u];
-            const std::uint32_t n = counts[c < 256 ? c : 256];
-            // On a tie the longer word wins: its check rejects more false starts.
-            if (n < bestCount || (n == bestCount && words[w].size() > words[best.word].size())) {
-                best = {w, u, 0};
-                bestCount = n;
-            }
-        }
-    }
-    if (sampled != 0)
-        best.expectedHits = static_cast<std::size_t>(static_cast<double>(bestCount) * static_cast<double>(buffer.size()) /
-                                                     static_cast<double>(sampled));
-    return best;
-}
-
-// The line holding buffer position pos, searching forward from line `from` (whose start
-// is at or before pos). Hits usually lie a few lines apart: a gallop forward brackets the
-// line, then a binary search without data-dependent branches finds it within the bracket.
-std::size_t lineAt(const LineList& list, std::size_t from, std::size_t pos) noexcept
-{
-    const std::size_t n = list.size();
-    std::size_t base = from;  // list.offset(base) <= pos
-    std::size_t step = 1;
-    while (base + step < n && list.offset(base + step) <= pos) {
-        base += step;
-        step *= 2;
-    }
-    // The line lies in [base, base + step) and within the list.
-    std::size_t length = std::min(step, n - base);
-    while (length > 1) {
-        const std::size_t half = length / 2;
-        base = list.offset(base + half) <= pos ? base + half : base;
-        length -= half;
-    }
-    return base;
-}
-
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#define VANTREL_AVX2_SCAN 1
-#define VANTREL_AVX2 __attribute__((target("avx2,bmi,popcnt")))
-
-// What the AVX2 scan looks for: the word of the query that is rarest in a sample of the
-// buffer, and two of its code units (the rarest two, at different positions when it has
-// more than one), so that comparing those two units rejects nearly every false start.
-struct PairPlan {
+// What a scan looks for: the word of the query that is rarest in a sample of the buffer, and
+// two of its code units (the rarest two, at different positions when it has more than one),
+// so that comparing those two units rejects nearly every false start. The vector scan tests
+// both units at every position; the scalar scan looks for the first and compares the word.
+struct ScanPlan {
     std::size_t word = 0;
     std::size_t first = 0;   // unit indices inside the word
     std::size_t second = 0;
-    bool dense = false;      // candidates expected in most rounds of 64 code units
+    bool dense = false;      // candidates expected in most vector rounds of 64 code units
     std::size_t expectedHits = 0;  // occurrences of the word in the buffer, estimated
 };
 
-PairPlan choosePairPlan(TextView buffer, const std::vector<Text>& words)
+ScanPlan choosePlan(TextView buffer, const std::vector<Text>& words)
 {
     // Sixteen chunks of up to 512 units; a smaller list gets smaller chunks, so that the
     // sample stays a small part of the work.
@@ -176,7 +69,7 @@ PairPlan choosePairPlan(TextView buffer, const std::vector<Text>& words)
         return n;
     };
 
-    PairPlan plan;
+    ScanPlan plan;
     std::size_t best = std::numeric_limits<std::size_t>::max();
     for (std::size_t w = 0; w < words.size(); ++w) {
         const std::size_t n = occurrences(words[w]);
@@ -226,6 +119,95 @@ PairPlan choosePairPlan(TextView buffer, const std::vector<Text>& words)
     return plan;
 }
 
+// Whether the entry holds every word of the query but the plan's word, which a hit in it
+// has already found.
+bool holdsOtherWords(TextView entry, const Query& query, std::size_t found) noexcept
+{
+    for (std::size_t w = 0; w < query.words.size(); ++w)
+        if (w != found && findText(query.words[w], entry) == 0)
+            return false;
+    return true;
+}
+
+// The line holding buffer position pos, searching forward from line `from` (whose start
+// is at or before pos). Hits usually lie a few lines apart: a gallop forward brackets the
+// line, then a binary search without data-dependent branches finds it within the bracket.
+std::size_t lineAt(const LineList& list, std::size_t from, std::size_t pos) noexcept
+{
+    const std::size_t n = list.size();
+    std::size_t base = from;  // list.offset(base) <= pos
+    std::size_t step = 1;
+    while (base + step < n && list.offset(base + step) <= pos) {
+        base += step;
+        step *= 2;
+    }
+    // The line lies in [base, base + step) and within the list.
+    std::size_t length = std::min(step, n - base);
+    while (length > 1) {
+        const std::size_t half = length / 2;
+        base = list.offset(base + half) <= pos ? base + half : base;
+        length -= half;
+    }
+    return base;
+}
+
+// The first position in [pos, size) where text holds c, or size. Without vector
+// instructions it still compares four code units at a time, in 64-bit words: the lowest lane
+// that the zero test flags is the first that equals c (a flag above it may be a borrow).
+std::size_t findUnit(const char16_t* text, std::size_t pos, std::size_t size, char16_t c) noexcept
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t ones = 0x0001000100010001u;
+        constexpr std::uint64_t highs = 0x8000800080008000u;
+        const std::uint64_t pattern = ones * c;
+        const auto equalLanes = [&](std::size_t at) {
+            std::uint64_t v;
+            std::memcpy(&v, text + at, sizeof v);
+            v ^= pattern;
+            return (v - ones) & ~v & highs;
+        };
+        for (; pos + 16 <= size; pos += 16) {
+            const std::uint64_t e[4] = {equalLanes(pos), equalLanes(pos + 4), equalLanes(pos + 8), equalLanes(pos + 12)};
+            if ((e[0] | e[1] | e[2] | e[3]) == 0)
+                continue;
+            for (std::size_t k = 0;; ++k)
+                if (e[k] != 0)
+                    return pos + 4 * k + static_cast<std::size_t>(std::countr_zero(e[k])) / 16;
+        }
+    }
+    while (pos < size && text[pos] != c)
+        ++pos;
+    return pos;
+}
+
+// The scalar scan: each hit of the plan's first unit is a possible start of the plan's word;
+// once the word is found, the line holding it is decided and the scan goes on at the next
+// line's start.
+void scanScalar(const LineList& list, const Query& query, const ScanPlan& plan, std::vector<std::uint32_t>& result)
+{
+    const TextView buffer = list.buffer();
+    const TextView word = query.words[plan.word];
+    const std::size_t n = list.size();
+    std::size_t line = 0;  // a line that starts at or before every hit still to come
+    for (std::size_t pos = plan.first;;) {
+        pos = findUnit(buffer.data(), pos, buffer.size(), word[plan.first]);
+        if (pos >= buffer.size())  // the next line's start may put pos past the end
+            break;
+        const std::size_t start = pos - plan.first;
+        if (buffer.substr(start, word.size()) != word) {
+            ++pos;
+            continue;
+        }
+        line = lineAt(list, line, start);
+        if (holdsOtherWords(list[line], query, plan.word))
+            result.push_back(static_cast<std::uint32_t>(line));
+        if (++line == n)
+            break;
+        pos = list.offset(line) + plan.first;
+    }
+}
+
+#if defined(VANTREL_AVX2_SCAN)
 // The AVX2 scan of the whole buffer. A start position s is a candidate when the plan's two
 // units stand at s + first and s + second. Rounds of 64 start positions without a candidate
 // only count the U+0000 separators, in vector lanes (in a sparse scan); otherwise each block
@@ -233,7 +215,7 @@ PairPlan choosePairPlan(TextView buffer, const std::vector<Text>& words)
 // line at once, without a search. The scan never restarts at a hit.
 class PairScanAvx2 {
 public:
-    VANTREL_AVX2 PairScanAvx2(const LineList& list, const Query& query, const PairPlan& plan,
+    VANTREL_AVX2 PairScanAvx2(const LineList& list, const Query& query, const ScanPlan& plan,
         std::vector<std::uint32_t>& result)
         : list_(list), query_(query), text_(list.buffer().data()), size_(list.buffer().size()),
           word_(query.words[plan.word]), plan_(plan), result_(result)
@@ -339,30 +321,25 @@ private:
     VANTREL_AVX2 void decide(std::size_t hitLine)
     {
         done_ = hitLine;
-        if (query_.words.size() > 1) {
-            const TextView entry = list_[hitLine];
-            for (std::size_t w = 0; w < query_.words.size(); ++w)
-                if (w != plan_.word && findText(query_.words[w], entry) == 0)
-                    return;
-        }
-        result_.push_back(static_cast<std::uint32_t>(hitLine));
+        if (holdsOtherWords(list_[hitLine], query_, plan_.word))
+            result_.push_back(static_cast<std::uint32_t>(hitLine));
     }
 
     // The 16 start positions from at: candidate bits `hits` and separator bits `ends`, two
     // bits per code unit as the byte masks give them.
-    __attribute__((always_inline)) VANTREL_AVX2 void block(std::size_t at, std::uint32_t hits, std::uint32_t ends)
+    VANTREL_INLINE VANTREL_AVX2 void block(std::size_t at, std::uint32_t hits, std::uint32_t ends)
     {
         constexpr std::uint32_t lowBits = 0x55555555u;
         hits &= lowBits;
         ends &= lowBits;
         while (hits != 0) {
-            const int bit = __builtin_ctz(hits);
+            const int bit = std::countr_zero(hits);
             hits &= hits - 1;
-            const std::size_t hitLine = line_ + static_cast<std::size_t>(__builtin_popcount(ends & ((1u << bit) - 1)));
+            const std::size_t hitLine = line_ + static_cast<std::size_t>(std::popcount(ends & ((1u << bit) - 1)));
             if (hitLine != done_ && found(at + static_cast<std::size_t>(bit / 2)))
                 decide(hitLine);
         }
-        line_ += static_cast<std::size_t>(__builtin_popcount(ends));
+        line_ += static_cast<std::size_t>(std::popcount(ends));
     }
 
     const LineList& list_;
@@ -370,34 +347,48 @@ private:
     const char16_t* text_;
     std::size_t size_;
     const Text& word_;
-    PairPlan plan_;
+    ScanPlan plan_;
     std::vector<std::uint32_t>& result_;
     __m256i wordVec_{};
     std::uint32_t wordMask_ = 0;
     std::size_t line_ = 0;                             // separators before the scan position
     std::size_t done_ = static_cast<std::size_t>(-1);  // the last line already decided
 };
+
+void scanAvx2(const LineList& list, const Query& query, const ScanPlan& plan, std::vector<std::uint32_t>& result)
+{
+    PairScanAvx2(list, query, plan, result).run();
+}
+
+bool processorHasAvx2() noexcept
+{
+#if defined(__AVX2__) && defined(__BMI__) && defined(__POPCNT__)
+    return true;  // built for such processors only
+#elif defined(_MSC_VER) && !defined(__clang__)
+    // CPUID: OSXSAVE and AVX in leaf 1, the OS saving the YMM registers, AVX2 and BMI1 in leaf 7;
+    // every AVX2 processor has POPCNT.
+    int info[4];
+    __cpuid(info, 0);
+    if (info[0] < 7)
+        return false;
+    __cpuid(info, 1);
+    if ((info[2] & (1 << 27)) == 0 || (info[2] & (1 << 28)) == 0 || (_xgetbv(0) & 6) != 6)
+        return false;
+    __cpuidex(info, 7, 0);
+    return (info[1] & (1 << 5)) != 0 && (info[1] & (1 << 3)) != 0;
+#else
+    __builtin_cpu_init();  // needed where this runs during static initialisation
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt");
+#endif
+}
 #endif
 
-}  // namespace
+// A scan fills in the lines holding every word, given a query of non-empty words without
+// U+0000 and a list that is not empty.
+using Scan = void (*)(const LineList&, const Query&, const ScanPlan&, std::vector<std::uint32_t>&);
 
-Query makeQuery(TextView editText)
-{
-    const Text query = upperText(trimText(editText));
-    if (query.empty())
-        return {};
-    return Query{splitWords(query)};
-}
-
-bool matches(TextView entry, const Query& query) noexcept
-{
-    for (const Text& word : query.words)
-        if (findText(word, entry) == 0)
-            return false;
-    return true;
-}
-
-std::vector<std::uint32_t> matchingIndices(const LineList& list, const Query& query)
+template <Scan scan>
+std::vector<std::uint32_t> matchingIndicesBy(const LineList& list, const Query& query)
 {
     std::vector<std::uint32_t> result;
     const std::size_t n = list.size();
@@ -415,49 +406,64 @@ std::vector<std::uint32_t> matchingIndices(const LineList& list, const Query& qu
     if (n == 0)
         return result;
 
-    // Every line sits in one buffer followed by U+0000. Since no word holds U+0000, a
-    // word found in the buffer never runs across a separator, so the scan can look for
-    // one word over the whole buffer and only then find out which line a hit lies in.
-    const TextView buffer = list.buffer();
-#if defined(VANTREL_AVX2_SCAN)
-    // Most machines have AVX2: the scan that tests two units of the rarest word at once.
-    if (__builtin_cpu_supports("avx2")) {
-        const PairPlan plan = choosePairPlan(buffer, query.words);
-        result.reserve(std::min(n, plan.expectedHits + plan.expectedHits / 4 + 64));
-        PairScanAvx2(list, query, plan, result).run();
-        return result;
-    }
-#endif
-    const Anchor anchor = chooseAnchor(buffer, query.words);
-    const TextView word = query.words[anchor.word];
-    const char16_t unit = word[anchor.unit];
-    const char16_t* const begin = buffer.data();
-
-    // One allocation of about the right size spares the copies of a growing vector (and
-    // the fresh pages each copy touches).
-    result.reserve(std::min(n, anchor.expectedHits + anchor.expectedHits / 4 + 64));
-
-    // A hit of the anchor unit at pos puts the word's start anchor.unit code units before
-    // it. `line` is a line that starts at or before every hit still to come.
-    std::size_t line = 0;
-    forEachUnit(begin, anchor.unit, buffer.size(), unit, [&](std::size_t pos) -> std::size_t {
-        const std::size_t start = pos - anchor.unit;
-        if (start + word.size() > buffer.size() || buffer.compare(start, word.size(), word) != 0)
-            return pos + 1;
-        line = lineAt(list, line, start);
-        const TextView entry = list[line];
-        bool all = true;
-        for (std::size_t w = 0; w < query.words.size() && all; ++w)
-            if (w != anchor.word && findText(query.words[w], entry) == 0)
-                all = false;
-        if (all)
-            result.push_back(static_cast<std::uint32_t>(line));
-        // The rest of this line cannot add anything: go on at the next line's start.
-        if (++line >= n)
-            return buffer.size();
-        return list.offset(line) + anchor.unit;
-    });
+    // Every line sits in one buffer followed by U+0000. Since no word holds U+0000, a word
+    // found in the buffer never runs across a separator, so a scan looks for one word over
+    // the whole buffer and only then finds out which line a hit lies in.
+    const ScanPlan plan = choosePlan(list.buffer(), query.words);
+    // One allocation of about the right size spares the copies of a growing vector (and the
+    // fresh pages each copy touches).
+    result.reserve(std::min(n, plan.expectedHits + plan.expectedHits / 4 + 64));
+    scan(list, query, plan, result);
     return result;
+}
+
+}  // namespace
+
+std::span<const detail::ScanPath> detail::scanPaths() noexcept
+{
+    static const ScanPath paths[] = {
+#if defined(VANTREL_AVX2_SCAN)
+        {"avx2", processorHasAvx2(), &matchingIndicesBy<scanAvx2>},
+#else
+        {"avx2", false, &matchingIndicesBy<scanScalar>},
+#endif
+        {"scalar", true, &matchingIndicesBy<scanScalar>},
+    };
+    return paths;
+}
+
+Query makeQuery(TextView editText)
+{
+    // Words run between blanks: any run of code units up to U+0020 (space, tab, CR, LF, the
+    // other controls and U+0000) separates two words, so none is empty.
+    Query query;
+    std::size_t at = 0;
+    while (at < editText.size()) {
+        if (editText[at] <= u' ') {
+            ++at;
+            continue;
+        }
+        const std::size_t begin = at;
+        while (at < editText.size() && editText[at] > u' ')
+            ++at;
+        query.words.push_back(upperText(editText.substr(begin, at - begin)));
+    }
+    return query;
+}
+
+bool matches(TextView entry, const Query& query) noexcept
+{
+    for (const Text& word : query.words)
+        if (findText(word, entry) == 0)
+            return false;
+    return true;
+}
+
+std::vector<std::uint32_t> matchingIndices(const LineList& list, const Query& query)
+{
+    // The first path the processor runs: the scalar one is last and runs everywhere.
+    static const auto best = std::ranges::find_if(detail::scanPaths(), &detail::ScanPath::available)->matchingIndices;
+    return best(list, query);
 }
 
 Text displayForm(TextView entry, bool keepCase)

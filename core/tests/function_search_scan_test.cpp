@@ -1,4 +1,4 @@
-// The vector scan of matchingIndices against the plain entry-by-entry test, on the shapes
+// Each scan path of matchingIndices against the plain entry-by-entry test, on the shapes
 // where a block-wise scan can go wrong: long words (verified by memcmp rather than one vector
 // compare), hits in nearly every line (the dense scan), long stretches without a hit (the
 // separator counts kept in vector lanes), words whose rarest unit is not their first, and
@@ -12,8 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "scan_path_test.h"
+
 namespace vantrel {
 namespace {
+
+class FunctionSearchScan : public ScanPathTest {};
+
+INSTANTIATE_TEST_SUITE_P(Paths, FunctionSearchScan, ::testing::ValuesIn(detail::scanPaths()), scanPathName);
 
 std::vector<std::uint32_t> entryByEntry(const LineList& list, const Query& query)
 {
@@ -61,7 +67,7 @@ const ScanCase kScanCases[] = {
      {u"tail", u"l", u"ail", u"n999-tail", u"TAIL N9"}},
 };
 
-TEST(FunctionSearchScan, AgreesWithEntryTest)
+TEST_P(FunctionSearchScan, AgreesWithEntryTest)
 {
     for (const ScanCase& c : kScanCases) {
         std::vector<Text> lines;
@@ -70,7 +76,7 @@ TEST(FunctionSearchScan, AgreesWithEntryTest)
         const LineList list(lines);
         for (const TextView text : c.queries) {
             const Query query = makeQuery(text);
-            EXPECT_EQ(matchingIndices(list, query), entryByEntry(list, query))
+            EXPECT_EQ(indices(list, query), entryByEntry(list, query))
                 << c.name << " query \"" << toUtf8(text) << "\"";
         }
     }
@@ -78,18 +84,18 @@ TEST(FunctionSearchScan, AgreesWithEntryTest)
 
 // Lines of one unit put a separator in every other code unit: the separator counts the scan
 // keeps per vector lane over long stretches without a hit must not overflow.
-TEST(FunctionSearchScan, LineNumbersStayRightOverLongStretchesWithoutHits)
+TEST_P(FunctionSearchScan, LineNumbersStayRightOverLongStretchesWithoutHits)
 {
     std::vector<Text> lines(600'000, u"A");
     lines[550'000] = u"Q";
     lines.back() = u"Q";
     const LineList list(lines);
-    EXPECT_EQ(matchingIndices(list, makeQuery(u"q")), (std::vector<std::uint32_t>{550'000, 599'999}));
+    EXPECT_EQ(indices(list, makeQuery(u"q")), (std::vector<std::uint32_t>{550'000, 599'999}));
 }
 
 // Every list length from empty to a few blocks of the scan, so that each way the buffer's end
 // can fall inside a block (and the scalar tail) is met.
-TEST(FunctionSearchScan, EveryBufferLengthNearTheBlockSize)
+TEST_P(FunctionSearchScan, EveryBufferLengthNearTheBlockSize)
 {
     for (std::size_t n = 0; n < 70; ++n) {
         std::vector<Text> lines;
@@ -98,7 +104,7 @@ TEST(FunctionSearchScan, EveryBufferLengthNearTheBlockSize)
         const LineList list(lines);
         for (const TextView text : {u"xy", u"y", u"x", u"yx"}) {
             const Query query = makeQuery(text);
-            EXPECT_EQ(matchingIndices(list, query), entryByEntry(list, query))
+            EXPECT_EQ(indices(list, query), entryByEntry(list, query))
                 << n << " lines, query \"" << toUtf8(text) << "\"";
         }
     }

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "scan_path_test.h"
+
 namespace vantrel {
 namespace {
 
-TEST(MakeQuery, TrimsUpperCasesAndCutsAtSpaces)
+TEST(MakeQuery, UpperCasesAndCutsAtRunsOfBlanks)
 {
     struct Case {
         const char* name;
@@ -22,9 +24,13 @@ TEST(MakeQuery, TrimsUpperCasesAndCutsAtSpaces)
         {"example", u"  get vla ", {u"GET", u"VLA"}},
         {"empty", u"", {}},
         {"blanksOnly", u" \t\r\n ", {}},
-        {"twoSpaces", u"a  b", {u"A", u"", u"B"}},
-        {"tabInside", u"a\tb", {u"A\tB"}},
+        {"twoSpaces", u"a  b", {u"A", u"B"}},
+        {"tabInside", u"a\tb", {u"A", u"B"}},
+        {"pastedLineBreak", u"get\r\nname", {u"GET", u"NAME"}},
+        {"mixedRun", u"vla \t\n-get\r", {u"VLA", u"-GET"}},
+        {"controlsAndNul", TextView(u"a\u0001b\0c\u001fd", 7), {u"A", u"B", u"C", u"D"}},
         {"tabsTrimmed", u"\tvla-\t", {u"VLA-"}},
+        {"noBreakSpaceInsideWord", u"a\u00a0b !", {u"A\u00a0B", u"!"}},
         {"nonAscii", u"\u00e9t\u00e9", {u"\u00e9T\u00e9"}},
     };
     for (const auto& c : cases)
@@ -68,9 +74,11 @@ const SearchCase kSearchCases[] = {
     {"overlapping", u"NAME AME", {0, 1}},
     {"sameWordTwice", u"car car", {8}},
     {"containedWord", u"getvar get", {2}},
-    {"twoSpaces", u"vla  get", {}},
+    {"twoSpaces", u"vla  get", {0}},
     {"trailingTwoSpacesTrimmed", u"get  ", {0, 2, 10}},
-    {"tab", u"a\tb", {6}},
+    {"tabBetweenWords", u"vla\tget", {0}},
+    {"lineBreakBetweenWords", u"get\r\nname", {0}},
+    {"tabCutsTabbedName", u"a\tb", {6}},
     {"spaceCutsTabbedName", u"a b", {6}},
     {"leadingTrailing", u" \t get \r\n", {0, 2, 10}},
     {"letterFreeDash", u"-", {0, 1, 3, 7, 9}},
@@ -84,12 +92,18 @@ const SearchCase kSearchCases[] = {
     {"noMatch", u"ZZZ", {}},
 };
 
-TEST(FunctionSearch, QueryTable)
+// The tests below run once per scan path, as matchingIndices would run it on a processor that
+// picks that path.
+class FunctionSearchPath : public ScanPathTest {};
+
+INSTANTIATE_TEST_SUITE_P(Paths, FunctionSearchPath, ::testing::ValuesIn(detail::scanPaths()), scanPathName);
+
+TEST_P(FunctionSearchPath, QueryTable)
 {
     const LineList& list = sampleList();
     for (const auto& c : kSearchCases) {
         const Query q = makeQuery(c.text);
-        EXPECT_EQ(matchingIndices(list, q), c.expected) << c.name;
+        EXPECT_EQ(indices(list, q), c.expected) << c.name;
         for (std::uint32_t i = 0; i < list.size(); ++i) {
             const bool expected = std::find(c.expected.begin(), c.expected.end(), i) != c.expected.end();
             EXPECT_EQ(matches(list[i], q), expected) << c.name << " entry " << i;
@@ -97,11 +111,11 @@ TEST(FunctionSearch, QueryTable)
     }
 }
 
-TEST(FunctionSearch, EmptyListGivesNothing)
+TEST_P(FunctionSearchPath, EmptyListGivesNothing)
 {
     const LineList empty;
     for (const TextView text : {u"", u"GET", u"a  b"})
-        EXPECT_TRUE(matchingIndices(empty, makeQuery(text)).empty());
+        EXPECT_TRUE(indices(empty, makeQuery(text)).empty());
     EXPECT_TRUE(matchingNames(empty, u"", false).empty());
 }
 
@@ -122,20 +136,22 @@ TEST(FunctionSearch, DisplayForms)
     EXPECT_EQ(all, list);
 }
 
-TEST(FunctionSearch, WordHoldingNulMatchesNothing)
+TEST_P(FunctionSearchPath, EmptyOrNulWordMatchesNothing)
 {
     const LineList list{u"AB", u"CD"};
-    // Across the separator between "AB" and "CD", and with the separator at the end.
+    // makeQuery never makes such words, but a query built by hand may hold them. A word with
+    // U+0000 across the separator between "AB" and "CD", and with the separator at the end.
     for (const TextView word : {TextView(u"B\0C", 3), TextView(u"D\0", 2), TextView(u"\0", 1)}) {
         const Query q{{Text(word)}};
-        EXPECT_TRUE(matchingIndices(list, q).empty());
+        EXPECT_TRUE(indices(list, q).empty());
     }
+    EXPECT_TRUE(indices(list, Query{{u"A", u""}}).empty()) << "an empty word";
 }
 
 // Compares matchingIndices with the plain entry-by-entry test over generated names and
 // queries whose words hit line starts, line ends, the buffer's end and the places where
 // one line meets the next.
-TEST(FunctionSearch, IndicesAgreeWithEntryTest)
+TEST_P(FunctionSearchPath, IndicesAgreeWithEntryTest)
 {
     std::mt19937 random(20261215);
     const auto below = [&random](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
@@ -195,7 +211,7 @@ TEST(FunctionSearch, IndicesAgreeWithEntryTest)
             for (std::uint32_t k = 0; k < list.size(); ++k)
                 if (matches(list[k], q))
                     expected.push_back(k);
-            ASSERT_EQ(matchingIndices(list, q), expected) << "round " << round << " trial " << trial;
+            ASSERT_EQ(indices(list, q), expected) << "round " << round << " trial " << trial;
         }
     }
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The AND search of the function-name lists.
 //
-// The query is upperText(trimText(edit text)) cut by splitWords. An empty query matches
-// every entry; otherwise an entry matches when every word occurs in it as stored (exact code
-// units: the words are upper case, so lower-case letters in a name are never found). An
-// empty word (two spaces in a row) is never found, so such a query matches nothing.
+// The query's words are the edit text's runs of code units above U+0020, each upperText'ed:
+// any run of blanks (spaces, tabs, line breaks, other controls) separates two words, and no
+// word is empty. An empty query matches every entry; otherwise an entry matches when every
+// word occurs in it as stored (exact code units: the words are upper case, so lower-case
+// letters in a name are never found). A word built by hand that is empty or holds U+0000 is
+// never found.
 //
-//   Query q = makeQuery(u"  get vla ");          // words {u"GET", u"VLA"}
+//   Query q = makeQuery(u"  get \t\r\n vla "); // words {u"GET", u"VLA"}
 //   matches(u"VLA-GET-NAME", q) == true;   matches(u"vla-get-name", q) == false
 //   matchingNames({u"VLA-GET-X", u"CAR"}, u"get", false) == {u"vla-get-x"}
 //   matchingNames({u"VLA-GET-X", u"CAR"}, u"", true)     == {u"VLA-GET-X", u"CAR"}
