@@ -119,10 +119,13 @@ ScanPlan choosePlan(TextView buffer, const std::vector<Text>& words)
     return plan;
 }
 
-// Whether the entry holds every word of the query but the plan's word, which a hit in it
-// has already found.
-bool holdsOtherWords(TextView entry, const Query& query, std::size_t found) noexcept
+// Whether the line holds every word of the query but the plan's word, which a hit in it
+// has already found. Most queries have one word: the line is then not even looked up.
+bool holdsOtherWords(const LineList& list, std::size_t line, const Query& query, std::size_t found) noexcept
 {
+    if (query.words.size() == 1)
+        return true;
+    const TextView entry = list[line];
     for (std::size_t w = 0; w < query.words.size(); ++w)
         if (w != found && findText(query.words[w], entry) == 0)
             return false;
@@ -199,7 +202,7 @@ void scanScalar(const LineList& list, const Query& query, const ScanPlan& plan, 
             continue;
         }
         line = lineAt(list, line, start);
-        if (holdsOtherWords(list[line], query, plan.word))
+        if (holdsOtherWords(list, line, query, plan.word))
             result.push_back(static_cast<std::uint32_t>(line));
         if (++line == n)
             break;
@@ -321,7 +324,7 @@ private:
     VANTREL_AVX2 void decide(std::size_t hitLine)
     {
         done_ = hitLine;
-        if (holdsOtherWords(list_[hitLine], query_, plan_.word))
+        if (holdsOtherWords(list_, hitLine, query_, plan_.word))
             result_.push_back(static_cast<std::uint32_t>(hitLine));
     }
 
