@@ -154,7 +154,7 @@ std::size_t lineAt(const LineList& list, std::size_t from, std::size_t pos) noex
     return base;
 }
 
-// The first position in [pos, size) where text holds c, or size. Without vector
+// The first position in [pos, size) where text holds c, or one >= size. Without vector
 // instructions it still compares four code units at a time, in 64-bit words: the lowest lane
 // that the zero test flags is the first that equals c (a flag above it may be a borrow).
 std::size_t findUnit(const char16_t* text, std::size_t pos, std::size_t size, char16_t c) noexcept
