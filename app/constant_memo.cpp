@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -16,13 +17,29 @@ namespace vantrel::app {
 
 namespace {
 
-// Kept with a listing line's block; the document owns it and drops it with the block.
+// Kept with a listing line's block; the document owns it and drops it with the block. The
+// annotation is laid out once, when it is first drawn.
 class ListingLine : public QTextBlockUserData {
 public:
     explicit ListingLine(const ConstantMemo::Line& line) : text(line.text), name(line.name), annotation(line.annotation) {}
     const QString text;
     const QString name;
     const QString annotation;
+
+    const QStaticText& annotationIn(const QFont& font) const
+    {
+        if (shapedFont_ != font || shaped_.text().isEmpty()) {
+            shaped_ = QStaticText(annotation);
+            shaped_.setTextFormat(Qt::PlainText);
+            shaped_.prepare(QTransform(), font);
+            shapedFont_ = font;
+        }
+        return shaped_;
+    }
+
+private:
+    mutable QStaticText shaped_;
+    mutable QFont shapedFont_;
 };
 
 // The listing line of block, or nullptr for a line the user typed or changed.
@@ -108,7 +125,7 @@ void ConstantMemo::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     painter.setFont(annotationFont_);
     painter.setPen(palette().color(QPalette::PlaceholderText));
-    const QFontMetricsF metrics(annotationFont_);
+    const qreal ascent = QFontMetricsF(annotationFont_).ascent();
     const QPointF offset = contentOffset();
     const qreal right = viewport()->width() - kRightMargin;
     for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
@@ -120,8 +137,10 @@ void ConstantMemo::paintEvent(QPaintEvent* event)
             continue;
         const QTextLine text = block.layout()->lineAt(0);
         const qreal textEnd = box.left() + text.x() + text.naturalTextWidth();
-        const qreal x = std::max(right - metrics.horizontalAdvance(line->annotation), textEnd + kAnnotationGap);
-        painter.drawText(QPointF(x, box.top() + text.y() + text.ascent()), line->annotation);
+        const QStaticText& annotation = line->annotationIn(annotationFont_);
+        const qreal x = std::max(right - annotation.size().width(), textEnd + kAnnotationGap);
+        // On the line's baseline.
+        painter.drawStaticText(QPointF(x, box.top() + text.y() + text.ascent() - ascent), annotation);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QShowEvent>
 
 #include "const_tab_keys.h"
@@ -175,23 +176,19 @@ void TForm73::makeVantrelList()
 
 void TForm73::ListBox1Click()
 {
-    Memo1->showListing({});
+    // Memo1's lines are replaced as a whole on every way out: emptied when nothing is listed,
+    // and holding the lines before a bad value when one is raised.
+    std::vector<ConstantMemo::Line> lines;
+    const auto show = qScopeGuard([&] { Memo1->showListing(lines); });
     if (vantrelSL.size() <= 2 || ListBox1->selectedRow() < 0)
         return;
 
-    std::vector<ConstantMemo::Line> lines;
-    try {
-        for (const std::uint32_t c : constantTable_.listing(textOf(ListBox1->selectedText()))) {
-            const std::int32_t value = constantTable_.valueOrThrow(c);
-            const TextView name = constantTable_.name(c);
-            lines.push_back({qtextOf(constantLine(name, value)), qtextOf(name), qtextOf(hexText(value)),
-                             std::binary_search(filterMatches_.begin(), filterMatches_.end(), c)});
-        }
-    } catch (...) {
-        Memo1->showListing(lines);  // the lines before the bad value stay shown
-        throw;
+    for (const std::uint32_t c : constantTable_.listing(textOf(ListBox1->selectedText()))) {
+        const std::int32_t value = constantTable_.valueOrThrow(c);
+        const TextView name = constantTable_.name(c);
+        lines.push_back({qtextOf(constantLine(name, value)), qtextOf(name), qtextOf(hexText(value)),
+                         std::binary_search(filterMatches_.begin(), filterMatches_.end(), c)});
     }
-    Memo1->showListing(lines);
 }
 
 void TForm73::Edit2Change()
