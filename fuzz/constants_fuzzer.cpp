@@ -56,23 +56,29 @@ bool isHeader(TextView line)
     return line.substr(0, 4) == u"type";
 }
 
-std::vector<Text> referenceTypeNames(const std::vector<Text>& lines, TextView filter)
+// Calls visit with the untrimmed name of every listed type, in file order.
+template <class Visit>
+void forEachRawTypeName(const std::vector<Text>& lines, Visit visit)
 {
-    std::vector<Text> names;
     if (lines.size() < 3)
-        return names;
-    const Text f = upper(filter);
+        return;
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
         if (!isHeader(lines[i]))
             continue;
         const std::size_t eq = lines[i + 1].find(u'=');
-        if (eq == Text::npos)
-            continue;
-        const Text raw = lines[i + 1].substr(0, eq);
-        if (!f.empty() && !contains(upper(raw), f))
-            continue;
-        names.push_back(trimmed(raw));
+        if (eq != Text::npos)
+            visit(lines[i + 1].substr(0, eq));
     }
+}
+
+std::vector<Text> referenceTypeNames(const std::vector<Text>& lines, TextView filter)
+{
+    std::vector<Text> names;
+    const Text f = upper(filter);
+    forEachRawTypeName(lines, [&](const Text& raw) {
+        if (f.empty() || contains(upper(raw), f))
+            names.push_back(trimmed(raw));
+    });
     return names;
 }
 
@@ -234,20 +240,14 @@ std::pair<std::vector<Text>, std::vector<Text>> referenceFilter(const std::vecto
     }
     std::vector<Text> kept;
     std::size_t type = 0;
-    for (std::size_t i = 0; i + 1 < lines.size() && lines.size() > 2; ++i) {
-        if (!isHeader(lines[i]))
-            continue;
-        const std::size_t eq = lines[i + 1].find(u'=');
-        if (eq == Text::npos)
-            continue;
-        const Text raw = lines[i + 1].substr(0, eq);
+    forEachRawTypeName(lines, [&](const Text& raw) {
         bool keep = words.size() >= 2 ? holdsAll(upper(raw), words) : filter.empty() || contains(upper(raw), upper(filter));
         for (const std::size_t m : ofType[type])
             keep = keep || matched[m];
         if (keep)
             kept.push_back(trimmed(raw));
         ++type;
-    }
+    });
     return {kept, matchedNames};
 }
 
