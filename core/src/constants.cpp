@@ -1,8 +1,10 @@
 #include "vantrel/constants.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -19,18 +21,34 @@ bool isTypeHeader(TextView line) noexcept
     return line.starts_with(u"type");
 }
 
+// The value of each ASCII hexadecimal digit, -1 for every other ASCII character.
+constexpr auto kHexDigits = [] {
+    std::array<signed char, 128> digits{};
+    digits.fill(-1);
+    for (int d = 0; d < 10; ++d)
+        digits[static_cast<std::size_t>('0' + d)] = static_cast<signed char>(d);
+    for (int d = 0; d < 6; ++d) {
+        digits[static_cast<std::size_t>('A' + d)] = static_cast<signed char>(10 + d);
+        digits[static_cast<std::size_t>('a' + d)] = static_cast<signed char>(10 + d);
+    }
+    return digits;
+}();
+
 int hexDigitValue(char16_t c) noexcept
 {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    return -1;
+    return c < kHexDigits.size() ? kHexDigits[c] : -1;
 }
 
-// The stored value of a constant whose value text parseInteger refuses: none of 32 bits.
+// Appends text to buffer, ASCII upper-cased, and a U+0000: one line of a LineList's storage.
+void appendUpperLine(Text& buffer, std::vector<std::uint32_t>& offsets, TextView text)
+{
+    offsets.push_back(static_cast<std::uint32_t>(buffer.size()));
+    for (const char16_t c : text)
+        buffer.push_back(c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c);
+    buffer.push_back(u'\0');
+}
+
+// The searched value of a constant whose value text parseInteger refuses: none of 32 bits.
 constexpr std::int64_t kNotAnInteger = INT64_MIN;
 
 // The filter's words, ASCII upper-cased: cut at every run of code units <= U+0020, so no
@@ -118,21 +136,19 @@ ConstantTable::ConstantTable(const LineList& lines)
         // A block's constants start two lines below its header.
         if (j >= 2 && isTypeHeader(lines[j - 2]))
             startBlock(j - 2);
-        const TextView line = lines[j];
-        TextView r = trimView(line);
+        TextView r = trimView(lines[j]);
         if (r.empty()) {
             endOpenBlocks();
             continue;
         }
-        if (open.empty() || findText(u"=", line) == 0)
-            continue;  // outside every block, or a keyword line such as "const"
+        if (open.empty())
+            continue;
+        const std::size_t h = r.find(u'=');
+        if (h == TextView::npos)
+            continue;  // a keyword line such as "const"
         if (r.back() == u';')
             r.remove_suffix(1);
-        const std::size_t h = findText(u"=", r);
-        const TextView valueText = trimView(r.substr(h));
-        const std::optional<std::int32_t> value = readInteger(valueText);
-        constants_.push_back({trimView(r.substr(0, h - 1)), valueText, value ? *value : kNotAnInteger});
-        upperConstantNames_.push_back(upperText(constants_.back().name));
+        constants_.push_back({trimView(r.substr(0, h)), trimView(r.substr(h + 1))});
     }
     // A header on the second-to-last line: a block with no constants.
     if (isTypeHeader(lines[count - 2]))
@@ -142,10 +158,26 @@ ConstantTable::ConstantTable(const LineList& lines)
 
 std::optional<std::int32_t> ConstantTable::value(std::uint32_t constant) const noexcept
 {
-    const std::int64_t v = constants_[constant].value;
-    if (v == kNotAnInteger)
-        return std::nullopt;
-    return static_cast<std::int32_t>(v);
+    return readInteger(constants_[constant].valueText);
+}
+
+const ConstantTable::SearchIndex& ConstantTable::searchIndex() const
+{
+    if (!search_) {
+        SearchIndex index;
+        Text upperNames;
+        std::vector<std::uint32_t> offsets;
+        offsets.reserve(constants_.size());
+        index.values.reserve(constants_.size());
+        for (const Constant& c : constants_) {
+            appendUpperLine(upperNames, offsets, c.name);
+            const std::optional<std::int32_t> v = readInteger(c.valueText);
+            index.values.push_back(v ? *v : kNotAnInteger);
+        }
+        index.upperNames = LineList::fromStorage(std::move(upperNames), std::move(offsets));
+        search_ = std::make_shared<const SearchIndex>(std::move(index));
+    }
+    return *search_;
 }
 
 std::int32_t ConstantTable::valueOrThrow(std::uint32_t constant) const
@@ -186,11 +218,12 @@ TypeMatches ConstantTable::filter(TextView filterText) const
     const std::vector<Text> words = upperWords(filterText);
     const std::vector<std::uint32_t> byName = words.size() >= 2 ? typesHoldingAll(words) : typesNamed(filterText);
     if (!words.empty()) {
-        found.constants = matchingIndices(upperConstantNames_, Query{words});
+        const SearchIndex& index = searchIndex();
+        found.constants = matchingIndices(index.upperNames, Query{words});
         if (const std::optional<std::int32_t> wanted = words.size() == 1 ? readInteger(words[0]) : std::nullopt) {
             std::vector<std::uint32_t> byValue;
-            for (std::size_t c = 0; c < constants_.size(); ++c)
-                if (constants_[c].value == *wanted)
+            for (std::size_t c = 0; c < index.values.size(); ++c)
+                if (index.values[c] == *wanted)
                     byValue.push_back(indexOf(c));
             std::vector<std::uint32_t> both;
             both.reserve(found.constants.size() + byValue.size());

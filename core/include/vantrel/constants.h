@@ -46,6 +46,7 @@
 // decimalText(-1) == u"-1";  hexText(-1) == u"$FFFFFFFF";  hexText(10) == u"$0000000A"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -79,7 +80,7 @@ public:
     // A constant's name and value text, both trimmed (a final ";" dropped before).
     TextView name(std::uint32_t constant) const noexcept { return constants_[constant].name; }
     TextView valueText(std::uint32_t constant) const noexcept { return constants_[constant].valueText; }
-    // Its value, read by parseInteger; nothing when parseInteger refuses the value text.
+    // Its value, read as parseInteger reads it; nothing when parseInteger refuses the value text.
     std::optional<std::int32_t> value(std::uint32_t constant) const noexcept;
     // Its value; throws notAnIntegerError(valueText) when it has none.
     std::int32_t valueOrThrow(std::uint32_t constant) const;
@@ -94,7 +95,12 @@ private:
     struct Constant {
         TextView name;
         TextView valueText;
-        std::int64_t value;  // kNotAnInteger when parseInteger refuses valueText
+    };
+    // What the filter searches, made by the first filter that needs it, so that building the
+    // table (at start-up) reads no value and copies no name.
+    struct SearchIndex {
+        LineList upperNames;               // ASCII upper-cased, one a constant
+        std::vector<std::int64_t> values;  // one a constant; none of 32 bits where there is none
     };
     struct Block {
         std::uint32_t firstConstant;  // [firstConstant, endConstant) in constants_
@@ -102,9 +108,10 @@ private:
     };
 
     std::vector<std::uint32_t> typesHoldingAll(const std::vector<Text>& upperWords) const;
+    const SearchIndex& searchIndex() const;
 
     std::vector<Constant> constants_;
-    LineList upperConstantNames_;  // ASCII upper-cased, one a constant, for the word search
+    mutable std::shared_ptr<const SearchIndex> search_;
     std::vector<Block> blocks_;
     LineList nameLines_;           // each block's type name line, as it stands
     LineList typeNames_;
