@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <utility>
@@ -231,8 +232,7 @@ std::vector<std::uint32_t> sortedIndices(const LineList& names, const std::strin
     const Collator collator = names.size() < 2 ? Collator() : openCollator(locale);
     if (!collator) {
         std::vector<std::uint32_t> asTheyAre(names.size());
-        for (std::size_t i = 0; i < asTheyAre.size(); ++i)
-            asTheyAre[i] = static_cast<std::uint32_t>(i);
+        std::iota(asTheyAre.begin(), asTheyAre.end(), 0u);
         return asTheyAre;
     }
     return sortedOrder(names, collator.get());

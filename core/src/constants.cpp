@@ -5,6 +5,7 @@
 #include <climits>
 #include <iterator>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <utility>
 
@@ -72,8 +73,7 @@ std::vector<Text> upperWords(TextView text)
 std::vector<std::uint32_t> allIndices(std::size_t count)
 {
     std::vector<std::uint32_t> all(count);
-    for (std::size_t i = 0; i < count; ++i)
-        all[i] = static_cast<std::uint32_t>(i);
+    std::iota(all.begin(), all.end(), 0u);
     return all;
 }
 
