@@ -1,15 +1,17 @@
 #include "form73.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QShowEvent>
-#include <QStringList>
 
+#include "const_tab_keys.h"
+#include "constant_memo.h"
 #include "cue_line_edit.h"
 #include "error_box.h"
 #include "list_box.h"
@@ -100,6 +102,10 @@ void TForm73::connectHandlers()
     connect(CheckBox1, &QCheckBox::toggled, this, [this] { runGuarded([this] { CheckBox1Click(); }); });
     connect(ListBox2, &ListBox::listDoubleClicked, this, [this] { runGuarded([this] { ListBox2DblClick(); }); });
     connect(ListBox3, &ListBox::listDoubleClicked, this, [this] { runGuarded([this] { ListBox3DblClick(); }); });
+    connect(ListBox1, &ListBox::listDoubleClicked, this, [this] { runGuarded([this] { ListBox1DblClick(); }); });
+    connect(Memo1, &ConstantMemo::copyRequested, this,
+            [this](const QString& name) { runGuarded([this, &name] { copyText(name); }); });
+    new ConstTabKeys(Edit1, ListBox1, Memo1, this);
 }
 
 void TForm73::showEvent(QShowEvent* event)
@@ -121,6 +127,8 @@ void TForm73::FormCreate()
     for (const Text& message : loaded.errors)
         reportError(qtextOf(message));
     ncadSortedSL = sortedNames(ncadtxtSL);
+    constantTable_ = ConstantTable(vantrelSL);
+    typeOrder_ = sortedIndices(constantTable_.typeNames());
 }
 
 void TForm73::FormShow()
@@ -140,15 +148,27 @@ void TForm73::FormDestroy()
     ListBox3->names()->clear();
     ncadtxtSL.clear();
     bcadtxtSL.clear();
+    constantTable_ = ConstantTable();
+    typeOrder_.clear();
+    filterMatches_.clear();
     vantrelSL.clear();
     ncadSortedSL.clear();
 }
 
 void TForm73::makeVantrelList()
 {
-    LineList names = typeNames(vantrelSL, textOf(Edit1->text()));
-    sortNames(names);
-    ListBox1->names()->showNames(std::move(names));
+    // The types are sorted once, in FormCreate; the filter only picks from that order.
+    TypeMatches found = constantTable_.filter(textOf(Edit1->text()));
+    std::vector<bool> kept(constantTable_.typeNames().size());
+    for (const std::uint32_t type : found.types)
+        kept[type] = true;
+    std::vector<std::uint32_t> rows;
+    rows.reserve(found.types.size());
+    for (const std::uint32_t type : typeOrder_)
+        if (kept[type])
+            rows.push_back(type);
+    ListBox1->names()->showIndices(constantTable_.typeNames(), std::move(rows), true);
+    filterMatches_ = std::move(found.constants);
     if (ListBox1->names()->rowCount() > 0)
         ListBox1->selectRow(0);
     ListBox1Click();
@@ -156,25 +176,19 @@ void TForm73::makeVantrelList()
 
 void TForm73::ListBox1Click()
 {
-    Memo1->clear();
+    // Memo1's lines are replaced as a whole on every way out: emptied when nothing is listed,
+    // and holding the lines before a bad value when one is raised.
+    std::vector<ConstantMemo::Line> lines;
+    const auto show = qScopeGuard([&] { Memo1->showListing(lines); });
     if (vantrelSL.size() <= 2 || ListBox1->selectedRow() < 0)
         return;
 
-    LineList lines;
-    const auto show = [&] {
-        QStringList shown;
-        shown.reserve(static_cast<qsizetype>(lines.size()));
-        for (TextView line : lines)
-            shown.append(qtextOf(line));
-        Memo1->setPlainText(shown.join(QLatin1Char('\n')));
-    };
-    try {
-        constantListing(vantrelSL, textOf(ListBox1->selectedText()), lines);
-    } catch (...) {
-        show();  // the lines before the bad value stay shown
-        throw;
+    for (const std::uint32_t c : constantTable_.listing(textOf(ListBox1->selectedText()))) {
+        const std::int32_t value = constantTable_.valueOrThrow(c);
+        const TextView name = constantTable_.name(c);
+        lines.push_back({qtextOf(constantLine(name, value)), qtextOf(name), qtextOf(hexText(value)),
+                         std::binary_search(filterMatches_.begin(), filterMatches_.end(), c)});
     }
-    show();
 }
 
 void TForm73::Edit2Change()
@@ -202,5 +216,19 @@ void TForm73::ListBox3DblClick()
 {
     copyToClipboard(*ListBox3);
 }
+
+void TForm73::ListBox1DblClick()
+{
+    if (ListBox1->selectedRow() >= 0)
+        copyText(ListBox1->selectedText());
+}
+
+void TForm73::copyText(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+    confirmCopy(text);
+}
+
+void TForm73::confirmCopy(const QString& /*copiedText*/) {}  // shown by the copy notice
 
 }  // namespace vantrel::app

@@ -7,9 +7,12 @@
 // in an error box, and a copy of the nanoCAD names is sorted once (sortedNames) for ListBox2.
 // The first show runs FormShow: makeVantrelList (which ends in ListBox1Click), Edit2Change.
 // Afterwards
-//   Edit1 text changed      -> makeVantrelList: typeNames(vantrelSL, filter), sortNames -> ListBox1,
-//                              entry 0 selected, then ListBox1Click;
-//   ListBox1 selection      -> ListBox1Click: constantListing(vantrelSL, type) -> Memo1;
+//   Edit1 text changed      -> makeVantrelList: constantTable_.filter(Edit1 text), kept types in
+//                              sorted order -> ListBox1, entry 0 selected, then ListBox1Click;
+//   ListBox1 selection      -> ListBox1Click: constantTable_.listing(type) -> Memo1, the lines the
+//                              filter matched highlighted, each with its hexadecimal form;
+//   ListBox1 double click   -> ListBox1DblClick: the selected type's name -> clipboard;
+//   Memo1 double click, or Ctrl+C with no selection -> the constant's name -> clipboard;
 //   Edit2 text changed      -> Edit2Change: makeQuery, matchingIndices over bcadtxtSL -> ListBox3,
 //                              over the sorted nanoCAD copy -> ListBox2 (indices only; each row's
 //                              text is made when it is painted);
@@ -19,21 +22,24 @@
 // escapes one is shown by the error box (error_box.h) and the handler is abandoned.
 // Destroying the window runs FormDestroy, which frees the three lists.
 
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include <QWidget>
 
+#include "vantrel/constants.h"
 #include "vantrel/line_list.h"
 
 class QCheckBox;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QShowEvent;
 class QTabWidget;
 
 namespace vantrel::app {
 
+class ConstantMemo;
 class CueLineEdit;
 class ListBox;
 
@@ -64,6 +70,10 @@ public:
     void CheckBox1Click();
     void ListBox2DblClick();
     void ListBox3DblClick();
+    void ListBox1DblClick();
+
+    // Tells the user that copiedText is on the clipboard.
+    void confirmCopy(const QString& copiedText);
 
     // The controls, under their designer names.
     QTabWidget* PageControl1 = nullptr;
@@ -72,7 +82,7 @@ public:
     QLabel* Label2 = nullptr;
     QPushButton* Button1 = nullptr;
     CueLineEdit* Edit1 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
+    ConstantMemo* Memo1 = nullptr;
     ListBox* ListBox1 = nullptr;
     QWidget* TabSheet2 = nullptr;
     QLabel* Label3 = nullptr;
@@ -93,6 +103,8 @@ private:
     void buildConstTab();
     void buildFunctionTab();
     void connectHandlers();
+    // Puts text on the clipboard and confirms it.
+    void copyText(const QString& text);
 
     std::filesystem::path referenceDirectory_;
     bool shown_ = false;
@@ -103,6 +115,11 @@ private:
     LineList vantrelSL;
     // ncadtxtSL sorted as ListBox2 shows it, made once in FormCreate.
     LineList ncadSortedSL;
+    // vantrelSL read into its blocks, the order ListBox1 shows its types in, and the constants
+    // the current type filter matched; made in FormCreate and by makeVantrelList.
+    ConstantTable constantTable_;
+    std::vector<std::uint32_t> typeOrder_;
+    std::vector<std::uint32_t> filterMatches_;
 };
 
 }  // namespace vantrel::app

@@ -11,11 +11,11 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 
+#include "constant_memo.h"
 #include "cue_line_edit.h"
 #include "form73.h"
 #include "list_box.h"
@@ -210,7 +210,7 @@ void TForm73::buildConstTab()
 
     Edit1 = placeEdit(TabSheet1, "Edit1");
 
-    Memo1 = place<QPlainTextEdit>(TabSheet1, "Memo1");
+    Memo1 = place<ConstantMemo>(TabSheet1, "Memo1");
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

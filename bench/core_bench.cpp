@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -233,6 +234,36 @@ void registerConstants()
             }
             state.counters["listed"] = static_cast<double>(listed);
         })->Arg(static_cast<std::int64_t>(blocks))->Unit(benchmark::kMicrosecond);
+    }
+
+    // The table the window builds once, and the type filter a keystroke in Edit1 runs over it.
+    struct Size {
+        std::size_t types;
+        std::size_t constants;
+    };
+    for (const Size size : gSmall ? std::vector<Size>{{100, 800}} : std::vector<Size>{{562, 4'877}, {50'000, 400'000}}) {
+        const auto lines = std::make_shared<LineList>(
+            splitLines(decodeText(bench::constantsFile(size.types, size.constants, 3), "UTF-8")));
+        benchmark::RegisterBenchmark("ConstantTable", [lines](benchmark::State& state) {
+            for (auto _ : state) {
+                const ConstantTable table(*lines);
+                benchmark::DoNotOptimize(table.constantCount());
+            }
+        })->Arg(static_cast<std::int64_t>(size.types))->Unit(benchmark::kMicrosecond);
+        const auto table = std::make_shared<ConstantTable>(*lines);
+        for (const bench::NamedQuery& q : bench::kTypeFilters) {
+            const Text filter(q.text);
+            benchmark::RegisterBenchmark((std::string("ConstantTable::filter/") + q.name).c_str(),
+                [lines, table, filter](benchmark::State& state) {
+                    std::size_t kept = 0;
+                    for (auto _ : state) {
+                        const TypeMatches found = table->filter(filter);
+                        kept = found.types.size();
+                        benchmark::DoNotOptimize(found.constants.data());
+                    }
+                    state.counters["types_kept"] = static_cast<double>(kept);
+                })->Arg(static_cast<std::int64_t>(size.types))->Unit(benchmark::kMicrosecond);
+        }
     }
 }
 

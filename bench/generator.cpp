@@ -156,7 +156,11 @@ std::string bricsCadFile(const std::vector<std::string>& names)
     return out;
 }
 
-std::string constantsFile(std::size_t blocks, std::uint64_t seed)
+namespace {
+
+// The constants file of `blocks` type blocks; membersOf(rng, b) gives block b's member count.
+template <class MembersOf>
+std::string constantsFileOf(std::size_t blocks, std::uint64_t seed, MembersOf membersOf)
 {
     Rng rng(seed);
     std::string out =
@@ -171,8 +175,8 @@ std::string constantsFile(std::size_t blocks, std::uint64_t seed)
         type += std::to_string(b);  // every type name distinct
         out += "// Constants for enum " + type + "\r\n";
         out += "type\r\n  " + type + " = TOleEnum;\r\n  const\r\n";
-        const std::uint32_t members = 2 + rng.below(39);
-        for (std::uint32_t m = 0; m < members; ++m) {
+        const std::size_t members = membersOf(rng, b);
+        for (std::size_t m = 0; m < members; ++m) {
             std::string member = "ac";
             appendCamel(member, word(rng));
             appendCamel(member, word(rng));
@@ -189,6 +193,21 @@ std::string constantsFile(std::size_t blocks, std::uint64_t seed)
         out += "\r\n";
     }
     return out;
+}
+
+}  // namespace
+
+std::string constantsFile(std::size_t blocks, std::uint64_t seed)
+{
+    return constantsFileOf(blocks, seed, [](Rng& rng, std::size_t) { return 2 + rng.below(39); });
+}
+
+std::string constantsFile(std::size_t blocks, std::size_t constants, std::uint64_t seed)
+{
+    // Block b holds its share of the constants, the shares differing by one at most.
+    return constantsFileOf(blocks, seed, [blocks, constants](Rng&, std::size_t b) {
+        return (b + 1) * constants / blocks - b * constants / blocks;
+    });
 }
 
 LineList toLineList(const std::vector<std::string>& names)

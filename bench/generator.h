@@ -10,6 +10,7 @@
 //   nanoCadFile(names)   == "NAME0\r\nNAME1\r\n..."            (NcadFuncList.txt)
 //   bricsCadFile(names)  == "(\"NAME0\" \"NAME1\" ...)\r\n"      (BcadAtomsFamily.txt)
 //   constantsFile(500, 1)                                        (Vantrel.txt, 500 blocks)
+//   constantsFile(562, 4'877, 1)                                 (562 blocks, 4,877 constants)
 //
 // The queries every benchmark uses (kQueries) are fixed here so that all of them measure the
 // same thing: one word matching about 10 % of the names, two words, a word found nowhere,
@@ -49,6 +50,8 @@ std::vector<std::string> functionNames(std::size_t count, std::uint64_t seed);
 std::string nanoCadFile(const std::vector<std::string>& names);
 std::string bricsCadFile(const std::vector<std::string>& names);
 std::string constantsFile(std::size_t blocks, std::uint64_t seed);
+// The same with exactly `constants` constants, spread evenly over the blocks.
+std::string constantsFile(std::size_t blocks, std::size_t constants, std::uint64_t seed);
 
 // The names as a line list, in the given order.
 LineList toLineList(const std::vector<std::string>& names);
@@ -70,6 +73,17 @@ inline constexpr NamedQuery kQueries[] = {
     {"two", u"get point"},      // two words, both must occur
     {"none", u"xyzzy"},         // occurs in no name
     {"empty", u""},             // every name
+};
+
+// The CONST tab's type filter: a word of type and constant names (about 1 % of each), two
+// words, a value held by about 5 % of the constants ($FFFFFFFF), a word found nowhere, and the
+// empty filter.
+inline constexpr NamedQuery kTypeFilters[] = {
+    {"word", u"color"},
+    {"two", u"color layer"},
+    {"value", u"-1"},
+    {"none", u"xyzzy"},
+    {"empty", u""},
 };
 
 }  // namespace vantrel::bench

@@ -12,6 +12,13 @@
 // a trailing blank, which the search trims away: every iteration is one text change running
 // the same search. toggle/<query>/N: each iteration toggles "A->a" once. uncached/<query>/N:
 // a keystroke with the lists' cache of drawn rows turned off, as when every row shown is new.
+//
+// typeFilter/<filter>/<types>: the CONST tab's filter. Each iteration sets Edit1 to the
+// filter, alternately in lower and upper case (or, with no letters, with a blank in front),
+// which finds the same types and constants; the
+// type list and the constant display are repainted before the clock stops. The constants
+// file holds <types> types: 562 with 4,877 constants (a real type-library import), or 50,000
+// with 8 constants each.
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +36,7 @@
 #include <QCheckBox>
 #include <QTabWidget>
 
+#include "constant_memo.h"
 #include "cue_line_edit.h"
 #include "dark_style.h"
 #include "form73.h"
@@ -50,8 +58,26 @@ struct Window {
     std::unique_ptr<TForm73> form;
 };
 
-// Windows must go before the application object: main() clears this before it returns.
+// Windows must go before the application object: main() clears these before it returns.
 std::map<std::size_t, std::unique_ptr<Window>> gWindows;
+std::map<std::size_t, std::unique_ptr<Window>> gConstWindows;
+
+// A window over a constants file of `types` types and `constants` constants, and no function
+// lists, shown on its CONST tab.
+TForm73& constWindowFor(std::size_t types, std::size_t constants)
+{
+    auto it = gConstWindows.find(types);
+    if (it == gConstWindows.end()) {
+        auto w = std::make_unique<Window>();
+        vantrel::bench::writeFile(w->directory.path() / "Vantrel.txt",
+                                  vantrel::bench::constantsFile(types, constants, 1));
+        w->form = std::make_unique<TForm73>(w->directory.path());
+        w->form->show();
+        QApplication::processEvents();
+        it = gConstWindows.emplace(types, std::move(w)).first;
+    }
+    return *it->second->form;
+}
 
 TForm73& windowFor(std::size_t names)
 {
@@ -118,6 +144,25 @@ void toggle(benchmark::State& state, std::size_t names, const QString& query)
     QApplication::processEvents();
 }
 
+void typeFilter(benchmark::State& state, std::size_t types, std::size_t constants, const QString& filter)
+{
+    TForm73& form = constWindowFor(types, constants);
+    form.Edit1->setText(QStringLiteral("reset"));
+    QString other = filter.toUpper();
+    if (other == filter)
+        other.prepend(QLatin1Char(' '));
+    bool second = false;
+    for (auto _ : state) {
+        form.Edit1->setText(second ? other : filter);
+        form.ListBox1->viewport()->repaint();
+        form.Memo1->viewport()->repaint();
+        second = !second;
+    }
+    state.counters["types_listed"] = form.ListBox1->model()->rowCount();
+    state.counters["lines_highlighted"] = static_cast<double>(form.Memo1->highlightedLines().size());
+    QApplication::processEvents();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -165,8 +210,24 @@ int main(int argc, char** argv)
                 ->Unit(benchmark::kMicrosecond);
         }
     }
+    struct ConstSize {
+        std::size_t types;
+        std::size_t constants;
+    };
+    const std::vector<ConstSize> constSizes =
+        gSmall ? std::vector<ConstSize>{{100, 800}} : std::vector<ConstSize>{{562, 4'877}, {50'000, 400'000}};
+    for (const ConstSize size : constSizes) {
+        for (const vantrel::bench::NamedQuery& q : vantrel::bench::kTypeFilters) {
+            const QString filter = QString::fromUtf16(q.text.data(), static_cast<qsizetype>(q.text.size()));
+            benchmark::RegisterBenchmark((std::string("typeFilter/") + q.name).c_str(),
+                [size, filter](benchmark::State& state) { typeFilter(state, size.types, size.constants, filter); })
+                ->Arg(static_cast<std::int64_t>(size.types))
+                ->Unit(benchmark::kMicrosecond);
+        }
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     gWindows.clear();
+    gConstWindows.clear();
     return 0;
 }

@@ -1,12 +1,16 @@
-// typeNames and constantListing over a decoded constants file, against a reference
-// written line by line from the block rules (with its own integer reading).
+// typeNames, constantListing and the CONST tab's type filter over a decoded constants file,
+// against a reference written line by line from the block rules (with its own integer
+// reading and its own word cutting).
 //
 // Input: a filter text up to the first '\n' byte (see fuzz_input.h), then the bytes of
 // the constants file, decoded as the loader does (marks honoured, UTF-8 otherwise).
-// Each listed type is then listed, and so is the filter taken as a type name.
+// Each listed type is then listed, and so is the filter taken as a type name. The filter
+// also runs as ConstantTable::filter, and every constant's value and hexadecimal form are
+// checked.
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,23 +56,29 @@ bool isHeader(TextView line)
     return line.substr(0, 4) == u"type";
 }
 
-std::vector<Text> referenceTypeNames(const std::vector<Text>& lines, TextView filter)
+// Calls visit with the untrimmed name of every listed type, in file order.
+template <class Visit>
+void forEachRawTypeName(const std::vector<Text>& lines, Visit visit)
 {
-    std::vector<Text> names;
     if (lines.size() < 3)
-        return names;
-    const Text f = upper(filter);
+        return;
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
         if (!isHeader(lines[i]))
             continue;
         const std::size_t eq = lines[i + 1].find(u'=');
-        if (eq == Text::npos)
-            continue;
-        const Text raw = lines[i + 1].substr(0, eq);
-        if (!f.empty() && !contains(upper(raw), f))
-            continue;
-        names.push_back(trimmed(raw));
+        if (eq != Text::npos)
+            visit(lines[i + 1].substr(0, eq));
     }
+}
+
+std::vector<Text> referenceTypeNames(const std::vector<Text>& lines, TextView filter)
+{
+    std::vector<Text> names;
+    const Text f = upper(filter);
+    forEachRawTypeName(lines, [&](const Text& raw) {
+        if (f.empty() || contains(upper(raw), f))
+            names.push_back(trimmed(raw));
+    });
     return names;
 }
 
@@ -148,6 +158,99 @@ Listing referenceListing(const std::vector<Text>& lines, TextView typeName)
     return out;
 }
 
+// A constant line inside a block: its name, its value text and its value.
+struct Member {
+    Text name;
+    Text valueText;
+    std::optional<std::int64_t> value;
+};
+
+// Every line that some block's run of constants covers, in file order, once each.
+std::vector<Member> referenceMembers(const std::vector<Text>& lines, std::vector<std::vector<std::size_t>>& ofType)
+{
+    std::vector<Member> members;
+    std::vector<bool> covered(lines.size());
+    if (lines.size() <= 2)
+        return members;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (!isHeader(lines[i]))
+            continue;
+        std::vector<std::size_t> mine;
+        for (std::size_t j = i + 2; j < lines.size() && !trimmed(lines[j]).empty(); ++j)
+            if (lines[j].find(u'=') != Text::npos)
+                mine.push_back(j);
+        if (lines[i + 1].find(u'=') != Text::npos)
+            ofType.push_back(mine);
+        for (const std::size_t j : mine)
+            covered[j] = true;
+    }
+    std::vector<std::size_t> memberIndex(lines.size());
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+        if (!covered[j])
+            continue;
+        Text r = trimmed(lines[j]);
+        if (r.back() == u';')
+            r.pop_back();
+        const std::size_t h = r.find(u'=');
+        const Text valueText = trimmed(TextView(r).substr(h + 1));
+        memberIndex[j] = members.size();
+        members.push_back({trimmed(TextView(r).substr(0, h)), valueText, referenceInteger(valueText)});
+    }
+    for (auto& type : ofType)
+        for (std::size_t& j : type)
+            j = memberIndex[j];
+    return members;
+}
+
+std::vector<Text> wordsOf(TextView text)
+{
+    std::vector<Text> words;
+    Text word;
+    for (const char16_t c : text) {
+        if (c > u' ') {
+            word.push_back(c);
+        } else if (!word.empty()) {
+            words.push_back(upper(word));
+            word.clear();
+        }
+    }
+    if (!word.empty())
+        words.push_back(upper(word));
+    return words;
+}
+
+bool holdsAll(TextView text, const std::vector<Text>& words)
+{
+    return std::all_of(words.begin(), words.end(), [&](const Text& w) { return contains(text, w); });
+}
+
+// The kept types' names and the matched constants' names, both in file order.
+std::pair<std::vector<Text>, std::vector<Text>> referenceFilter(const std::vector<Text>& lines, TextView filter)
+{
+    std::vector<std::vector<std::size_t>> ofType;
+    const std::vector<Member> members = referenceMembers(lines, ofType);
+    const std::vector<Text> words = wordsOf(filter);
+    const std::optional<std::int64_t> wanted = words.size() == 1 ? referenceInteger(words[0]) : std::nullopt;
+    std::vector<bool> matched(members.size());
+    std::vector<Text> matchedNames;
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        matched[m] = !words.empty() && (holdsAll(upper(members[m].name), words) || (wanted && members[m].value == wanted));
+        if (matched[m])
+            matchedNames.push_back(members[m].name);
+    }
+    std::vector<Text> kept;
+    std::size_t type = 0;
+    forEachRawTypeName(lines, [&](const Text& raw) {
+        bool keep = words.size() >= 2 ? holdsAll(upper(raw), words) : filter.empty() || contains(upper(raw), upper(filter));
+        for (const std::size_t m : ofType[type])
+            keep = keep || matched[m];
+        if (keep)
+            kept.push_back(trimmed(raw));
+        ++type;
+    });
+    return {kept, matchedNames};
+}
+
 std::string listing(const std::vector<Text>& items)
 {
     std::string out;
@@ -177,6 +280,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<Text> names = vantrel::typeNames(lines, filter).toVector();
     const std::vector<Text> namesExpected = referenceTypeNames(lineVector, filter);
     check(names == namesExpected, "typeNames", "got  " + listing(names) + "\nwant " + listing(namesExpected));
+
+    const vantrel::ConstantTable table(lines);
+    for (std::uint32_t c = 0; c < table.constantCount(); ++c) {
+        const std::optional<std::int64_t> expected = referenceInteger(table.valueText(c));
+        const std::optional<std::int32_t> value = table.value(c);
+        check(value.has_value() == expected.has_value() && (!value || *value == *expected), "ConstantTable value",
+              escaped(table.valueText(c)));
+        if (value) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "$%08X", static_cast<unsigned>(static_cast<std::uint32_t>(*value)));
+            check(vantrel::hexText(*value) == Text(hex, hex + 9), "hexText", escaped(vantrel::hexText(*value)));
+        }
+    }
+    const vantrel::TypeMatches found = table.filter(filter);
+    std::vector<Text> kept;
+    for (const std::uint32_t t : found.types)
+        kept.emplace_back(table.typeNames()[t]);
+    std::vector<Text> matched;
+    for (const std::uint32_t c : found.constants)
+        matched.emplace_back(table.name(c));
+    const auto [keptExpected, matchedExpected] = referenceFilter(lineVector, filter);
+    check(kept == keptExpected, "filter types", "got  " + listing(kept) + "\nwant " + listing(keptExpected));
+    check(matched == matchedExpected, "filter constants", "got  " + listing(matched) + "\nwant " + listing(matchedExpected));
 
     std::vector<Text> selections(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(names.size(), 8)));
     selections.push_back(filter);

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "constant_memo.h"
 #include "cue_line_edit.h"
 #include "error_box.h"
 #include "form73.h"

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <utility>
@@ -226,15 +227,28 @@ std::vector<std::uint32_t> sortedOrder(const LineList& names, const UCollator* c
 
 }  // namespace
 
+std::vector<std::uint32_t> sortedIndices(const LineList& names, const std::string& locale)
+{
+    const Collator collator = names.size() < 2 ? Collator() : openCollator(locale);
+    if (!collator) {
+        std::vector<std::uint32_t> asTheyAre(names.size());
+        std::iota(asTheyAre.begin(), asTheyAre.end(), 0u);
+        return asTheyAre;
+    }
+    return sortedOrder(names, collator.get());
+}
+
+std::vector<std::uint32_t> sortedIndices(const LineList& names)
+{
+    return sortedIndices(names, platform::collationLocale());
+}
+
 LineList sortedNames(const LineList& names, const std::string& locale)
 {
     const std::size_t count = names.size();
     if (count < 2)
         return names;
-    const Collator collator = openCollator(locale);
-    if (!collator)
-        return names;
-    const std::vector<std::uint32_t> order = sortedOrder(names, collator.get());
+    const std::vector<std::uint32_t> order = sortedIndices(names, locale);
 
     // The sorted list is the same storage with its lines in the new order, built from the
     // order alone (the sort's working buffers are gone by now).

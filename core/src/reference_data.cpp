@@ -151,12 +151,8 @@ LineList parseCommaText(TextView text)
 
 LineList bricsCadNames(TextView firstLine)
 {
-    // trimText without the copy: the line can hold a million names.
-    TextView s = firstLine;
-    while (!s.empty() && s.front() <= u' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() <= u' ')
-        s.remove_suffix(1);
+    // A view, not a copy: the line can hold a million names.
+    TextView s = trimView(firstLine);
     if (!s.empty() && s.front() == u'(')
         s.remove_prefix(1);
     if (const auto close = s.find(u')'); close != TextView::npos)

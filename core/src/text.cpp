@@ -14,15 +14,18 @@ std::size_t findText(TextView subText, TextView text) noexcept
     return at == TextView::npos ? 0 : at + 1;
 }
 
+TextView trimView(TextView text) noexcept
+{
+    while (!text.empty() && text.front() <= u' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() <= u' ')
+        text.remove_suffix(1);
+    return text;
+}
+
 Text trimText(TextView text)
 {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && text[begin] <= u' ')
-        ++begin;
-    while (end > begin && text[end - 1] <= u' ')
-        --end;
-    return Text(text.substr(begin, end - begin));
+    return Text(trimView(text));
 }
 
 Text upperText(TextView text)

@@ -60,6 +60,10 @@ TEST(SortNames, ByLocaleIgnoringCase)
         sortNames(names, c.locale);
         EXPECT_EQ(names.toVector(), c.expected) << c.name;
         EXPECT_EQ(names, LineList(c.expected)) << c.name << ": storage";
+        std::vector<Text> byIndex;
+        for (const std::uint32_t i : sortedIndices(LineList(c.names), c.locale))
+            byIndex.push_back(c.names[i]);
+        EXPECT_EQ(byIndex, c.expected) << c.name << ": sortedIndices";
     }
 }
 
@@ -139,9 +143,12 @@ TEST(SortNames, SameAsStableSortByCollator)
             std::vector<Text> input(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(size));
             // The stable order of a slice is the reference order restricted to its indices.
             std::vector<Text> want;
+            std::vector<std::uint32_t> wantIndices;
             for (const std::size_t i : order)
-                if (i < size)
+                if (i < size) {
                     want.push_back(names[i]);
+                    wantIndices.push_back(static_cast<std::uint32_t>(i));
+                }
             const LineList list(input);
             const LineList copy = sortedNames(list, locale);
             EXPECT_EQ(list, LineList(input)) << locale << " " << size << ": input untouched";
@@ -149,6 +156,7 @@ TEST(SortNames, SameAsStableSortByCollator)
             LineList inPlace(input);
             sortNames(inPlace, locale);
             EXPECT_EQ(inPlace, copy) << locale << " " << size << ": sortNames";
+            EXPECT_EQ(sortedIndices(list, locale), wantIndices) << locale << " " << size << ": sortedIndices";
         }
     }
 }

@@ -309,5 +309,132 @@ TEST(ConstantListing, StopsAtTheFirstRefusedValue)
     }
 }
 
+TEST(ValueForms, DecimalAndEightHexDigits)
+{
+    struct Case {
+        const char* name;
+        std::int32_t value;
+        TextView decimal;
+        TextView hex;
+    };
+    const Case cases[] = {
+        {"zero", 0, u"0", u"$00000000"},
+        {"ten", 10, u"10", u"$0000000A"},
+        {"minusOne", -1, u"-1", u"$FFFFFFFF"},
+        {"flag", 1073741824, u"1073741824", u"$40000000"},
+        {"lowest", kMin, u"-2147483648", u"$80000000"},
+        {"highest", kMax, u"2147483647", u"$7FFFFFFF"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(decimalText(c.value), c.decimal) << c.name;
+        EXPECT_EQ(hexText(c.value), c.hex) << c.name;
+    }
+    EXPECT_EQ(constantLine(u"acNeg", -1), u"acNeg = -1");
+}
+
+// Four types; the last holds a value that is not an integer between two that are.
+const LineList kFilterFile(std::vector<Text>{
+    u"type", u"  AcColor = TOleEnum;", u"const",
+    u"  acRed = 1;", u"  acMagenta = 6;", u"  acByLayer = 256;", u"",
+    u"type", u"  AcLineWeight = TOleEnum;", u"const",
+    u"  acLnWtByLayer = $FFFFFFFF;", u"  acLnWt005 = 5;", u"",
+    u"type", u"  AcObjectState = TOleEnum;", u"const",
+    u"  acObjectStateLocked = $40000000;", u"  acObjectStateTop = $80000000;", u"",
+    u"type", u"  AcBroken = TOleEnum;", u"const",
+    u"  acBrokenOne = 7;", u"  acBrokenBad = $1FFFFFFFF;", u"  acBrokenAfter = 8;", u"",
+});
+
+std::vector<Text> namesOf(const LineList& names, const std::vector<std::uint32_t>& indices)
+{
+    std::vector<Text> out;
+    for (const std::uint32_t i : indices)
+        out.emplace_back(names[i]);
+    return out;
+}
+
+std::vector<Text> constantNamesOf(const ConstantTable& table, const std::vector<std::uint32_t>& indices)
+{
+    std::vector<Text> out;
+    for (const std::uint32_t i : indices)
+        out.emplace_back(table.name(i));
+    return out;
+}
+
+TEST(TypeFilter, FindsTypesByNameConstantNameOrValue)
+{
+    const ConstantTable table(kFilterFile);
+    struct Case {
+        const char* name;
+        TextView filter;
+        std::vector<Text> types;      // file order
+        std::vector<Text> constants;  // matched by name or value
+    };
+    const Case cases[] = {
+        {"empty", u"", {u"AcColor", u"AcLineWeight", u"AcObjectState", u"AcBroken"}, {}},
+        {"typeName", u"weight", {u"AcLineWeight"}, {}},
+        {"typeNameBlanksUntrimmed", u"  acc", {u"AcColor"}, {}},
+        {"blanksOnlyMatchNamesAsBefore", u" ", {u"AcColor", u"AcLineWeight", u"AcObjectState", u"AcBroken"}, {}},
+        {"twoWordsInTypeName", u"ac weight", {u"AcLineWeight"}, {}},
+        {"oneWordOfConstantName", u"magenta", {u"AcColor"}, {u"acMagenta"}},
+        {"asciiCaseIgnored", u"MaGeNtA", {u"AcColor"}, {u"acMagenta"}},
+        {"wordInSeveralTypes", u"by", {u"AcColor", u"AcLineWeight"}, {u"acByLayer", u"acLnWtByLayer"}},
+        {"twoWordsOfConstantName", u"state locked", {u"AcObjectState"}, {u"acObjectStateLocked"}},
+        {"wordsCutAtRunsOfBlanks", u"\tlnwt  \r 005 ", {u"AcLineWeight"}, {u"acLnWt005"}},
+        {"wordsMustMeetInOneName", u"color red", {}, {}},
+        {"decimal", u"6", {u"AcColor"}, {u"acMagenta"}},
+        {"decimalAlsoInName", u"5", {u"AcLineWeight"}, {u"acLnWt005"}},
+        {"negative", u"-1", {u"AcLineWeight"}, {u"acLnWtByLayer"}},
+        {"dollar", u"$FFFFFFFF", {u"AcLineWeight"}, {u"acLnWtByLayer"}},
+        {"dollarShort", u"$100", {u"AcColor"}, {u"acByLayer"}},
+        {"zeroX", u"0x80000000", {u"AcObjectState"}, {u"acObjectStateTop"}},
+        {"x", u"x40000000", {u"AcObjectState"}, {u"acObjectStateLocked"}},
+        {"lowestDecimal", u"-2147483648", {u"AcObjectState"}, {u"acObjectStateTop"}},
+        {"blanksAroundValue", u" 256 ", {u"AcColor"}, {u"acByLayer"}},
+        {"outOfRange", u"2147483648", {}, {}},
+        {"nineHexDigits", u"$1FFFFFFFF", {}, {}},
+        {"notAnInteger", u"5a", {}, {}},
+        {"twoValuesAreWords", u"1 6", {}, {}},
+        {"beforeBadValue", u"7", {u"AcBroken"}, {u"acBrokenOne"}},
+        {"afterBadValue", u"8", {u"AcBroken"}, {u"acBrokenAfter"}},
+        {"badValueNameStillFound", u"bad", {u"AcBroken"}, {u"acBrokenBad"}},
+        {"nothing", u"zzz", {}, {}},
+    };
+    for (const auto& c : cases) {
+        const TypeMatches found = table.filter(c.filter);
+        EXPECT_EQ(namesOf(table.typeNames(), found.types), c.types) << c.name;
+        EXPECT_EQ(constantNamesOf(table, found.constants), c.constants) << c.name;
+    }
+}
+
+TEST(TypeFilter, BlockRunningOnSharesTheNextBlocksConstants)
+{
+    const ConstantTable table(LineList{u"type", u"A = E;", u"a = 1;", u"type", u"B = E;", u"bx = 2;", u"",
+                                       u"type", u"C = E;", u"cx = 2;", u""});
+    EXPECT_EQ(constantNamesOf(table, table.listing(u"A")), (std::vector<Text>{u"a", u"B", u"bx"}));
+    EXPECT_EQ(constantNamesOf(table, table.listing(u"B")), (std::vector<Text>{u"bx"}));
+    const TypeMatches found = table.filter(u"bx");
+    EXPECT_EQ(namesOf(table.typeNames(), found.types), (std::vector<Text>{u"A", u"B"}));
+    EXPECT_EQ(namesOf(table.typeNames(), table.filter(u"2").types), (std::vector<Text>{u"A", u"B", u"C"}));
+}
+
+TEST(ConstantTable, KeepsValueTextsAndReadsValuesWithoutThrowing)
+{
+    const ConstantTable table(kFilterFile);
+    ASSERT_EQ(table.constantCount(), 10u);
+    EXPECT_EQ(table.name(3), u"acLnWtByLayer");
+    EXPECT_EQ(table.valueText(3), u"$FFFFFFFF");
+    EXPECT_EQ(table.value(3), -1);
+    EXPECT_EQ(table.valueText(8), u"$1FFFFFFFF");
+    EXPECT_EQ(table.value(8), std::nullopt);
+    try {
+        table.valueOrThrow(8);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), u"'$1FFFFFFFF' は整数ではありません");
+    }
+    EXPECT_EQ(readInteger(u"-$FFFFFFFF"), 1);
+    EXPECT_EQ(readInteger(u"1 "), std::nullopt);
+}
+
 }  // namespace
 }  // namespace vantrel

@@ -36,6 +36,7 @@ struct MapCase {
     TextView expected;
 };
 
+// trimText and trimView, which must give a view into the text it was given.
 TEST(TrimText, Table)
 {
     const MapCase cases[] = {
@@ -47,8 +48,12 @@ TEST(TrimText, Table)
         {"allBlank", u" \t\r\n", u""},
         {"empty", u"", u""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(trimText(c.in), c.expected) << c.name;
+        const TextView view = trimView(c.in);
+        EXPECT_EQ(view, c.expected) << c.name;
+        EXPECT_TRUE(view.empty() || (view.data() >= c.in.data() && view.end() <= c.in.end())) << c.name;
+    }
 }
 
 TEST(CaseMapping, AsciiOnly)

@@ -10,7 +10,9 @@
 # constant display), and list the next type's constants once Down selects it; on the LISP
 # Function tab a lower-case two-word search must filter both lists, a double click on the
 # first row of each list must put that name, in lower case, on the clipboard, and after
-# ticking "A->a" the copied name must be as stored. Asked to close
+# ticking "A->a" the copied name must be as stored. Back on the CONST tab, typing "magenta"
+# must find AcColor by its constant acMagenta, highlight that line and copy its name on a
+# double click. Asked to close
 # its window, the program must end with status 0. The window is located on screen through
 # its geometry; the height of the tab bar is measured from a screenshot when ImageMagick is
 # there. Screenshots are left in the screenshot folder for people to look at; taking them
@@ -87,6 +89,13 @@ type
     acAlphaTen = $0000000A;
     acAlphaTop = $80000000;
     acAlphaSeven = 7;
+
+type
+  AcColor = TOleEnum;
+  const
+    acByBlock = $00000000;
+    acRed = $00000001;
+    acMagenta = $00000006;
 EOF
 expected_const=$'acAlphaAll = -1\nacAlphaTen = 10\nacAlphaTop = -2147483648\nacAlphaSeven = 7'
 
@@ -186,13 +195,14 @@ fi
 # --- where the pages sit -----------------------------------------------------------------------
 # The pages lie below the tab bar, whose height comes from the style and the font. It is
 # measured on the CONST tab: going up a pixel column inside the constant display (Memo1 at
-# 268,30; window x 500 lies right of every constant) from its lower part, the first pixel
-# that differs from the display's background is its top edge, at page y 30. Until the
-# window has painted, no such edge is found, so the measurement also waits for the paint.
+# 268,30; window x 272 lies in its margin, left of every line and of the hexadecimal forms
+# drawn at the right) from its lower part, the first pixel that differs from the display's
+# background is its top edge, at page y 30. Until the window has painted, no such edge is
+# found, so the measurement also waits for the paint.
 tab_bar=23   # used when it cannot be measured (measured with the Fusion-based dark style)
 measure_tab_bar() {
   [ "$have_magick" -eq 1 ] || return 1
-  local top=$((win_y)) height=250 column=$((win_x + 500))
+  local top=$((win_y)) height=250 column=$((win_x + 272))
   import -window root "$work/probe.png" 2>/dev/null || return 1
   # One pixel column from the window's top down to window y 250, as "y hex" lines.
   local pixels
@@ -302,6 +312,56 @@ wait_clipboard VLA-GET-NAME "nanoCAD list with \"A->a\" ticked"
 screenshot e2e_lisp_tab_as_stored
 
 kill -0 "$app_pid" 2>/dev/null || fail "the program is no longer running"
+
+# --- CONST tab: the type filter finds a type by a constant's name -------------------------------
+# Typing "magenta" into Edit1 must leave AcColor alone in the type list, its listing in Memo1
+# with the acMagenta line (the third) highlighted, and a double click on that line must copy
+# the constant's name.
+const_search_check() {
+  click_at $((win_x + 20)) $((win_y + 8))          # the CONST tab's caption
+  click_at "$(page_x 169)" "$(page_y 20)"          # Edit1 at 76,8 (186 x 24)
+  xdotool type --delay 30 'magenta'
+  screenshot e2e_const_magenta
+
+  mark_clipboard
+  double_click_at "$(page_x 60)" "$(page_y 38)"    # the type list's first row
+  wait_clipboard AcColor "type list for \"magenta\", its only row"
+
+  # The memo's text is the listing alone: the hexadecimal forms are drawn, not written.
+  mark_clipboard
+  click_at "$(page_x 400)" "$(page_y 200)"
+  xdotool key --clearmodifiers ctrl+a ctrl+c
+  wait_clipboard $'acByBlock = 0\nacRed = 1\nacMagenta = 6' "listing for \"magenta\" (AcColor)"
+  # Put the cursor back on the first line, so that only the highlight tints a line.
+  xdotool key --clearmodifiers ctrl+Home
+
+  # The highlighted line: the rows of a pixel column inside Memo1 (page x 398, right of the
+  # lines' text and left of their hexadecimal forms) that are tinted blue. Without ImageMagick
+  # the line is taken to be 16 px high.
+  local line_y
+  line_y="$(page_y $((30 + 5 + 2 * 16 + 8)))"
+  if [ "$have_magick" -eq 1 ]; then
+    import -window root "$work/magenta.png" 2>/dev/null || fail "no screenshot of the highlight"
+    local band
+    band="$(convert "$work/magenta.png" -crop "1x250+$(page_x 398)+$(page_y 30)" +repage txt:- 2>/dev/null |
+      awk -F'[(),: ]+' 'NR > 1 && $5 > $3 + 40 { if (first == "") first = $2; last = $2 }
+        END { if (first != "") print first, last }')"
+    [ -n "$band" ] || fail "no highlighted line in the listing for \"magenta\""
+    local band_top band_bottom
+    read -r band_top band_bottom <<<"$band"
+    # The third of three lines: at least two lines of text above it.
+    if [ "$band_top" -lt 20 ] || [ $((band_bottom - band_top)) -gt 30 ]; then
+      fail "the highlight covers memo rows $band_top-$band_bottom, not the third line alone"
+    fi
+    log "ok: the highlight covers memo rows $band_top-$band_bottom"
+    line_y="$(page_y $((30 + (band_top + band_bottom) / 2)))"
+  fi
+
+  mark_clipboard
+  double_click_at "$(page_x 300)" "$line_y"
+  wait_clipboard acMagenta "double click on the highlighted line"
+}
+const_search_check
 
 # --- close ----------------------------------------------------------------------------------------
 # There is no window manager, so the close request a window manager would send for the

@@ -6,7 +6,9 @@
 //   sortNames({u"cdr", u"CAR", u"_X", u"ABS", u"car"}, "")
 //     == {u"_X", u"ABS", u"CAR", u"car", u"cdr"}
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "vantrel/line_list.h"
 
@@ -18,5 +20,9 @@ void sortNames(LineList& names);  // the user's locale, platform::collationLocal
 // A sorted copy of names, in the same order as sortNames gives, without first copying them.
 LineList sortedNames(const LineList& names, const std::string& locale);
 LineList sortedNames(const LineList& names);  // the user's locale
+
+// The same order as indices into names: entry k is the index of the k-th name once sorted.
+std::vector<std::uint32_t> sortedIndices(const LineList& names, const std::string& locale);
+std::vector<std::uint32_t> sortedIndices(const LineList& names);  // the user's locale
 
 }  // namespace vantrel

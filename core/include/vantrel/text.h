@@ -4,6 +4,7 @@
 //   findText(u"AB", u"XXABAB")   == 3      first occurrence, exact code units
 //   findText(u"", u"ABC")        == 0      an empty searched-for text is never found
 //   trimText(u"\t CAR \r")       == u"CAR" drops units <= U+0020 at both ends only
+//   trimView(u"\t CAR \r")       == u"CAR" the same, as a view into its argument
 //   upperText(u"vla-get-é")      == u"VLA-GET-é"   ASCII letters only, length kept
 //   lowerText(u"VLA-GET-É")      == u"vla-get-É"
 //   splitWords(u"A  B")          == {u"A", u"", u"B"}   cut at U+0020 only, n spaces give n+1 words
@@ -19,6 +20,7 @@ using Text = std::u16string;
 using TextView = std::u16string_view;
 
 std::size_t findText(TextView subText, TextView text) noexcept;
+TextView trimView(TextView text) noexcept;
 Text trimText(TextView text);
 Text upperText(TextView text);
 Text lowerText(TextView text);
