@@ -30,7 +30,7 @@
 #include <QTabWidget>
 
 #include "cue_line_edit.h"
-#include "dark_style.h"
+#include "style_manager.h"
 #include "form73.h"
 #include "generator.h"
 #include "temp_directory.h"
