@@ -199,10 +199,7 @@ void ListBox::setFooterText(const QString& text)
     }
     footer_->setText(text);
     footer_->setVisible(!text.isEmpty());
-    const int height = text.isEmpty() ? 0 : QFontMetrics(footer_->font()).height() + 1;
-    if (viewportMargins().bottom() != height)
-        setViewportMargins(0, 0, 0, height);
-    placeFooter();
+    updateGeometries();
 }
 
 QString ListBox::footerText() const
@@ -216,6 +213,19 @@ void ListBox::setEmptyText(const QString& text)
         return;
     emptyText_ = text;
     viewport()->update();
+}
+
+void ListBox::updateGeometries()
+{
+    // The table sets the viewport's margins for its (hidden) headers here; the footer's
+    // room below the rows is added after it.
+    QTableView::updateGeometries();
+    const int height = footer_ != nullptr && !footer_->isHidden() ? QFontMetrics(footer_->font()).height() + 1 : 0;
+    if (viewportMargins().bottom() != height) {
+        const QMargins margins = viewportMargins();
+        setViewportMargins(margins.left(), margins.top(), margins.right(), height);
+    }
+    placeFooter();
 }
 
 void ListBox::placeFooter()

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
@@ -106,6 +107,22 @@ TEST_F(FunctionTab, AnEmptyFileHasNoNamesMissingFromIt)
     QTest::keyClicks(form->Edit2, u"zzz"_s);
     EXPECT_EQ(form->ListBox3->emptyText(), QString()) << "an empty file is not a failed search";
     EXPECT_EQ(form->ListBox2->emptyText(), u"No match"_s);
+}
+
+TEST_F(FunctionTab, CountsSitUnderTheRowsInsideTheList)
+{
+    const auto form = openFunctionTab();
+    for (const ListBox* box : {form->ListBox2, form->ListBox3}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        const auto* footer = box->findChild<QLabel*>(box->objectName() + u"Footer"_s);
+        ASSERT_NE(footer, nullptr);
+        EXPECT_TRUE(footer->isVisible());
+        EXPECT_EQ(footer->text(), box->footerText());
+        const QRect rows = box->viewport()->geometry();
+        EXPECT_GT(footer->height(), 0);
+        EXPECT_EQ(footer->geometry().top(), rows.bottom() + 1);
+        EXPECT_TRUE(box->rect().contains(footer->geometry()));
+    }
 }
 
 TEST_F(FunctionTab, CtrlDAndTheListMenusSwitchTheSameControl)

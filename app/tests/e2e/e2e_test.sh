@@ -375,3 +375,52 @@ if grep -q -i -E 'error|warning|critical' "$work/app.log"; then
   cat "$work/app.log" >&2
 fi
 log "passed"
+
+# --- keyboard only: from the LISP Function tab's search box to the clipboard --------------------
+# A second start, over files of its own: after one click on the LISP Function tab, the search,
+# the move into the lists, the copies and the "Missing only" switch all come from the keyboard.
+# nanoCAD and BricsCAD share VLA-GET-NAME; for "get name" only BricsCAD holds VLE-GET-NAME-EX.
+keyboard_only_run() {
+  local dir="$work/keys"
+  mkdir -p "$dir"
+  cp "$exe_src" "$dir/Vantrel"
+  printf '%s\r\n' CAR VLA-GET-NAMESPACE VLA-GET-NAME GETVAR > "$dir/NcadFuncList.txt"
+  printf '%s\r\n' '("CAR" "VLE-GET-NAME-EX" "VLA-GET-NAME" "GETVAR")' > "$dir/BcadAtomsFamily.txt"
+  (cd "$work/elsewhere" && exec "$dir/Vantrel") >"$work/app.log" 2>&1 &
+  app_pid=$!
+  wid=""
+  for _ in $(seq 300); do
+    wid="$(xdotool search --onlyvisible --pid "$app_pid" --name '^Vantrel$' 2>/dev/null | head -n 1 || true)"
+    if [ -n "$wid" ]; then break; fi
+    kill -0 "$app_pid" 2>/dev/null || fail "keyboard run: the program ended before it showed its window"
+    sleep 0.1
+  done
+  [ -n "$wid" ] || fail "keyboard run: no window within 30 s"
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  win_x=$X
+  win_y=$Y
+  sleep 1  # the first paint
+
+  click_at $((win_x + 90)) $((win_y + 8))  # the LISP Function tab; the caret goes to Edit2
+  xdotool type --delay 30 'get name'
+  mark_clipboard
+  xdotool key --clearmodifiers Down Return
+  wait_clipboard vla-get-name "keyboard: Down and Enter copy the first nanoCAD match"
+  mark_clipboard
+  xdotool key --clearmodifiers ctrl+d Right ctrl+c
+  wait_clipboard vle-get-name-ex "keyboard: Ctrl+D, Right and Ctrl+C copy the BricsCAD-only match"
+  screenshot e2e_keyboard_only
+
+  send_close_request "$wid" || fail "keyboard run: could not send the close request"
+  for _ in $(seq 300); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app_pid" 2>/dev/null && fail "keyboard run: the program still runs 30 s after the close request"
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" -eq 0 ] || fail "keyboard run: the program ended with status $status"
+  log "keyboard-only run passed"
+}
+if command -v python3 >/dev/null 2>&1; then keyboard_only_run; fi
