@@ -58,9 +58,9 @@ private:
     QWidget* second_;
 };
 
-MissingMarks markMissing(const LineList& names, const LineList& other)
+MissingMarks marksOf(std::vector<bool> marks)
 {
-    MissingMarks missing{missingNames(names, other), {}};
+    MissingMarks missing{std::move(marks), {}};
     for (std::size_t i = 0; i < missing.marks.size(); ++i)
         if (missing.marks[i])
             missing.indices.push_back(static_cast<std::uint32_t>(i));
@@ -151,8 +151,9 @@ void TForm73::FormCreate()
     for (const Text& message : loaded.errors)
         reportError(qtextOf(message));
     ncadSortedSL = sortedNames(ncadtxtSL);
-    ncadMissing_ = markMissing(ncadSortedSL, bcadtxtSL);
-    bcadMissing_ = markMissing(bcadtxtSL, ncadSortedSL);
+    MissingNames missing = findMissingNames(ncadSortedSL, bcadtxtSL);
+    ncadMissing_ = marksOf(std::move(missing.first));
+    bcadMissing_ = marksOf(std::move(missing.second));
 }
 
 void TForm73::FormShow()

@@ -17,7 +17,7 @@
 //   CheckBox2 toggled       -> CheckBox2Click -> Edit2Change (also Ctrl+D, the lists' menus);
 //   ListBox2/3 double click -> ListBox2DblClick/ListBox3DblClick: the selected text -> clipboard,
 //                              then confirmCopy (Enter and Ctrl+C in the list run the same).
-// FormCreate also marks, once, every name the other list lacks (missingNames); Edit2Change
+// FormCreate also marks, once, every name the other list lacks (findMissingNames); Edit2Change
 // hands the marks and the query's words to the lists, which paint them, and keeps only the
 // marked names while CheckBox2 ("Missing only") is ticked. Each list's footer counts the
 // names shown, held and missing. The keys that move between the search box, the lists and

@@ -272,12 +272,12 @@ void registerSearch()
     }
 }
 
-// The load-time marks of the names each list lacks, in both directions as the window makes
+// The load-time marks of the names each list lacks, in both directions, as the window makes
 // them, over two lists of n names that share every other name (in lower case on one side).
 void registerMissingNames()
 {
     for (const std::size_t n : nameCounts()) {
-        benchmark::RegisterBenchmark("missingNames", [n](benchmark::State& state) {
+        benchmark::RegisterBenchmark("findMissingNames", [n](benchmark::State& state) {
             const LineList& first = namesList(n);
             const std::vector<std::string> others = bench::functionNames(n, 2);
             LineList second;
@@ -285,10 +285,9 @@ void registerMissingNames()
                 second.push_back(i % 2 == 0 ? lowerText(first[i]) : fromUtf8(others[i]));
             std::size_t missing = 0;
             for (auto _ : state) {
-                const std::vector<bool> a = missingNames(first, second);
-                const std::vector<bool> b = missingNames(second, first);
-                missing = static_cast<std::size_t>(std::count(a.begin(), a.end(), true));
-                benchmark::DoNotOptimize(b.size());
+                const MissingNames marks = findMissingNames(first, second);
+                missing = static_cast<std::size_t>(std::count(marks.first.begin(), marks.first.end(), true));
+                benchmark::DoNotOptimize(marks.second.size());
             }
             state.counters["missing_pct"] = 100.0 * static_cast<double>(missing) / static_cast<double>(n);
         })->Arg(static_cast<std::int64_t>(n))->Unit(benchmark::kMillisecond);

@@ -14,7 +14,7 @@ TEST(MissingNames, MarksNamesTheOtherListLacks)
         const char* name;
         LineList names;
         LineList other;
-        std::vector<bool> missing;
+        std::vector<bool> missing;  // of names; and of other, by the same rule, below
     };
     const Case cases[] = {
         {"exact", {u"CAR", u"CDR"}, {u"CDR"}, {true, false}},
@@ -30,8 +30,12 @@ TEST(MissingNames, MarksNamesTheOtherListLacks)
         {"emptyNames", {}, {u"A"}, {}},
         {"bothEmpty", {}, {}, {}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(missingNames(c.names, c.other), c.missing) << c.name;
+    for (const Case& c : cases) {
+        const MissingNames both = findMissingNames(c.names, c.other);
+        EXPECT_EQ(both.first, c.missing) << c.name;
+        // Each direction answers the same as the other direction with the lists swapped.
+        EXPECT_EQ(both.second, findMissingNames(c.other, c.names).first) << c.name;
+    }
 }
 
 // Many names hash into one table: every name of one half is found, none of the other.
@@ -45,10 +49,11 @@ TEST(MissingNames, FindsEveryNameOfALargeList)
         if (i % 2 == 0)
             other.push_back(lowerText(name));
     }
-    const std::vector<bool> missing = missingNames(names, other);
-    ASSERT_EQ(missing.size(), names.size());
-    for (std::size_t i = 0; i < missing.size(); ++i)
-        ASSERT_EQ(missing[i], i % 2 == 1) << toUtf8(names[i]);
+    const MissingNames missing = findMissingNames(names, other);
+    ASSERT_EQ(missing.first.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        ASSERT_EQ(missing.first[i], i % 2 == 1) << toUtf8(names[i]);
+    EXPECT_EQ(missing.second, std::vector<bool>(other.size(), false));
 }
 
 }  // namespace

@@ -445,7 +445,8 @@ soak_run() {
   local keys=(Down Down Up Left Right Return Escape Next Home End Tab ctrl+c ctrl+d ctrl+f ctrl+l BackSpace space)
   local words=(get name vla string str e ö 関数 - _ 1 'get name' zz)
   local long_text
-  long_text="$(head -c 30000 /dev/zero | tr '\0' 'a' | sed 's/a\{7\}/VLA-GE /g' | head -c 10000)"
+  long_text="$(printf 'VLA-GE %.0s' $(seq 1430))"
+  long_text="${long_text:0:10000}"
   local pastes=($'get\nname' $'get\tname' $'  vla  \r\n string ' "$long_text" 'ÅNGSTRÖM 関数名')
   pick() { local -n from=$1; printf '%s' "${from[RANDOM % ${#from[@]}]}"; }
   at() { xdotool mousemove $((win_x + $1)) $((win_y + $2)) click "${@:3}" 1; }
@@ -459,6 +460,7 @@ soak_run() {
   while ((SECONDS < duration)); do
     kill -0 "$app_pid" 2>/dev/null || fail "soak: the program ended after $actions actions"
     if ((SECONDS >= next_sample)); then sample; next_sample=$((SECONDS + 5)); fi
+    # An input the X server refuses is no fault of the program's: the run goes on.
     case $((RANDOM % 10)) in
       0 | 1) xdotool type --delay 5 "$(pick words)" ;;
       2 | 3 | 4) xdotool key --clearmodifiers "$(pick keys)" ;;
@@ -472,7 +474,7 @@ soak_run() {
         xdotool key --clearmodifiers ctrl+l ctrl+v ;;
       8) at $((RANDOM % 2 == 0 ? 25 : 90)) 8 ;;      # a tab caption
       9) at $((RANDOM % 2 == 0 ? 480 : 355)) 45 ;;   # "A->a" or "Missing only"
-    esac
+    esac || true
     actions=$((actions + 1))
   done
   sample
