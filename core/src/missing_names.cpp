@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 
 namespace vantrel {
 
@@ -51,9 +53,11 @@ public:
     FoldedTable(const LineList& first, const LineList& second) : lists_{&first, &second}
     {
         const std::size_t entries = first.size() + second.size();
-        const std::size_t slots = std::bit_ceil(entries + entries / 2 + 1);
-        mask_ = slots - 1;
-        slots_.assign(slots, Slot{});
+        size_ = entries + entries / 2 + 1;
+        // Zeroed pages straight from the system: no pass that writes the zeros first.
+        slots_.reset(static_cast<Slot*>(std::calloc(size_, sizeof(Slot))));
+        if (slots_ == nullptr)
+            throw std::bad_alloc();
     }
 
     // Adds every entry of one list; slotOf[i] is where entry i's text sits.
@@ -69,7 +73,7 @@ public:
             const std::size_t count = std::min(kBatch, entries.size() - start);
             for (std::size_t k = 0; k < count; ++k) {
                 hashes[k] = foldedHash(entries[start + k]);
-                __builtin_prefetch(&slots_[hashes[k] & mask_]);
+                __builtin_prefetch(&slots_[home(hashes[k])]);
             }
             for (std::size_t k = 0; k < count; ++k)
                 slotOf[start + k] = insert(list, static_cast<std::uint32_t>(start + k), hashes[k]);
@@ -99,9 +103,9 @@ private:
     {
         const TextView text = (*lists_[list - 1])[index];
         const auto tag = static_cast<std::uint32_t>(hash >> 32);
-        std::size_t at = hash & mask_;
+        std::size_t at = home(hash);
         while (slots_[at].entry != 0 && !(slots_[at].tag == tag && foldedEqual(textOf(slots_[at].entry), text)))
-            at = (at + 1) & mask_;
+            at = at + 1 == size_ ? 0 : at + 1;
         if (slots_[at].entry == 0)
             slots_[at] = Slot{(list == kSecond ? kSecondEntry : 0u) | (index + 1), tag};
         slots_[at].entry |= list << kHoldersShift;
@@ -109,8 +113,18 @@ private:
     }
 
     std::array<const LineList*, 2> lists_;
-    std::size_t mask_ = 0;
-    std::vector<Slot> slots_;
+    // The slot a hash starts at: its low half scaled onto the table, which need not be a
+    // power of two.
+    std::size_t home(std::uint64_t hash) const noexcept
+    {
+        return static_cast<std::size_t>((hash & 0xFFFFFFFFu) * size_ >> 32);
+    }
+
+    struct Free {
+        void operator()(Slot* slots) const noexcept { std::free(slots); }
+    };
+    std::size_t size_ = 0;
+    std::unique_ptr<Slot[], Free> slots_;
 };
 
 }  // namespace
