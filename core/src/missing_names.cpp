@@ -30,21 +30,24 @@ std::uint64_t foldedHash(TextView text) noexcept
     return hash ^ (hash >> 31);
 }
 
-bool foldedEqual(TextView a, TextView b) noexcept
+// Whether the lines at a and b (each ended by the U+0000 that follows every line of a line
+// list) are equal ignoring ASCII case: the separator ends the walk, so no length is needed.
+bool foldedLinesEqual(const char16_t* a, const char16_t* b) noexcept
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (foldAscii(a[i]) != foldAscii(b[i]))
+    for (;; ++a, ++b) {
+        if (foldAscii(*a) != foldAscii(*b))
             return false;
-    return true;
+        if (*a == u'\0')
+            return true;
+    }
 }
 
 // An open-addressing table of the distinct folded texts of both lists, at most two thirds
-// full. A slot names the first entry that brought its text (its list and index), says which
-// lists hold the text, and keeps the upper half of the text's hash, which rules out almost
-// every other text before it is compared. Eight bytes a slot: at a million names a side the
-// table's first touch of each page is a large share of the cost.
+// full. A slot points at the text of the first entry that brought it (where it starts in
+// its list's buffer), says which list that was and which lists hold the text, and keeps 29
+// bits of the text's hash, which rule out almost every other text before it is compared.
+// Eight bytes a slot, and one memory access to compare a text: at a million names a side,
+// waiting for memory is most of the cost.
 class FoldedTable {
 public:
     static constexpr std::uint32_t kFirst = 1;
@@ -76,43 +79,43 @@ public:
                 __builtin_prefetch(&slots_[home(hashes[k])]);
             }
             for (std::size_t k = 0; k < count; ++k)
-                slotOf[start + k] = insert(list, static_cast<std::uint32_t>(start + k), hashes[k]);
+                slotOf[start + k] = insert(list, entries.offset(start + k), hashes[k]);
         }
     }
 
     // The lists (kFirst, kSecond) that hold the text of slot.
-    std::uint32_t holders(std::uint32_t slot) const noexcept { return slots_[slot].entry >> kHoldersShift; }
+    std::uint32_t holders(std::uint32_t slot) const noexcept { return slots_[slot].bits >> kHoldersShift & 3u; }
 
 private:
-    // entry: 0 for an empty slot; else the holders in bits 30-31, the list of the entry
-    // that brought the text in bit 29 (set: the second) and that entry's index + 1 below.
+    // bits: 0 for an empty slot; else the holders in bits 30-31, the list whose buffer start
+    // points into in bit 29 (set: the second) and 29 bits of the hash below.
     static constexpr int kHoldersShift = 30;
-    static constexpr std::uint32_t kSecondEntry = 1u << 29;
-    static constexpr std::uint32_t kIndexMask = kSecondEntry - 1;
+    static constexpr std::uint32_t kInSecond = 1u << 29;
+    static constexpr std::uint32_t kTagMask = kInSecond - 1;
     struct Slot {
-        std::uint32_t entry = 0;
-        std::uint32_t tag = 0;
+        std::uint32_t start;
+        std::uint32_t bits;
     };
 
-    TextView textOf(std::uint32_t entry) const noexcept
+    const char16_t* textAt(const Slot& slot) const noexcept
     {
-        return (*lists_[(entry & kSecondEntry) != 0 ? 1 : 0])[(entry & kIndexMask) - 1];
+        return lists_[(slot.bits & kInSecond) != 0 ? 1 : 0]->buffer().data() + slot.start;
     }
 
-    std::uint32_t insert(std::uint32_t list, std::uint32_t index, std::uint64_t hash) noexcept
+    std::uint32_t insert(std::uint32_t list, std::uint32_t start, std::uint64_t hash) noexcept
     {
-        const TextView text = (*lists_[list - 1])[index];
-        const auto tag = static_cast<std::uint32_t>(hash >> 32);
+        const char16_t* text = lists_[list - 1]->buffer().data() + start;
+        const auto tag = static_cast<std::uint32_t>(hash >> 32) & kTagMask;
         std::size_t at = home(hash);
-        while (slots_[at].entry != 0 && !(slots_[at].tag == tag && foldedEqual(textOf(slots_[at].entry), text)))
+        while (slots_[at].bits != 0
+               && !((slots_[at].bits & kTagMask) == tag && foldedLinesEqual(textAt(slots_[at]), text)))
             at = at + 1 == size_ ? 0 : at + 1;
-        if (slots_[at].entry == 0)
-            slots_[at] = Slot{(list == kSecond ? kSecondEntry : 0u) | (index + 1), tag};
-        slots_[at].entry |= list << kHoldersShift;
+        if (slots_[at].bits == 0)
+            slots_[at] = Slot{start, (list == kSecond ? kInSecond : 0u) | tag};
+        slots_[at].bits |= list << kHoldersShift;
         return static_cast<std::uint32_t>(at);
     }
 
-    std::array<const LineList*, 2> lists_;
     // The slot a hash starts at: its low half scaled onto the table, which need not be a
     // power of two.
     std::size_t home(std::uint64_t hash) const noexcept
@@ -123,6 +126,7 @@ private:
     struct Free {
         void operator()(Slot* slots) const noexcept { std::free(slots); }
     };
+    std::array<const LineList*, 2> lists_;
     std::size_t size_ = 0;
     std::unique_ptr<Slot[], Free> slots_;
 };
@@ -131,8 +135,6 @@ private:
 
 MissingNames findMissingNames(const LineList& first, const LineList& second)
 {
-    // A slot keeps an entry's index in 29 bits: 536 million entries a list, far beyond any
-    // reference file.
     MissingNames missing{std::vector<bool>(first.size(), true), std::vector<bool>(second.size(), true)};
     if (first.empty() || second.empty())
         return missing;

@@ -481,7 +481,9 @@ soak_run() {
   log "soak: $actions actions in $SECONDS s (seed ${VANTREL_SOAK_SEED:-1})"
   kill -0 "$app_pid" 2>/dev/null || fail "soak: the program ended"
   close_program
-  if compgen -G "$work/report*" >/dev/null; then
+  # LeakSanitizer writes its list of suppressions used into the file even when it found
+  # nothing; a finding has an ERROR or a runtime error line.
+  if compgen -G "$work/report*" >/dev/null && grep -q -E 'ERROR: |runtime error' "$work"/report*; then
     cat "$work"/report* >&2
     fail "soak: a sanitizer reported"
   fi
