@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include "copy_notice.h"
+#include "cue_line_edit.h"
 #include "fixture.h"
 
 namespace vantrel::app::test {
@@ -270,6 +271,34 @@ TEST_F(FunctionTab, SearchBoxKeysReachTheCurrentTabsBox)
     form->ListBox1->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(form->ListBox1, Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(form->Edit1->hasFocus());
+}
+
+// A long paste starts the search box's undo history afresh, so repeated long pastes do not
+// pile up; shorter changes stay undoable. Either way the search runs on the pasted text.
+TEST_F(FunctionTab, LongPastesEndTheUndoHistory)
+{
+    struct Case {
+        const char* name;
+        qsizetype length;
+        bool undoable;
+    };
+    const Case cases[] = {
+        {"short", CueLineEdit::kLongChange, true},
+        {"long", CueLineEdit::kLongChange + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto form = openFunctionTab();
+        const QString pasted(c.length, u'Q');
+        form->Edit2->insert(pasted);
+        EXPECT_EQ(form->Edit2->text(), pasted);
+        EXPECT_EQ(form->Edit2->cursorPosition(), c.length);
+        EXPECT_EQ(form->Edit2->isUndoAvailable(), c.undoable);
+        EXPECT_EQ(form->ListBox2->emptyText(), u"No match"_s);
+        QTest::keyClicks(form->Edit2, u"get"_s);
+        QTest::keyClick(form->Edit2, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(form->Edit2->text(), c.undoable ? QString() : pasted);
+    }
 }
 
 TEST_F(FunctionTab, EveryCopyIsConfirmedBriefly)
