@@ -86,16 +86,4 @@ void reportCurrentException()
     reportError(messageOf(std::current_exception()));
 }
 
-VantrelApplication::VantrelApplication(int& argc, char** argv) : QApplication(argc, argv) {}
-
-bool VantrelApplication::notify(QObject* receiver, QEvent* event)
-{
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (...) {
-        reportCurrentException();
-        return false;
-    }
-}
-
 }  // namespace vantrel::app

@@ -8,8 +8,8 @@
 //   applicationTitle("/opt/vantrel/VANTREL.EXE")            == "Vantrel"
 //
 // Handlers run inside runGuarded(), which catches and reports; VantrelApplication::notify
-// does the same for anything thrown from an event that no guard wrapped (Qt's event loop
-// does not let exceptions pass through it).
+// (vantrel_application.h) does the same for anything thrown from an event that no guard
+// wrapped (Qt's event loop does not let exceptions pass through it).
 //
 // The reporter is a seam: tests install one that records the text instead of opening the
 // box. The text it receives is the one the user would read (period rule applied).
@@ -18,7 +18,6 @@
 #include <functional>
 #include <memory>
 
-#include <QApplication>
 #include <QMessageBox>
 #include <QString>
 
@@ -61,12 +60,5 @@ bool runGuarded(F&& f) noexcept
         return false;
     }
 }
-
-// The application object: as QApplication, plus the last line of error reporting.
-class VantrelApplication : public QApplication {
-public:
-    VantrelApplication(int& argc, char** argv);
-    bool notify(QObject* receiver, QEvent* event) override;
-};
 
 }  // namespace vantrel::app

@@ -12,12 +12,14 @@
 
 #include "const_tab_keys.h"
 #include "constant_memo.h"
+#include "copy_notice.h"
 #include "cue_line_edit.h"
 #include "error_box.h"
 #include "list_box.h"
 #include "vantrel/collation.h"
 #include "vantrel/constants.h"
 #include "vantrel/function_search.h"
+#include "vantrel/missing_names.h"
 #include "vantrel/platform.h"
 #include "vantrel/reference_data.h"
 
@@ -57,23 +59,48 @@ private:
     QWidget* second_;
 };
 
-// The entries of list that match query, as one model reset; an empty query shows the whole
-// list without building an index for every entry.
-void showMatches(ListBox& box, const LineList& list, const Query& query, bool keepCase)
+MissingMarks marksOf(std::vector<bool> marks)
 {
-    if (query.words.empty())
-        box.names()->showAll(list, keepCase);
-    else
-        box.names()->showIndices(list, matchingIndices(list, query), keepCase);
+    MissingMarks missing{std::move(marks), {}};
+    for (std::size_t i = 0; i < missing.marks.size(); ++i)
+        if (missing.marks[i])
+            missing.indices.push_back(static_cast<std::uint32_t>(i));
+    return missing;
 }
 
-void copyToClipboard(const ListBox& box)
+// "18 / 478 · 3 missing": the names shown, the names held, and how many of those shown the
+// other system lacks.
+QString countText(std::size_t shown, std::size_t held, std::size_t missing)
 {
-    if (box.selectedRow() < 0)
-        return;
-    // QClipboard replaces the whole content and has no way to report a clipboard that could
-    // not be opened or filled, so no error can reach the error box from here.
-    QGuiApplication::clipboard()->setText(box.selectedText(), QClipboard::Clipboard);
+    return QStringLiteral("%1 / %2 \u00b7 %3 missing").arg(shown).arg(held).arg(missing);
+}
+
+// Fills box with the entries of list that match query (and, with onlyMissing, that the
+// other system lacks), as one model reset, and counts them in its footer. An empty query
+// shows the whole list, or the marked entries, without building an index for every entry.
+void showMatches(ListBox& box, const LineList& list, const MissingMarks& missing, const Query& query,
+                 bool keepCase, bool onlyMissing)
+{
+    RowMarks marks{&missing.marks, query.words};
+    std::size_t shown = list.size();
+    std::size_t shownMissing = missing.indices.size();
+    if (query.words.empty() && !onlyMissing) {
+        box.names()->showAll(list, keepCase, std::move(marks));
+    } else {
+        std::vector<std::uint32_t> indices = query.words.empty() ? missing.indices : matchingIndices(list, query);
+        if (onlyMissing)
+            std::erase_if(indices, [&](std::uint32_t i) { return !missing.marks[i]; });
+        shown = indices.size();
+        shownMissing = onlyMissing ? shown
+                                   : static_cast<std::size_t>(std::count_if(indices.begin(), indices.end(),
+                                         [&](std::uint32_t i) { return missing.marks[i]; }));
+        box.names()->showIndices(list, std::move(indices), keepCase, std::move(marks));
+    }
+    box.setFooterText(countText(shown, list.size(), shownMissing));
+    QString empty;
+    if (shown == 0 && !list.empty())
+        empty = !query.words.empty() ? QStringLiteral("No match") : QStringLiteral("No missing names");
+    box.setEmptyText(empty);
 }
 
 }  // namespace
@@ -85,6 +112,7 @@ TForm73::TForm73(std::filesystem::path referenceDirectory, QWidget* parent)
 {
     buildWindow();
     connectHandlers();
+    connectKeys();
     runGuarded([this] { FormCreate(); });
 }
 
@@ -100,6 +128,7 @@ void TForm73::connectHandlers()
     connect(ListBox1, &ListBox::selectedRowClicked, this, [this] { runGuarded([this] { ListBox1Click(); }); });
     connect(Edit2, &QLineEdit::textChanged, this, [this] { runGuarded([this] { Edit2Change(); }); });
     connect(CheckBox1, &QCheckBox::toggled, this, [this] { runGuarded([this] { CheckBox1Click(); }); });
+    connect(CheckBox2, &QCheckBox::toggled, this, [this] { runGuarded([this] { CheckBox2Click(); }); });
     connect(ListBox2, &ListBox::listDoubleClicked, this, [this] { runGuarded([this] { ListBox2DblClick(); }); });
     connect(ListBox3, &ListBox::listDoubleClicked, this, [this] { runGuarded([this] { ListBox3DblClick(); }); });
     connect(ListBox1, &ListBox::listDoubleClicked, this, [this] { runGuarded([this] { ListBox1DblClick(); }); });
@@ -129,6 +158,9 @@ void TForm73::FormCreate()
     ncadSortedSL = sortedNames(ncadtxtSL);
     constantTable_ = ConstantTable(vantrelSL);
     typeOrder_ = sortedIndices(constantTable_.typeNames());
+    MissingNames missing = findMissingNames(ncadSortedSL, bcadtxtSL);
+    ncadMissing_ = marksOf(std::move(missing.first));
+    bcadMissing_ = marksOf(std::move(missing.second));
 }
 
 void TForm73::FormShow()
@@ -153,6 +185,8 @@ void TForm73::FormDestroy()
     filterMatches_.clear();
     vantrelSL.clear();
     ncadSortedSL.clear();
+    ncadMissing_ = {};
+    bcadMissing_ = {};
 }
 
 void TForm73::makeVantrelList()
@@ -198,8 +232,9 @@ void TForm73::Edit2Change()
     const RepaintSuspended suspended(ListBox2->viewport(), ListBox3->viewport());
     const Query query = makeQuery(textOf(Edit2->text()));
     const bool keepCase = CheckBox1->isChecked();
-    showMatches(*ListBox3, bcadtxtSL, query, keepCase);
-    showMatches(*ListBox2, ncadSortedSL, query, keepCase);
+    const bool onlyMissing = CheckBox2->isChecked();
+    showMatches(*ListBox3, bcadtxtSL, bcadMissing_, query, keepCase, onlyMissing);
+    showMatches(*ListBox2, ncadSortedSL, ncadMissing_, query, keepCase, onlyMissing);
 }
 
 void TForm73::CheckBox1Click()
@@ -207,28 +242,44 @@ void TForm73::CheckBox1Click()
     Edit2Change();
 }
 
+void TForm73::CheckBox2Click()
+{
+    Edit2Change();
+}
+
 void TForm73::ListBox2DblClick()
 {
-    copyToClipboard(*ListBox2);
+    copyFrom(*ListBox2);
 }
 
 void TForm73::ListBox3DblClick()
 {
-    copyToClipboard(*ListBox3);
+    copyFrom(*ListBox3);
+}
+
+void TForm73::copyFrom(ListBox& list)
+{
+    if (list.selectedRow() < 0)
+        return;
+    copyText(list.selectedText());
+}
+
+void TForm73::confirmCopy(const QString& copiedText)
+{
+    copyNotice->confirm(copiedText);
 }
 
 void TForm73::ListBox1DblClick()
 {
-    if (ListBox1->selectedRow() >= 0)
-        copyText(ListBox1->selectedText());
+    copyFrom(*ListBox1);
 }
 
 void TForm73::copyText(const QString& text)
 {
+    // QClipboard replaces the whole content and has no way to report a clipboard that could
+    // not be opened or filled, so no error can reach the error box from here.
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
     confirmCopy(text);
 }
-
-void TForm73::confirmCopy(const QString& /*copiedText*/) {}  // shown by the copy notice
 
 }  // namespace vantrel::app

@@ -17,7 +17,14 @@
 //                              over the sorted nanoCAD copy -> ListBox2 (indices only; each row's
 //                              text is made when it is painted);
 //   CheckBox1 toggled       -> CheckBox1Click -> Edit2Change;
-//   ListBox2/3 double click -> ListBox2DblClick/ListBox3DblClick: the selected text -> clipboard.
+//   CheckBox2 toggled       -> CheckBox2Click -> Edit2Change (also Ctrl+D, the lists' menus);
+//   ListBox2/3 double click -> ListBox2DblClick/ListBox3DblClick: the selected text -> clipboard,
+//                              then confirmCopy (Enter and Ctrl+C in the list run the same).
+// FormCreate also marks, once, every name the other list lacks (findMissingNames); Edit2Change
+// hands the marks and the query's words to the lists, which paint them, and keeps only the
+// marked names while CheckBox2 ("Missing only") is ticked. Each list's footer counts the
+// names shown, held and missing. The keys that move between the search box, the lists and
+// the clipboard live in form73_keys.cpp.
 // Handlers only read control texts, call the core and write control contents. An error that
 // escapes one is shown by the error box (error_box.h) and the handler is abandoned.
 // Destroying the window runs FormDestroy, which frees the three lists.
@@ -31,7 +38,9 @@
 #include "vantrel/constants.h"
 #include "vantrel/line_list.h"
 
+class QAction;
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QShowEvent;
@@ -40,8 +49,16 @@ class QTabWidget;
 namespace vantrel::app {
 
 class ConstantMemo;
+class CopyNotice;
 class CueLineEdit;
 class ListBox;
+
+// Which entries of one function list the other system lacks: a mark per entry, and the
+// marked entries' indices in list order.
+struct MissingMarks {
+    std::vector<bool> marks;
+    std::vector<std::uint32_t> indices;
+};
 
 class TForm73 : public QWidget {
     Q_OBJECT
@@ -68,12 +85,16 @@ public:
     void ListBox1Click();
     void Edit2Change();
     void CheckBox1Click();
+    void CheckBox2Click();
     void ListBox2DblClick();
     void ListBox3DblClick();
     void ListBox1DblClick();
 
-    // Tells the user that copiedText is on the clipboard.
+    // Shows, for about 1.5 s and without taking the focus, that copiedText went to the
+    // clipboard. Every copy the window makes calls it.
     void confirmCopy(const QString& copiedText);
+    // Puts the caret in the search box of the tab showing (Edit1 or Edit2).
+    void focusSearchBox(Qt::FocusReason reason);
 
     // The controls, under their designer names.
     QTabWidget* PageControl1 = nullptr;
@@ -92,9 +113,13 @@ public:
     ListBox* ListBox2 = nullptr;
     ListBox* ListBox3 = nullptr;
     QCheckBox* CheckBox1 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;  // "Missing only"
+    QAction* missingOnlyAction = nullptr;  // CheckBox2's twin: Ctrl+D, the lists' menus
+    CopyNotice* copyNotice = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // form73_layout.cpp: the window itself and one builder per tab.
@@ -105,6 +130,13 @@ private:
     void connectHandlers();
     // Puts text on the clipboard and confirms it.
     void copyText(const QString& text);
+    // form73_keys.cpp: the keyboard and the lists' context menus.
+    void connectKeys();
+    bool searchBoxKey(const QKeyEvent& key);
+    bool functionListKey(ListBox& list, const QKeyEvent& key);
+    void copyFrom(ListBox& list);
+    // The double-click handler of list, inside the guard its double click runs it in.
+    void runCopyHandler(const ListBox& list);
 
     std::filesystem::path referenceDirectory_;
     bool shown_ = false;
@@ -120,6 +152,9 @@ private:
     ConstantTable constantTable_;
     std::vector<std::uint32_t> typeOrder_;
     std::vector<std::uint32_t> filterMatches_;
+    // The names of ncadSortedSL the BricsCAD list lacks, and of bcadtxtSL the nanoCAD one lacks.
+    MissingMarks ncadMissing_;
+    MissingMarks bcadMissing_;
 };
 
 }  // namespace vantrel::app

@@ -16,6 +16,7 @@
 #include <QTabWidget>
 
 #include "constant_memo.h"
+#include "copy_notice.h"
 #include "cue_line_edit.h"
 #include "form73.h"
 #include "list_box.h"
@@ -52,6 +53,8 @@ constexpr ControlRow kControls[] = {
     {"ListBox2",        3,  31,  260,  251,  13,   1, u"",              u"",                u"ダブルクリックで選択行をコピー"},
     {"ListBox3",      269,  31,  260,  251,  13,   2, u"",              u"",                u"ダブルクリックで選択行をコピー"},
     {"CheckBox1",     471,  14,   55,   17,  12,   3, u"A->a",          u"",                u""},
+    // Beyond the designer's controls, in the top row's free space between "BricsCAD :" and "A->a".
+    {"CheckBox2",     345,  14,  110,   17,  12,   4, u"Missing only",  u"",                u""},
 };
 
 constexpr int kClientWidth = 538;
@@ -182,6 +185,7 @@ void TForm73::buildWindow()
     buildConstTab();
     buildFunctionTab();
     PageControl1->setCurrentWidget(TabSheet1);
+    copyNotice = new CopyNotice(this);
 
     QWidget* last = chainTabOrder(PageControl1, TabSheet1);
     chainTabOrder(last, TabSheet2);
@@ -235,6 +239,10 @@ void TForm73::buildFunctionTab()
     CheckBox1 = place<QCheckBox>(TabSheet2, "CheckBox1");
     CheckBox1->setText(textOf(rowOf("CheckBox1").text));
     CheckBox1->setChecked(false);
+
+    CheckBox2 = place<QCheckBox>(TabSheet2, "CheckBox2");
+    CheckBox2->setText(textOf(rowOf("CheckBox2").text));
+    CheckBox2->setChecked(false);
 }
 
 }  // namespace vantrel::app

@@ -1,90 +1,55 @@
 #include "list_box.h"
 
 #include <algorithm>
-#include <cstring>
-#include <utility>
+#include <cmath>
 
 #include <QApplication>
 #include <QEvent>
+#include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMouseEvent>
-#include <QPaintEngine>
 #include <QPainter>
-#include <QRegion>
+#include <QRawFont>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolTip>
+
+#include "item_data_role.h"
 
 namespace vantrel::app {
 
 namespace {
 
-// The 32-bit pixel at (x, y) of a 32-bit image.
-const quint32* pixelsAt(const QImage& image, int x, int y)
+int bigEndian16(const QByteArray& table, int at)
 {
-    return reinterpret_cast<const quint32*>(image.constScanLine(y)) + x;
+    return (static_cast<unsigned char>(table[at]) << 8) | static_cast<unsigned char>(table[at + 1]);
 }
 
-// Whether every pixel of rect (inside image) is value; line is scratch space, kept between
-// calls, for a line of that colour (compared with memcmp, the fastest compare at hand).
-bool isUniform(const QImage& image, const QRect& rect, quint32 value, std::vector<quint32>& line)
+QColor mixed(const QColor& from, const QColor& to, double share)
 {
-    const auto width = static_cast<std::size_t>(rect.width());
-    if (line.size() < width || line.front() != value)
-        line.assign(std::max(width, line.size()), value);
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        if (std::memcmp(pixelsAt(image, rect.left(), y), line.data(), width * sizeof(quint32)) != 0)
-            return false;
-    return true;
-}
-
-// The image a painter draws into, when it is one whose pixels a row can be kept from: a
-// raster image of 32-bit opaque-capable pixels, reached with a whole-pixel translation only.
-// offset is then that translation.
-const QImage* keepableTarget(const QPainter& painter, QPoint& offset)
-{
-    const QPaintEngine* engine = painter.paintEngine();
-    if (engine == nullptr || engine->type() != QPaintEngine::Raster)
-        return nullptr;
-    const QPaintDevice* device = engine->paintDevice();
-    if (device == nullptr || device->devType() != QInternal::Image)
-        return nullptr;
-    const auto* image = static_cast<const QImage*>(device);
-    if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied)
-        return nullptr;
-    if (image->devicePixelRatio() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver
-        || painter.opacity() != 1.0)
-        return nullptr;
-    const QTransform& transform = painter.deviceTransform();
-    if (transform.type() > QTransform::TxTranslate)
-        return nullptr;
-    const int dx = static_cast<int>(transform.dx());
-    const int dy = static_cast<int>(transform.dy());
-    if (dx != transform.dx() || dy != transform.dy())
-        return nullptr;
-    offset = QPoint(dx, dy);
-    return image;
+    const auto channel = [share](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * share)); };
+    return {channel(from.red(), to.red()), channel(from.green(), to.green()), channel(from.blue(), to.blue())};
 }
 
 // Paints a row as the style's item delegate does for one line of plain text (selection fill,
 // text with the style's margin, the focus frame), but draws the text at its baseline in one
 // call instead of laying it out as a paragraph twice, once to measure and once to draw: that
-// layout was most of the time a keystroke spends painting the visible rows. The text goes
-// through the list's RowTextCache, so a row painted before is copied rather than drawn.
+// layout was most of the time a keystroke spends painting the visible rows.
+//
+// What it paints comes from the model's roles: the text (Qt::DisplayRole), whether the name
+// is missing from the other system (MissingRole: the palette's Link colour, unless the row is
+// selected) and where the query's words occur (MatchSpansRole: a tint behind those letters).
 class NameDelegate : public QStyledItemDelegate {
 public:
-    NameDelegate(RowTextCache& rowText, QObject* parent) : QStyledItemDelegate(parent), rowText_(rowText) {}
+    using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const auto* model = dynamic_cast<const NameListModel*>(index.model());
-        if (model == nullptr) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
         const QWidget* widget = option.widget;
         const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
         QPalette::ColorGroup group = QPalette::Normal;
@@ -92,17 +57,42 @@ public:
             group = QPalette::Disabled;
         else if (!(option.state & QStyle::State_Active))
             group = QPalette::Inactive;
+        const QPalette& palette = option.palette;
         const bool selected = (option.state & QStyle::State_Selected) != 0;
         if (selected)
-            painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+            painter->fillRect(option.rect, palette.brush(group, QPalette::Highlight));
 
-        const QString text = model->displayText(index.row());
+        const QString text = index.data(Qt::DisplayRole).toString();
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
         const QFontMetrics& metrics = option.fontMetrics;
-        const int baseline = textRect.top() + (textRect.height() - metrics.height()) / 2 + metrics.ascent();
-        rowText_.draw(*painter, textRect, baseline, text, option.font,
-                      option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        const LineMetrics& line = lineOf(option.font);
+        const int baseline = textRect.top() + (textRect.height() - line.height()) / 2 + line.ascent;
+
+        const auto spans = index.data(MatchSpansRole).value<TextSpans>();
+        if (!spans.isEmpty()) {
+            const QColor base = palette.color(group, QPalette::Base);
+            const QColor highlight = palette.color(group, QPalette::Highlight);
+            const QColor tint = selected ? mixed(highlight, Qt::black, 0.4) : mixed(base, highlight, 0.3);
+            for (const TextSpan& span : spans) {
+                const int left = textRect.left() + metrics.horizontalAdvance(text.left(span.start));
+                const int width = metrics.horizontalAdvance(text.mid(span.start, span.length));
+                painter->fillRect(QRect(left, option.rect.top(), width, option.rect.height()) & textRect, tint);
+            }
+        }
+
+        QPalette::ColorRole pen = QPalette::Text;
+        if (selected)
+            pen = QPalette::HighlightedText;
+        else if (index.data(MissingRole).toBool())
+            pen = QPalette::Link;
+        painter->save();
+        // Clipped at the right edge only: a glyph's edge may reach into the left margin.
+        painter->setClipRect(option.rect.adjusted(0, 0, -margin, 0), Qt::IntersectClip);
+        painter->setFont(option.font);
+        painter->setPen(palette.color(group, pen));
+        painter->drawText(QPoint(textRect.left(), baseline), text);
+        painter->restore();
 
         if (option.state & QStyle::State_HasFocus) {
             QStyleOptionFocusRect focus;
@@ -110,133 +100,50 @@ public:
             focus.rect = option.rect;
             focus.state |= QStyle::State_KeyboardFocusChange;
             focus.state |= QStyle::State_Item;
-            focus.backgroundColor = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
+            focus.backgroundColor = palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
             style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
         }
     }
 
 private:
-    RowTextCache& rowText_;
+    // The font's metrics read its tables, so they are kept for the last font painted.
+    const LineMetrics& lineOf(const QFont& font) const
+    {
+        if (!(font == font_)) {
+            font_ = font;
+            line_ = lineMetrics(font);
+        }
+        return line_;
+    }
+
+    mutable QFont font_;
+    mutable LineMetrics line_;
 };
 
 }  // namespace
 
-void RowTextCache::draw(QPainter& painter, const QRect& textRect, int baseline, const QString& text,
-                        const QFont& font, const QColor& pen)
+LineMetrics lineMetrics(const QFont& font)
 {
-    QPoint offset;
-    const QImage* target = capacity_ > 0 && !textRect.isEmpty() ? keepableTarget(painter, offset) : nullptr;
-    const QRect deviceRect = textRect.translated(offset);
-    if (target == nullptr || !target->rect().contains(deviceRect)) {
-        drawText(painter, textRect, baseline, text, font, pen);
-        return;
-    }
-    // Glyph rendering follows the device drawn on (a widget's or an image's glyph format),
-    // its resolution, the hints and the font.
-    const QPaintDevice* device = painter.device();
-    Context context{font,           device->devType(),        target->format(), painter.renderHints(),
-                    painter.layoutDirection(), device->logicalDpiX(), device->logicalDpiY()};
-    if (!(context == context_)) {
-        clear();
-        context_ = std::move(context);
-    }
-
-    const quint32 background = *pixelsAt(*target, deviceRect.left(), deviceRect.top());
-    // Text blended over a translucent pixel could not be copied over it again.
-    const bool opaque = (background >> 24) == 0xffu;
-    if (!opaque || !isUniform(*target, deviceRect, background, line_)) {
-        drawText(painter, textRect, baseline, text, font, pen);
-        return;
-    }
-    Key key{text, quint64(pen.rgba64()), background, textRect.size(), baseline - textRect.top()};
-    const auto found = rows_.find(key);
-    if (found != rows_.end()) {
-        found->used = ++clock_;
-        if (!found->pixels.isNull())
-            painter.drawImage(QPoint(textRect.left() + found->left, textRect.top()), found->pixels);
-        ++copied_;
-        return;
-    }
-
-    // Keep the row only if all of it is painted now: parts outside the exposed region or the
-    // painter's clip would stay as they were and be taken for the row's pixels.
-    bool exposed = true;
-    if (const QRegion system = painter.paintEngine()->systemClip(); !system.isEmpty())
-        exposed = QRegion(deviceRect).subtracted(system).isEmpty();
-    if (exposed && painter.hasClipping())
-        exposed = QRegion(textRect).subtracted(painter.clipRegion()).isEmpty();
-    drawText(painter, textRect, baseline, text, font, pen);
-    if (exposed)
-        keep(std::move(key), *target, deviceRect);
-}
-
-void RowTextCache::drawText(QPainter& painter, const QRect& textRect, int baseline, const QString& text,
-                            const QFont& font, const QColor& pen)
-{
-    painter.save();
-    painter.setClipRect(textRect, Qt::IntersectClip);
-    painter.setFont(font);
-    painter.setPen(pen);
-    painter.drawText(QPoint(textRect.left(), baseline), text);
-    painter.restore();
-    ++drawn_;
-}
-
-void RowTextCache::keep(Key key, const QImage& target, const QRect& deviceRect)
-{
-    // Only the columns the text changed are kept; the rest of the rectangle is the
-    // background, which a copy leaves as it finds it (checked to be the same colour).
-    int first = deviceRect.right() + 1;
-    int last = deviceRect.left() - 1;
-    for (int y = deviceRect.top(); y <= deviceRect.bottom(); ++y) {
-        const quint32* line = pixelsAt(target, 0, y);
-        for (int x = deviceRect.left(); x < first; ++x)
-            if (line[x] != key.background) {
-                first = x;
-                break;
-            }
-        for (int x = deviceRect.right(); x > last; --x)
-            if (line[x] != key.background) {
-                last = x;
-                break;
-            }
-    }
-    Row row;
-    row.used = ++clock_;
-    if (first <= last) {
-        row.left = first - deviceRect.left();
-        row.pixels = target.copy(QRect(first, deviceRect.top(), last - first + 1, deviceRect.height()));
-    }
-    while (!rows_.isEmpty() && rows_.size() >= capacity_)
-        dropOldest();
-    rows_.insert(std::move(key), std::move(row));
-}
-
-void RowTextCache::setCapacity(int capacity)
-{
-    capacity_ = capacity < 0 ? 0 : capacity;
-    while (rows_.size() > capacity_)
-        dropOldest();
-}
-
-void RowTextCache::dropOldest()
-{
-    auto oldest = rows_.begin();
-    for (auto it = rows_.begin(); it != rows_.end(); ++it)
-        if (it->used < oldest->used)
-            oldest = it;
-    rows_.erase(oldest);
-}
-
-void RowTextCache::clear()
-{
-    rows_.clear();
+    const QFontMetrics metrics(font);
+    LineMetrics line{metrics.ascent(), metrics.descent()};
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray head = raw.fontTable("head");
+    const QByteArray os2 = raw.fontTable("OS/2");
+    if (head.size() < 20 || os2.size() < 78)
+        return line;
+    const int unitsPerEm = bigEndian16(head, 18);
+    if (unitsPerEm <= 0)
+        return line;
+    const double scale = raw.pixelSize() / unitsPerEm;
+    line.ascent = std::max(line.ascent, static_cast<int>(std::lround(bigEndian16(os2, 74) * scale)));
+    line.descent = std::max(line.descent, static_cast<int>(std::lround(bigEndian16(os2, 76) * scale)));
+    return line;
 }
 
 ListBox::ListBox(QWidget* parent) : QTableView(parent), names_(new NameListModel(this))
 {
     setModel(names_);
-    setItemDelegate(new NameDelegate(rowText_, this));
+    setItemDelegate(new NameDelegate(this));
     horizontalHeader()->hide();
     horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->hide();
@@ -278,6 +185,57 @@ void ListBox::selectRow(int row)
     selectingFromCode_ = false;
 }
 
+void ListBox::setFooterText(const QString& text)
+{
+    if (footer_ == nullptr) {
+        if (text.isEmpty())
+            return;
+        footer_ = new QLabel(this);
+        footer_->setObjectName(objectName() + QStringLiteral("Footer"));
+        footer_->setForegroundRole(QPalette::PlaceholderText);
+        footer_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        footer_->setContentsMargins(2, 0, 4, 0);
+        footer_->setFont(font());
+    }
+    footer_->setText(text);
+    footer_->setVisible(!text.isEmpty());
+    updateGeometries();
+}
+
+QString ListBox::footerText() const
+{
+    return footer_ != nullptr ? footer_->text() : QString();
+}
+
+void ListBox::setEmptyText(const QString& text)
+{
+    if (text == emptyText_)
+        return;
+    emptyText_ = text;
+    viewport()->update();
+}
+
+void ListBox::updateGeometries()
+{
+    // The table sets the viewport's margins for its (hidden) headers here; the footer's
+    // room below the rows is added after it.
+    QTableView::updateGeometries();
+    const int height = footer_ != nullptr && !footer_->isHidden() ? QFontMetrics(footer_->font()).height() + 1 : 0;
+    if (viewportMargins().bottom() != height) {
+        const QMargins margins = viewportMargins();
+        setViewportMargins(margins.left(), margins.top(), margins.right(), height);
+    }
+    placeFooter();
+}
+
+void ListBox::placeFooter()
+{
+    if (footer_ == nullptr)
+        return;
+    const QRect area = viewport()->geometry();
+    footer_->setGeometry(area.left(), area.bottom() + 1, area.width(), viewportMargins().bottom());
+}
+
 void ListBox::mousePressEvent(QMouseEvent* event)
 {
     const QModelIndex hit = indexAt(event->position().toPoint());
@@ -310,6 +268,22 @@ bool ListBox::viewportEvent(QEvent* event)
     return QTableView::viewportEvent(event);
 }
 
+void ListBox::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (emptyText_.isEmpty() || names_->rowCount() > 0)
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(viewport()->rect(), Qt::AlignCenter, emptyText_);
+}
+
+void ListBox::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    placeFooter();
+}
+
 QModelIndex ListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
     // Home and End go to the first and last entry, as in a list (a table's go along the row).
@@ -319,6 +293,19 @@ QModelIndex ListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers modif
     if (rows > 0 && action == MoveEnd)
         return names_->index(rows - 1);
     return QTableView::moveCursor(action, modifiers);
+}
+
+void ListBox::keyPressEvent(QKeyEvent* event)
+{
+    // Focus alone makes the first entry current without selecting it, so a plain step down
+    // would go on to the second: with nothing selected, it selects the first instead.
+    const bool down = event->key() == Qt::Key_Down || event->key() == Qt::Key_PageDown;
+    if (down && event->modifiers() == Qt::NoModifier && selectedRow() < 0 && names_->rowCount() > 0) {
+        setCurrentIndex(names_->index(0));
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index, const QEvent* event) const
@@ -332,13 +319,16 @@ QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex&
 void ListBox::changeEvent(QEvent* event)
 {
     QTableView::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         fitRowHeight();
+        if (footer_ != nullptr)
+            footer_->setFont(font());
+    }
 }
 
 void ListBox::fitRowHeight()
 {
-    verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height());
+    verticalHeader()->setDefaultSectionSize(lineMetrics(font()).height());
 }
 
 }  // namespace vantrel::app

@@ -1,9 +1,9 @@
 // Vantrel: the start-up sequence.
 
-#include "dark_style.h"
-#include "error_box.h"
 #include "form73.h"
+#include "style_manager.h"
 #include "vantrel/platform.h"
+#include "vantrel_application.h"
 
 #ifdef VANTREL_QUIT_AFTER_FIRST_PAINT
 #include <QCoreApplication>
@@ -38,20 +38,23 @@ protected:
 
 int main(int argc, char* argv[])
 {
-    // Before anything allocates: the start-up then faults in few, large pages.
+    // First of all: every allocation after this one profits from the heap's set-up, and
+    // with a million names a side most of the start-up is page faults without it.
     vantrel::platform::prepareHeap();
 
-    // The application object, which also catches what escapes an event.
+    // Before any widget exists, as Qt requires; it is also the backstop that turns an
+    // exception escaping an unguarded event into an error box instead of an abort.
     vantrel::app::VantrelApplication application(argc, argv);
 
-    // A top-level window is its own entry on the taskbar: nothing to do for that.
+    // No step for a taskbar entry of its own: Qt makes every top-level window one.
 
-    // The dark style, from the program's resources; when it is missing, a dialog says so
-    // and the default look stays.
+    // Before the window is built, so that it is laid out and first painted in the dark look
+    // only once. A missing style is reported and the default look stays: no reason to stop.
     vantrel::app::StyleManager styles;
     vantrel::app::applyStyle(vantrel::app::kDarkStyleName, styles);
 
-    // The main window; creating it loads the reference data set.
+    // The window loads the reference files while it is created, so any load message shows
+    // before the window does, and its first show fills both tabs.
     vantrel::app::TForm73 Form73;
 #ifdef VANTREL_QUIT_AFTER_FIRST_PAINT
     QuitAfterFirstPaint quitAfterFirstPaint;

@@ -8,21 +8,24 @@ namespace vantrel::app {
 
 NameListModel::NameListModel(QObject* parent) : QAbstractListModel(parent) {}
 
-void NameListModel::showAll(const LineList& list, bool keepCase)
+void NameListModel::showAll(const LineList& list, bool keepCase, RowMarks marks)
 {
     beginResetModel();
     list_ = &list;
     indices_.reset();
     keepCase_ = keepCase;
+    marks_ = std::move(marks);
     endResetModel();
 }
 
-void NameListModel::showIndices(const LineList& list, std::vector<std::uint32_t> indices, bool keepCase)
+void NameListModel::showIndices(const LineList& list, std::vector<std::uint32_t> indices, bool keepCase,
+                                RowMarks marks)
 {
     beginResetModel();
     list_ = &list;
     indices_ = std::move(indices);
     keepCase_ = keepCase;
+    marks_ = std::move(marks);
     endResetModel();
 }
 
@@ -33,6 +36,7 @@ void NameListModel::showNames(LineList names)
     list_ = &owned_;
     indices_.reset();
     keepCase_ = true;
+    marks_ = {};
     endResetModel();
 }
 
@@ -42,6 +46,7 @@ void NameListModel::clear()
     list_ = nullptr;
     indices_.reset();
     owned_.clear();
+    marks_ = {};
     endResetModel();
 }
 
@@ -52,10 +57,15 @@ int NameListModel::rowCount(const QModelIndex& parent) const
     return static_cast<int>(indices_ ? indices_->size() : list_->size());
 }
 
-TextView NameListModel::entry(int row) const noexcept
+std::size_t NameListModel::entryIndex(int row) const noexcept
 {
     const auto i = static_cast<std::size_t>(row);
-    return (*list_)[indices_ ? (*indices_)[i] : i];
+    return indices_ ? (*indices_)[i] : i;
+}
+
+TextView NameListModel::entry(int row) const noexcept
+{
+    return (*list_)[entryIndex(row)];
 }
 
 QString NameListModel::displayText(int row) const
@@ -64,11 +74,40 @@ QString NameListModel::displayText(int row) const
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+bool NameListModel::isMissing(int row) const
+{
+    return marks_.missing != nullptr && (*marks_.missing)[entryIndex(row)];
+}
+
+TextSpans NameListModel::matchSpans(int row) const
+{
+    // The words are found where the search found them, in the entry as stored; the lower-case
+    // form has the same length, so the spans hold in both forms.
+    TextSpans spans;
+    const TextView name = entry(row);
+    for (const Text& word : marks_.words) {
+        if (word.empty())
+            continue;
+        for (std::size_t at = name.find(word); at != TextView::npos; at = name.find(word, at + 1))
+            spans.append({static_cast<int>(at), static_cast<int>(word.size())});
+    }
+    return spans;
+}
+
 QVariant NameListModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    return displayText(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return displayText(index.row());
+    case MissingRole:
+        return isMissing(index.row());
+    case MatchSpansRole:
+        return QVariant::fromValue(matchSpans(index.row()));
+    default:
+        return {};
+    }
 }
 
 }  // namespace vantrel::app

@@ -29,6 +29,7 @@
 #include "vantrel/decoding.h"
 #include "vantrel/detail/function_search_scan.h"
 #include "vantrel/function_search.h"
+#include "vantrel/missing_names.h"
 #include "vantrel/reference_data.h"
 
 namespace {
@@ -313,6 +314,28 @@ void registerSearch()
     }
 }
 
+// The load-time marks of the names each list lacks, in both directions, as the window makes
+// them, over two lists of n names that share every other name (in lower case on one side).
+void registerMissingNames()
+{
+    for (const std::size_t n : nameCounts()) {
+        benchmark::RegisterBenchmark("findMissingNames", [n](benchmark::State& state) {
+            const LineList& first = namesList(n);
+            const std::vector<std::string> others = bench::functionNames(n, 2);
+            LineList second;
+            for (std::size_t i = 0; i < n; ++i)
+                second.push_back(i % 2 == 0 ? lowerText(first[i]) : fromUtf8(others[i]));
+            std::size_t missing = 0;
+            for (auto _ : state) {
+                const MissingNames marks = findMissingNames(first, second);
+                missing = static_cast<std::size_t>(std::count(marks.first.begin(), marks.first.end(), true));
+                benchmark::DoNotOptimize(marks.second.size());
+            }
+            state.counters["missing_pct"] = 100.0 * static_cast<double>(missing) / static_cast<double>(n);
+        })->Arg(static_cast<std::int64_t>(n))->Unit(benchmark::kMillisecond);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -332,6 +355,7 @@ int main(int argc, char** argv)
     registerLoading();
     registerConstants();
     registerSearch();
+    registerMissingNames();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

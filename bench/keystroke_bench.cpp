@@ -8,17 +8,19 @@
 // directory, under the program's dark style, and shown on its LISP Function tab, as when a
 // user types there.
 //
+// Every row is painted as the program paints it: missing names marked, the query's words
+// highlighted, and both lists' counts updated.
+//
 // keystroke/<query>/N: each iteration sets Edit2 to the query, alternately with and without
 // a trailing blank, which the search trims away: every iteration is one text change running
-// the same search. toggle/<query>/N: each iteration toggles "A->a" once. uncached/<query>/N:
-// a keystroke with the lists' cache of drawn rows turned off, as when every row shown is new.
+// the same search. missingOnly/<query>/N: the same with "Missing only" ticked. toggle/<query>/N:
+// each iteration toggles "A->a" once; toggleMissing/<query>/N toggles "Missing only".
 //
 // typeFilter/<filter>/<types>: the CONST tab's filter. Each iteration sets Edit1 to the
 // filter, alternately in lower and upper case (or, with no letters, with a blank in front),
-// which finds the same types and constants; the
-// type list and the constant display are repainted before the clock stops. The constants
-// file holds <types> types: 562 with 4,877 constants (a real type-library import), or 50,000
-// with 8 constants each.
+// which finds the same types and constants; the type list and the constant display are
+// repainted before the clock stops. The constants file holds <types> types: 562 with 4,877
+// constants (a real type-library import), or 50,000 with 8 constants each.
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +40,7 @@
 
 #include "constant_memo.h"
 #include "cue_line_edit.h"
-#include "dark_style.h"
+#include "style_manager.h"
 #include "form73.h"
 #include "generator.h"
 #include "temp_directory.h"
@@ -103,20 +105,17 @@ void repaintLists(TForm73& form)
 void reset(TForm73& form)
 {
     form.CheckBox1->setChecked(false);
+    form.CheckBox2->setChecked(false);
     form.Edit2->setText(QStringLiteral("reset"));
     form.Edit2->clear();
     QApplication::processEvents();
 }
 
-void keystroke(benchmark::State& state, std::size_t names, const QString& query, bool cached = true)
+void keystroke(benchmark::State& state, std::size_t names, const QString& query, bool onlyMissing)
 {
     TForm73& form = windowFor(names);
-    const int capacity = form.ListBox2->rowText().capacity();
-    if (!cached) {
-        form.ListBox2->rowText().setCapacity(0);
-        form.ListBox3->rowText().setCapacity(0);
-    }
     reset(form);
+    form.CheckBox2->setChecked(onlyMissing);
     const QString withBlank = query + QLatin1Char(' ');
     bool blank = false;
     for (auto _ : state) {
@@ -126,19 +125,17 @@ void keystroke(benchmark::State& state, std::size_t names, const QString& query,
     }
     state.counters["rows_nanoCAD"] = form.ListBox2->model()->rowCount();
     state.counters["rows_BricsCAD"] = form.ListBox3->model()->rowCount();
-    form.ListBox2->rowText().setCapacity(capacity);
-    form.ListBox3->rowText().setCapacity(capacity);
     // Leave no pending events (deferred deletes, timers) piling up between benchmarks.
     QApplication::processEvents();
 }
 
-void toggle(benchmark::State& state, std::size_t names, const QString& query)
+void toggle(benchmark::State& state, std::size_t names, const QString& query, QCheckBox* TForm73::*box)
 {
     TForm73& form = windowFor(names);
     reset(form);
     form.Edit2->setText(query);
     for (auto _ : state) {
-        form.CheckBox1->toggle();
+        (form.*box)->toggle();
         repaintLists(form);
     }
     QApplication::processEvents();
@@ -187,27 +184,21 @@ int main(int argc, char** argv)
 
     const std::vector<std::size_t> sizes = gSmall ? std::vector<std::size_t>{1'000} : std::vector<std::size_t>{10'000, 1'000'000};
     for (const std::size_t n : sizes) {
+        const auto add = [n](const std::string& name, const vantrel::bench::NamedQuery& q, auto run) {
+            const QString query = QString::fromUtf16(q.text.data(), static_cast<qsizetype>(q.text.size()));
+            benchmark::RegisterBenchmark((name + "/" + q.name).c_str(),
+                [n, query, run](benchmark::State& state) { run(state, n, query); })
+                ->Arg(static_cast<std::int64_t>(n))
+                ->Unit(benchmark::kMicrosecond);
+        };
         for (const vantrel::bench::NamedQuery& q : vantrel::bench::kQueries) {
-            const QString query = QString::fromUtf16(q.text.data(), static_cast<qsizetype>(q.text.size()));
-            benchmark::RegisterBenchmark((std::string("keystroke/") + q.name).c_str(),
-                [n, query](benchmark::State& state) { keystroke(state, n, query); })
-                ->Arg(static_cast<std::int64_t>(n))
-                ->Unit(benchmark::kMicrosecond);
-        }
-        {
-            const vantrel::bench::NamedQuery& q = vantrel::bench::kQueries[0];
-            const QString query = QString::fromUtf16(q.text.data(), static_cast<qsizetype>(q.text.size()));
-            benchmark::RegisterBenchmark((std::string("uncached/") + q.name).c_str(),
-                [n, query](benchmark::State& state) { keystroke(state, n, query, false); })
-                ->Arg(static_cast<std::int64_t>(n))
-                ->Unit(benchmark::kMicrosecond);
+            add("keystroke", q, [](benchmark::State& s, std::size_t names, const QString& t) { keystroke(s, names, t, false); });
+            add("missingOnly", q, [](benchmark::State& s, std::size_t names, const QString& t) { keystroke(s, names, t, true); });
         }
         for (const vantrel::bench::NamedQuery& q : {vantrel::bench::kQueries[0], vantrel::bench::kQueries[3]}) {
-            const QString query = QString::fromUtf16(q.text.data(), static_cast<qsizetype>(q.text.size()));
-            benchmark::RegisterBenchmark((std::string("toggle/") + q.name).c_str(),
-                [n, query](benchmark::State& state) { toggle(state, n, query); })
-                ->Arg(static_cast<std::int64_t>(n))
-                ->Unit(benchmark::kMicrosecond);
+            add("toggle", q, [](benchmark::State& s, std::size_t names, const QString& t) { toggle(s, names, t, &TForm73::CheckBox1); });
+            add("toggleMissing", q,
+                [](benchmark::State& s, std::size_t names, const QString& t) { toggle(s, names, t, &TForm73::CheckBox2); });
         }
     }
     struct ConstSize {

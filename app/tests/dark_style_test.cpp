@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include "dark_style.h"
+#include "style_manager.h"
 #include "fixture.h"
 
 namespace vantrel::app::test {

@@ -12,6 +12,7 @@
 #include <QObject>
 
 #include "error_box.h"
+#include "vantrel_application.h"
 #include "fixture.h"
 #include "vantrel/error.h"
 

@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"upperCase", "GET", false, {u"getvar"_s, u"vla-get-name"_s}, {u"getvar"_s, u"vla-get-name"_s}},
         SearchCase{"twoWords", "var set", false, {u"setvar"_s}, {u"setvar"_s}},
         SearchCase{"overlappingWords", "getvar get", false, {u"getvar"_s}, {u"getvar"_s}},
-        SearchCase{"twoSpaces", "get  var", false, {}, {}},
+        SearchCase{"twoSpaces", "get  var", false, {u"getvar"_s}, {u"getvar"_s}},
         SearchCase{"blanksAround", "  cdr ", false, {}, {u"cdr"_s}},
         SearchCase{"lowerCaseStoredName", "ent", false, {}, {}},
         SearchCase{"asStored", "get", true, {u"GETVAR"_s, u"VLA-GET-NAME"_s}, {u"GETVAR"_s, u"VLA-GET-NAME"_s}},

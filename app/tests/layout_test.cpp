@@ -59,6 +59,7 @@ const ControlCase kControls[] = {
     {"ListBox2", "vantrel::app::ListBox", "TabSheet2", {3, 31, 260, 251}, false, u""_s, 13, kCopyHint, u""_s},
     {"ListBox3", "vantrel::app::ListBox", "TabSheet2", {269, 31, 260, 251}, false, u""_s, 13, kCopyHint, u""_s},
     {"CheckBox1", "QCheckBox", "TabSheet2", {471, 14, 55, 17}, false, u"A->a"_s, 12, u""_s, u""_s},
+    {"CheckBox2", "QCheckBox", "TabSheet2", {345, 14, 110, 17}, false, u"Missing only"_s, 12, u""_s, u""_s},
 };
 
 // The text a control shows: a label's, a button's, an edit box's, a memo's, or a page's
@@ -126,12 +127,14 @@ TEST_F(Layout, SettingsOfTheControls)
     EXPECT_FALSE(form->CheckBox1->isChecked());
     for (const ListBox* list : {form->ListBox1, form->ListBox2, form->ListBox3}) {
         SCOPED_TRACE(list->objectName().toStdString());
-        // One column of rows of one height, fitted to the list's font: no per-row layout.
+        // One column of rows of one height, fitted to the list's font (its whole ascent and
+        // descent): no per-row layout.
         EXPECT_TRUE(list->horizontalHeader()->isHidden());
         EXPECT_TRUE(list->verticalHeader()->isHidden());
         EXPECT_TRUE(list->horizontalHeader()->stretchLastSection());
         EXPECT_EQ(list->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
-        EXPECT_EQ(list->verticalHeader()->defaultSectionSize(), QFontMetrics(list->font()).height());
+        EXPECT_EQ(list->verticalHeader()->defaultSectionSize(), lineMetrics(list->font()).height());
+        EXPECT_GE(list->verticalHeader()->defaultSectionSize(), QFontMetrics(list->font()).height());
         EXPECT_FALSE(list->showGrid());
         EXPECT_FALSE(list->tabKeyNavigation());
         EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
@@ -178,7 +181,8 @@ TEST_F(Layout, TabOrderWithinEachPage)
     const auto form = openWindow();
     // The window's focus chain, keeping the controls that are tab stops by design.
     const QList<QWidget*> stops = {form->PageControl1, form->Button1, form->Edit1, form->Memo1, form->ListBox1,
-                                   form->Edit2, form->ListBox2, form->ListBox3, form->CheckBox1};
+                                   form->Edit2, form->ListBox2, form->ListBox3, form->CheckBox1,
+                                   form->CheckBox2};
     QStringList chain;
     QWidget* w = form.get();
     do {
@@ -187,7 +191,8 @@ TEST_F(Layout, TabOrderWithinEachPage)
             chain.append(w->objectName());
     } while (w != form.get() && chain.size() < 50);
     EXPECT_EQ(chain, QStringList({u"PageControl1"_s, u"Button1"_s, u"Edit1"_s, u"Memo1"_s, u"ListBox1"_s,
-                                  u"Edit2"_s, u"ListBox2"_s, u"ListBox3"_s, u"CheckBox1"_s}));
+                                  u"Edit2"_s, u"ListBox2"_s, u"ListBox3"_s, u"CheckBox1"_s,
+                                  u"CheckBox2"_s}));
 }
 
 TEST_F(Layout, TabKeyWalksTheConstTabSkippingTheHiddenButton)

@@ -55,6 +55,44 @@ TEST(NameListModel, ShowsRowsAsAskedWithTheirDisplayForm)
     }
 }
 
+TEST(NameListModel, RowsAnswerTheirMarksThroughTheRoles)
+{
+    // Indexed like kList: VLA-GET-É and vl-Mixed are missing from the other system.
+    const std::vector<bool> missing{true, false, false, true};
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> indices;
+        bool keepCase;
+        std::vector<Text> words;
+        std::vector<bool> marked;
+        std::vector<TextSpans> spans;
+    };
+    const Case cases[] = {
+        {"noWords", {0, 1, 3}, false, {}, {true, false, true}, {{}, {}, {}}},
+        {"oneWord", {0, 1}, false, {u"GET"}, {true, false}, {{{4, 3}}, {}}},
+        {"everyOccurrence", {0}, true, {u"-"}, {true}, {{{3, 1}, {7, 1}}}},
+        {"overlapping", {1}, true, {u"CA", u"AR"}, {false}, {{{0, 2}, {1, 2}}}},
+        {"storedLowerCaseNotFound", {3}, false, {u"MIXED", u"-"}, {true}, {{{2, 1}}}},
+        {"nonAscii", {0}, false, {u"-\u00c9"}, {true}, {{{7, 2}}}},
+        {"emptyWordIgnored", {1}, true, {u""}, {false}, {{}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NameListModel model;
+        model.showIndices(kList, c.indices, c.keepCase, {&missing, c.words});
+        ASSERT_EQ(model.rowCount(), static_cast<int>(c.indices.size()));
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const auto r = static_cast<std::size_t>(row);
+            EXPECT_EQ(model.data(model.index(row), MissingRole).toBool(), c.marked[r]) << row;
+            EXPECT_EQ(model.data(model.index(row), MatchSpansRole).value<TextSpans>(), c.spans[r]) << row;
+        }
+    }
+    NameListModel unmarked;
+    unmarked.showAll(kList, true);
+    EXPECT_FALSE(unmarked.data(unmarked.index(0), MissingRole).toBool());
+    EXPECT_TRUE(unmarked.data(unmarked.index(0), MatchSpansRole).value<TextSpans>().isEmpty());
+}
+
 TEST(NameListModel, OwnCopyIsShownAsStoredAndOutlivesTheSource)
 {
     NameListModel model;

@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-#include "error_box.h"
+#include "vantrel_application.h"
 
 int main(int argc, char** argv)
 {

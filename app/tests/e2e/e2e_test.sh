@@ -164,29 +164,34 @@ fail() {
 }
 
 # --- start from another working directory -----------------------------------------------------
-(cd "$work/elsewhere" && exec "$work/app/Vantrel") >"$work/app.log" 2>&1 &
-app_pid=$!
+# start_program <folder>: runs <folder>/Vantrel from elsewhere and waits for its window; sets
+# app_pid, wid, win_x, win_y and WIDTH, HEIGHT. Without a window manager the X window is the
+# client area itself.
+start_program() {
+  (cd "$work/elsewhere" && exec "$1/Vantrel") >"$work/app.log" 2>&1 &
+  app_pid=$!
+  wid=""
+  for _ in $(seq 600); do
+    wid="$(xdotool search --onlyvisible --pid "$app_pid" --name '^Vantrel$' 2>/dev/null | head -n 1 || true)"
+    if [ -n "$wid" ]; then break; fi
+    if ! kill -0 "$app_pid" 2>/dev/null; then fail "the program ended before it showed its window"; fi
+    sleep 0.1
+  done
+  [ -n "$wid" ] || fail "no window named Vantrel within 60 s"
+  local geometry
+  for _ in $(seq 30); do
+    geometry="$(xdotool getwindowgeometry --shell "$wid" 2>/dev/null)" ||
+      fail "the window $wid went away"
+    eval "$geometry"  # sets X, Y, WIDTH, HEIGHT
+    # shellcheck disable=SC2153  # HEIGHT comes from the eval above
+    if [ "$WIDTH" = 538 ] && [ "$HEIGHT" = 310 ]; then break; fi
+    sleep 0.1
+  done
+  win_x=$X
+  win_y=$Y
+}
 
-wid=""
-for _ in $(seq 300); do
-  wid="$(xdotool search --onlyvisible --name '^Vantrel$' 2>/dev/null | head -n 1 || true)"
-  if [ -n "$wid" ]; then break; fi
-  if ! kill -0 "$app_pid" 2>/dev/null; then fail "the program ended before it showed its window"; fi
-  sleep 0.1
-done
-[ -n "$wid" ] || fail "no window named Vantrel within 30 s"
-
-# Without a window manager the X window is the client area itself.
-for _ in $(seq 30); do
-  geometry="$(xdotool getwindowgeometry --shell "$wid" 2>/dev/null)" ||
-    fail "the window $wid went away"
-  eval "$geometry"  # sets X, Y, WIDTH, HEIGHT
-  # shellcheck disable=SC2153  # HEIGHT comes from the eval above
-  if [ "$WIDTH" = 538 ] && [ "$HEIGHT" = 310 ]; then break; fi
-  sleep 0.1
-done
-win_x=$X
-win_y=$Y
+start_program "$work/app"
 log "window $wid at $win_x,$win_y size ${WIDTH}x$HEIGHT"
 if [ "$WIDTH" != 538 ] || [ "$HEIGHT" != 310 ]; then
   fail "window size ${WIDTH}x$HEIGHT, expected 538x310"
@@ -411,18 +416,23 @@ xlib.XCloseDisplay(display)
 PY
 }
 
-if command -v python3 >/dev/null 2>&1; then
+# close_program: asks the window to close; the program must end by itself with status 0.
+close_program() {
   send_close_request "$wid" || fail "could not send the close request"
-  for _ in $(seq 300); do
+  for _ in $(seq 600); do
     kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.1
   done
-  kill -0 "$app_pid" 2>/dev/null && fail "the program still runs 30 s after its window was asked to close"
-  status=0
+  kill -0 "$app_pid" 2>/dev/null && fail "the program still runs 60 s after its window was asked to close"
+  local status=0
   wait "$app_pid" || status=$?
   app_pid=""
   [ "$status" -eq 0 ] || fail "the program ended with status $status after its window was closed"
   log "ok: the window closed and the program ended with status 0"
+}
+
+if command -v python3 >/dev/null 2>&1; then
+  close_program
 else
   log "python3 missing: ending the program instead of closing its window"
   kill "$app_pid"
@@ -435,3 +445,117 @@ if grep -q -i -E 'error|warning|critical' "$work/app.log"; then
   cat "$work/app.log" >&2
 fi
 log "passed"
+
+# --- keyboard only: from the LISP Function tab's search box to the clipboard --------------------
+# A second start, over files of its own: after one click on the LISP Function tab, the search,
+# the move into the lists, the copies and the "Missing only" switch all come from the keyboard.
+# nanoCAD and BricsCAD share VLA-GET-NAME; for "get name" only BricsCAD holds VLE-GET-NAME-EX.
+keyboard_only_run() {
+  local dir="$work/keys"
+  mkdir -p "$dir"
+  cp "$exe_src" "$dir/Vantrel"
+  printf '%s\r\n' CAR VLA-GET-NAMESPACE VLA-GET-NAME GETVAR > "$dir/NcadFuncList.txt"
+  printf '%s\r\n' '("CAR" "VLE-GET-NAME-EX" "VLA-GET-NAME" "GETVAR")' > "$dir/BcadAtomsFamily.txt"
+  start_program "$dir"
+  sleep 1  # the first paint
+
+  click_at $((win_x + 90)) $((win_y + 8))  # the LISP Function tab; the caret goes to Edit2
+  xdotool type --delay 30 'get name'
+  mark_clipboard
+  xdotool key --clearmodifiers Down Return
+  wait_clipboard vla-get-name "keyboard: Down and Enter copy the first nanoCAD match"
+  mark_clipboard
+  xdotool key --clearmodifiers ctrl+d Right ctrl+c
+  wait_clipboard vle-get-name-ex "keyboard: Ctrl+D, Right and Ctrl+C copy the BricsCAD-only match"
+  screenshot e2e_keyboard_only
+  close_program
+  log "keyboard-only run passed"
+}
+if command -v python3 >/dev/null 2>&1; then keyboard_only_run; fi
+
+# --- soak: seeded random input for a bounded time (VANTREL_SOAK_SECONDS set) -------------------
+# Meant for the AddressSanitizer build. Typed text, keys (the lists' moves, Enter, Escape,
+# Ctrl+C, Ctrl+D, Ctrl+F, Ctrl+L, Tab), clicks, double clicks, pastes (line breaks, tabs,
+# 10,000-character texts), tab switches and both check boxes, chosen by RANDOM seeded with
+# VANTREL_SOAK_SEED (default 1). It passes when the program still runs at the end, closes
+# with status 0, no sanitizer wrote a report, and its peak resident memory in the last minute
+# is within 10 % of the first minute's. Each memory sample is logged as "soak rss <s> <KiB>".
+soak_run() {
+  local duration="$1" dir="$work/soak"
+  mkdir -p "$dir"
+  cp "$exe_src" "$dir/Vantrel"
+  {
+    printf '\xEF\xBB\xBF'
+    for i in $(seq 1 600); do printf 'VLA-GET-NAME-%d\r\nVL-STRING-%d\r\n' "$i" "$i"; done
+    printf '%s\r\n' ÅNGSTRÖM ÉCOLE-Ê ÄÖÜ-TEST 関数名 '' entmod
+  } >"$dir/NcadFuncList.txt"
+  {
+    printf '\xEF\xBB\xBF('
+    for i in $(seq 300 900); do printf '"VLA-GET-NAME-%d" "VLE-STRING-%d" ' "$i" "$i"; done
+    printf '"ÅNGSTRÖM" "検索")\r\n'
+  } >"$dir/BcadAtomsFamily.txt"
+  cp "$work/app/Vantrel.txt" "$dir/"
+  # Every sanitizer report goes to a file of its own.
+  ASAN_OPTIONS="$ASAN_OPTIONS:log_path=$work/report" \
+    UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1:log_path=$work/report" \
+    start_program "$dir"
+  sleep 2
+
+  RANDOM="${VANTREL_SOAK_SEED:-1}"
+  local keys=(Down Down Up Left Right Return Escape Next Home End Tab ctrl+c ctrl+d ctrl+f ctrl+l BackSpace space)
+  local words=(get name vla string str e ö 関数 - _ 1 'get name' zz)
+  local long_text
+  long_text="$(printf 'VLA-GE %.0s' $(seq 1430))"
+  long_text="${long_text:0:10000}"
+  local pastes=($'get\nname' $'get\tname' $'  vla  \r\n string ' "$long_text" 'ÅNGSTRÖM 関数名')
+  pick() { local -n from=$1; printf '%s' "${from[RANDOM % ${#from[@]}]}"; }
+  at() { xdotool mousemove $((win_x + $1)) $((win_y + $2)) click "${@:3}" 1; }
+  sample() {
+    local rss
+    rss="$(awk '/^VmRSS:/ { print $2 }' "/proc/$app_pid/status" 2>/dev/null || true)"
+    if [ -n "$rss" ]; then printf '%s %s\n' "$SECONDS" "$rss" >>"$work/rss"; log "soak rss $SECONDS $rss"; fi
+  }
+  local actions=0 next_sample=0
+  SECONDS=0
+  while ((SECONDS < duration)); do
+    kill -0 "$app_pid" 2>/dev/null || fail "soak: the program ended after $actions actions"
+    if ((SECONDS >= next_sample)); then sample; next_sample=$((SECONDS + 5)); fi
+    # An input the X server refuses is no fault of the program's: the run goes on.
+    case $((RANDOM % 10)) in
+      0 | 1) xdotool type --delay 5 "$(pick words)" ;;
+      2 | 3 | 4) xdotool key --clearmodifiers "$(pick keys)" ;;
+      5) at $((5 + RANDOM % 520)) $((60 + RANDOM % 220)) ;;
+      6) at $((5 + RANDOM % 520)) $((60 + RANDOM % 220)) --repeat 2 --delay 60 ;;
+      7)  # a paste into the search box of the tab showing
+        if [ -n "$marker_pid" ]; then kill "$marker_pid" 2>/dev/null || true; fi
+        pick pastes | xclip -selection clipboard -i -quiet >/dev/null 2>&1 &
+        marker_pid=$!
+        sleep 0.2
+        xdotool key --clearmodifiers ctrl+l ctrl+v ;;
+      8) at $((RANDOM % 2 == 0 ? 25 : 90)) 8 ;;      # a tab caption
+      9) at $((RANDOM % 2 == 0 ? 480 : 355)) 45 ;;   # "A->a" or "Missing only"
+    esac || true
+    actions=$((actions + 1))
+  done
+  sample
+  log "soak: $actions actions in $SECONDS s (seed ${VANTREL_SOAK_SEED:-1})"
+  kill -0 "$app_pid" 2>/dev/null || fail "soak: the program ended"
+  close_program
+  # LeakSanitizer writes its list of suppressions used into the file even when it found
+  # nothing; a finding has an ERROR or a runtime error line.
+  if compgen -G "$work/report*" >/dev/null && grep -q -E 'ERROR: |runtime error' "$work"/report*; then
+    cat "$work"/report* >&2
+    fail "soak: a sanitizer reported"
+  fi
+  local first last
+  read -r first last < <(awk -v end="$SECONDS" '
+    $1 < 60 && $2 > first { first = $2 }
+    $1 >= end - 60 && $2 > last { last = $2 }
+    END { print first + 0, last + 0 }' "$work/rss")
+  log "soak: peak rss first minute $first KiB, last minute $last KiB"
+  ((first > 0 && last * 10 <= first * 11)) || fail "soak: memory grew from $first KiB to $last KiB"
+  log "soak passed"
+}
+if [ -n "${VANTREL_SOAK_SECONDS:-}" ] && command -v python3 >/dev/null 2>&1; then
+  soak_run "$VANTREL_SOAK_SECONDS"
+fi

@@ -1,4 +1,4 @@
-#include "dark_style.h"
+#include "style_manager.h"
 
 #include <QApplication>
 #include <QColor>

@@ -1,6 +1,6 @@
 #pragma once
-// The program's visual style. A style file is a Qt style sheet whose opening comment names
-// the style and gives its palette:
+// The style manager and the program's visual style. A style file is a Qt style sheet whose
+// opening comment names the style and gives its palette:
 //
 //   /* @name Windows10 Dark
 //      @palette Window #2b2b2b
