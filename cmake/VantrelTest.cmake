@@ -6,8 +6,7 @@ include(GoogleTest)
 function(vantrel_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-  vantrel_set_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main vantrel::options)
   # gtest_discover_tests passes PROPERTIES on as name/value pairs and splits a value that
   # holds several list items into separate arguments, so each of these takes one item.
   foreach(property LABELS ENVIRONMENT)
