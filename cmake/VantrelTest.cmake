@@ -15,7 +15,9 @@ function(vantrel_add_test name)
       message(FATAL_ERROR "vantrel_add_test(${name}): ${property} takes one value, not ${ARG_${property}}")
     endif()
   endforeach()
+  # Listing the tests of a Windows program goes through Wine, which may take a while to start.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${ARG_ENVIRONMENT}")
 endfunction()
