@@ -45,7 +45,8 @@ REGEDIT4
 "Yu Gothic UI"="$cjk"
 REG
   wine_run wine regedit /S 'Z:'"$(printf '%s' "$VANTREL_WINEPREFIX/vantrel-fonts.reg" | tr / '\\')" >/dev/null 2>&1
-  wine_run wineserver -w
+  # Ends this prefix's server, which writes the registry out as it goes.
+  WINEPREFIX="$VANTREL_WINEPREFIX" wineserver -k 2>/dev/null || true
   printf '%s' "$prefix_version" >"$prefix_stamp"
 fi
 
@@ -77,4 +78,7 @@ for _ in $(seq 100); do
 done
 [ -s "$work/display" ] || { echo "windows.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-ctest --preset windows -j "$jobs"
+# The core's tests side by side; the window's tests and the end-to-end check one at a time,
+# since under Wine they share the X server's clipboard and pointer.
+ctest --preset windows -j "$jobs" -L core
+ctest --preset windows -LE core
