@@ -11,20 +11,15 @@ runs=10
 [ "${1:-}" = --runs ] && runs="$2"
 
 cmake --build --preset windows --target Vantrel-firstpaint qt-hello-firstpaint
-work="$(mktemp -d)"
-xvfb_pid=""
-cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cp build/windows/app/Vantrel-firstpaint.exe build/windows/app/qt-hello-firstpaint.exe data/*.txt "$work/"
+# hyperfine on a virtual X server of its own when none is given, with a Wine server started
+# anew on it (one left from before keeps the display it started with).
 if [ -z "${DISPLAY:-}" ]; then
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+  WINEPREFIX="${VANTREL_WINEPREFIX:-$HOME/.cache/vantrel/wine}" wineserver -k 2>/dev/null || true
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
 fi
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cp build/windows/app/Vantrel-firstpaint.exe build/windows/app/qt-hello-firstpaint.exe data/*.txt "$work/"
 hyperfine --warmup 2 --runs "$runs" -N \
   "scripts/wine-run.sh $work/qt-hello-firstpaint.exe" \
   "scripts/wine-run.sh $work/Vantrel-firstpaint.exe"

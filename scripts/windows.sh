@@ -60,25 +60,11 @@ ls -l build/windows/app/Vantrel.exe build/windows/Vantrel-*-windows-x64.zip
 
 echo "== windows tests under Wine"
 # One X server for the whole run: Wine's desktop process, started by the first program of
-# the session, keeps the display it was started with.
-work="$(mktemp -d "${TMPDIR:-/tmp}/vantrel-windows.XXXXXX")"
-xvfb_pid=""
-cleanup() {
-  WINEPREFIX="$VANTREL_WINEPREFIX" wineserver -k 2>/dev/null || true
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-WINEPREFIX="$VANTREL_WINEPREFIX" wineserver -k 2>/dev/null || true
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "windows.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-# The core's tests side by side; the window's tests and the end-to-end check one at a time,
-# since under Wine they share the X server's clipboard and pointer.
-ctest --preset windows -j "$jobs" -L core
-ctest --preset windows -LE core
+# the session, keeps the display it was started with. The core's tests run side by side;
+# the window's tests and the end-to-end check one at a time, since under Wine they share
+# the X server's clipboard and pointer.
+stop_wine() { WINEPREFIX="$VANTREL_WINEPREFIX" wineserver -k 2>/dev/null || true; }
+stop_wine
+trap stop_wine EXIT
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+  bash -c 'ctest --preset windows -j "$1" -L core && ctest --preset windows -LE core' ctest "$jobs"

@@ -5,7 +5,8 @@
 #
 # The program is copied into a fresh folder with small reference files written here and
 # started from another working directory through scripts/wine-run.sh, on the X server in
-# DISPLAY (scripts/windows.sh starts one; without DISPLAY this script starts its own). It
+# DISPLAY (scripts/windows.sh starts one; without DISPLAY the script runs itself under
+# xvfb-run). It
 # must open its 538 x 310 client area with the first type's constants listed (read back by
 # copying the constant display); on the LISP Function tab "name vla" typed in the search and
 # a double click on the first nanoCAD row must put vla-get-name on the X11 clipboard, and
@@ -24,29 +25,23 @@ wine_run="$here/../../../scripts/wine-run.sh"
 
 log() { printf 'e2e-wine: %s\n' "$*"; }
 
-for tool in wine Xvfb xdotool xclip; do
+for tool in wine xvfb-run xdotool xclip; do
   command -v "$tool" >/dev/null 2>&1 || { log "SKIP: $tool is not installed (scripts/windows.sh installs it)"; exit 77; }
 done
 [ -f "$exe_src" ] || { log "FAIL: no program at $exe_src"; exit 1; }
+[ -n "${DISPLAY:-}" ] || exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/vantrel-e2e-wine.XXXXXX")"
-xvfb_pid="" app_pid="" marker_pid=""
+app_pid="" marker_pid=""
 stop() {  # stop <pid>: ends a process this script started
   if [ -n "$1" ] && kill -0 "$1" 2>/dev/null; then kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; fi
 }
 cleanup() {
-  stop "$app_pid"; stop "$marker_pid"; stop "$xvfb_pid"
+  stop "$app_pid"; stop "$marker_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-if [ -z "${DISPLAY:-}" ]; then
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || { log "FAIL: Xvfb did not start"; exit 1; }
-  export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-fi
 for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 log "X server $DISPLAY"
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
