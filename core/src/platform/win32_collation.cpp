@@ -57,23 +57,34 @@ SortKeys makeSortKeys(const LineList& names, const wchar_t* locale)
 
 }  // namespace
 
-LineList sortedNames(const LineList& names, const std::string& locale)
+// The order of the names as indices: entry k is the index of the k-th name once sorted.
+std::vector<std::uint32_t> sortedIndices(const LineList& names, const std::string& locale)
 {
-    if (names.size() < 2)
-        return names;
-    const std::wstring localeName(locale.begin(), locale.end());
-    const SortKeys keys = makeSortKeys(names, locale.empty() ? LOCALE_NAME_USER_DEFAULT : localeName.c_str());
-
     std::vector<std::uint32_t> order(names.size());
     std::iota(order.begin(), order.end(), 0u);
+    if (names.size() < 2)
+        return order;
+    const std::wstring localeName(locale.begin(), locale.end());
+    const SortKeys keys = makeSortKeys(names, locale.empty() ? LOCALE_NAME_USER_DEFAULT : localeName.c_str());
     // strcmp compares bytes as unsigned char, as the keys are meant to be compared.
     std::stable_sort(order.begin(), order.end(), [&keys](std::uint32_t a, std::uint32_t b) {
         return std::strcmp(keys.key(a), keys.key(b)) < 0;
     });
+    return order;
+}
 
+std::vector<std::uint32_t> sortedIndices(const LineList& names)
+{
+    return sortedIndices(names, platform::collationLocale());
+}
+
+LineList sortedNames(const LineList& names, const std::string& locale)
+{
+    if (names.size() < 2)
+        return names;
     LineList sorted;
     sorted.reserve(names.size(), names.buffer().size());
-    for (const std::uint32_t index : order)
+    for (const std::uint32_t index : sortedIndices(names, locale))
         sorted.push_back(names[index]);
     return sorted;
 }
