@@ -1,13 +1,16 @@
 include(GoogleTest)
 
 # vantrel_add_test(<name> SOURCES <files...> [LIBS <targets...>]
-#                  [LABELS <label>] [ENVIRONMENT <VAR=value>])
-# Builds one GoogleTest executable and registers each of its tests with CTest.
+#                  [LABELS <label>] [ENVIRONMENT <VAR=value>] [BUILD_ONLY])
+# Builds one GoogleTest executable and registers each of its tests with CTest (BUILD_ONLY:
+# builds it and registers none).
 function(vantrel_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "BUILD_ONLY" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-  vantrel_set_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main vantrel::options)
+  if(ARG_BUILD_ONLY)
+    return()
+  endif()
   # gtest_discover_tests passes PROPERTIES on as name/value pairs and splits a value that
   # holds several list items into separate arguments, so each of these takes one item.
   foreach(property LABELS ENVIRONMENT)
@@ -16,7 +19,9 @@ function(vantrel_add_test name)
       message(FATAL_ERROR "vantrel_add_test(${name}): ${property} takes one value, not ${ARG_${property}}")
     endif()
   endforeach()
+  # Listing the tests of a Windows program goes through Wine, which may take a while to start.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${ARG_ENVIRONMENT}")
 endfunction()

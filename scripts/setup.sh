@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need, when missing.
+# Further package names given as arguments are installed the same way (scripts/windows.sh).
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   xvfb xauth xdotool xclip imagemagick python3
   clang-14 libclang-rt-14-dev
   hyperfine fzf
+  "$@"
 )
 
 missing=()

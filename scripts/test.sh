@@ -4,7 +4,9 @@
 #   1. the default build and its whole suite (core, window offscreen, end-to-end under Xvfb);
 #   2. the same suite built with AddressSanitizer and UBSan;
 #   3. the libFuzzer targets: seed replays, a bounded fuzzing run, the large-file tests;
-#   4. the benchmarks, each run once briefly as a smoke check (no timing is asserted).
+#   4. the benchmarks, each run once briefly as a smoke check (no timing is asserted);
+#   5. Vantrel.exe cross-built for Windows and the Windows tests under Wine (scripts/windows.sh;
+#      the first run on a machine also builds the static Qt for MinGW-w64, about 35 minutes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,4 +21,5 @@ ctest --preset default -j "$jobs"
 scripts/asan.sh
 scripts/fuzz-ci.sh
 scripts/bench-smoke.sh
+scripts/windows.sh test
 echo "== all stages passed"

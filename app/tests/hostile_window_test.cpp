@@ -25,7 +25,7 @@
 #include <string>
 
 #include "fixture.h"
-#include "test_support.h"
+#include "vantrel/test_support.h"
 #include "vantrel/platform.h"
 
 namespace vantrel::app::test {
@@ -42,42 +42,21 @@ const QStringList kBcadLower = {u"acad_strlsort"_s, u"cdr"_s, u"getvar"_s, u"set
 const QStringList kTypes = {u"acBoolean"_s, u"AcColor"_s, u"AcLineWeight"_s};
 const QString kFirstTypeListing = u"acFalse = 0\nacTrue = -1"_s;
 
-// Every entry of a directory with its bytes and modification time (nanoseconds).
-std::map<QString, std::pair<QByteArray, long long>> snapshot(const QString& dir)
+// The shared helpers, for the QString paths of QTemporaryDir.
+std::filesystem::path fsPath(const QString& dir)
 {
-    std::map<QString, std::pair<QByteArray, long long>> out;
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        struct stat st {};
-        if (lstat(QFile::encodeName(path).constData(), &st) != 0)
-            continue;
-        QByteArray bytes;
-        if (S_ISREG(st.st_mode)) {
-            QFile f(path);
-            if (f.open(QIODevice::ReadOnly))
-                bytes = f.readAll();
-        }
-        out[QFileInfo(path).fileName()] = {bytes, static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
-    }
-    return out;
+    return QFile::encodeName(dir).toStdString();
 }
 
-// How many of this process's descriptors refer to something inside dir.
+vantrel::test::DirectorySnapshot snapshot(const QString& dir)
+{
+    return vantrel::test::DirectorySnapshot::of(fsPath(dir));
+}
+
 int descriptorsInto(const QString& dir)
 {
-    int n = 0;
-    const std::string prefix = QDir(dir).canonicalPath().toStdString();
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
-        std::error_code linkError;
-        const std::string target = std::filesystem::read_symlink(e.path(), linkError).string();
-        if (!linkError && target.rfind(prefix, 0) == 0)
-            ++n;
-    }
-    return n;
+    return vantrel::test::descriptorsInto(fsPath(dir));
 }
-
 
 class HostileWindow : public WindowTest {
 protected:

@@ -26,4 +26,5 @@ endif()
 # One executable with no DLL beside it: the C++ runtime, winpthread and libgcc linked in.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# CTest runs every Windows test program through Wine, each run time-limited.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../../scripts/wine-run.sh)

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "ascii_weights.h"
-#include "platform/memory.h"
 #include "vantrel/platform.h"
 
 namespace vantrel {

@@ -1,20 +1,15 @@
 #include "vantrel/decoding.h"
 
-#include <unicode/ucnv.h>
-#include <unicode/ucnv_cb.h>
-#include <unicode/ucnv_err.h>
-
 #include <algorithm>
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
+#include <bit>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <vector>
 
-#include "platform/memory.h"
+#include "cpu_features.h"
+#include "platform/code_page.h"
 #include "vantrel/error.h"
+#include "vantrel/platform.h"
 
 namespace vantrel {
 namespace {
@@ -44,10 +39,10 @@ inline bool isContinuation(unsigned b) noexcept
     return (b & 0xC0U) == 0x80U;
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if VANTREL_X86_64
 // The AVX2 form of widenAscii's main loop: 32 bytes a round. Returns how many bytes were
 // taken (a multiple of 32); the caller goes on from there.
-__attribute__((target("avx2"))) std::size_t widenAsciiAvx2(const char* p, const char* end, char16_t* out) noexcept
+VANTREL_TARGET_AVX2 std::size_t widenAsciiAvx2(const char* p, const char* end, char16_t* out) noexcept
 {
     const char* const start = p;
     while (end - p >= 32) {
@@ -62,7 +57,7 @@ __attribute__((target("avx2"))) std::size_t widenAsciiAvx2(const char* p, const 
     return static_cast<std::size_t>(p - start);
 }
 
-const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+const bool kHaveAvx2 = detail::haveAvx2();
 #endif
 
 // Widens ASCII bytes from [p, end) into out while they last, 32 (with AVX2) or eight at a
@@ -70,7 +65,7 @@ const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
 inline std::size_t widenAscii(const char* p, const char* end, char16_t* out) noexcept
 {
     const char* const start = p;
-#if defined(__x86_64__) && defined(__GNUC__)
+#if VANTREL_X86_64
     if (kHaveAvx2) {
         const std::size_t wide = widenAsciiAvx2(p, end, out);
         p += wide;
@@ -198,103 +193,27 @@ Text utf16Text(std::string_view bytes, bool littleEndian)
     return text;
 }
 
-struct ConverterCloser {
-    void operator()(UConverter* converter) const noexcept { ucnv_close(converter); }
-};
-using Converter = std::unique_ptr<UConverter, ConverterCloser>;
-
-// Every byte sequence the converter cannot map becomes one U+FFFD (ICU's own substitution
-// would give U+001A for single bytes of some code pages).
-void substituteReplacementCharacter(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
-                                    UConverterCallbackReason reason, UErrorCode* status)
-{
-    if (reason > UCNV_IRREGULAR)
-        return;
-    *status = U_ZERO_ERROR;
-    const UChar replacement = 0xFFFD;
-    ucnv_cbToUWriteUChars(args, &replacement, 1, 0, status);
-}
-
-Converter openConverter(std::string_view name)
-{
-    const std::string nameText(name);
-    UErrorCode status = U_ZERO_ERROR;
-    Converter converter(ucnv_open(nameText.c_str(), &status));
-    if (U_FAILURE(status) || !converter) {
-        // ICU has no converter of that name: read the bytes as UTF-8.
-        status = U_ZERO_ERROR;
-        converter.reset(ucnv_open("UTF-8", &status));
-    }
-    if (U_FAILURE(status) || !converter)
-        throw decodingError();
-    ucnv_setToUCallBack(converter.get(), substituteReplacementCharacter, nullptr, nullptr, nullptr, &status);
-    return converter;
-}
-
-// True when the converter reads every byte 00..7F as the same code point and such a byte
-// never shifts it into another state: then a run of ASCII bytes at the start of the input
-// is its own text.
-bool readsAsciiAsItself(UConverter* converter)
-{
-    switch (ucnv_getType(converter)) {
-    case UCNV_SBCS:
-    case UCNV_MBCS:
-    case UCNV_LATIN_1:
-    case UCNV_US_ASCII:
-    case UCNV_UTF8:
-        break;
-    default:
-        return false;
-    }
-    char ascii[128];
-    for (int i = 0; i < 128; ++i)
-        ascii[i] = static_cast<char>(i);
-    UChar units[256];
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = ucnv_toUChars(converter, units, 256, ascii, 128, &status);
-    ucnv_reset(converter);
-    if (U_FAILURE(status) || length != 128)
-        return false;
-    for (int i = 0; i < 128; ++i)
-        if (units[i] != static_cast<UChar>(i))
-            return false;
-    return true;
-}
-
 Text ansiText(std::string_view bytes, std::string_view codePage)
 {
-    Converter converter = openConverter(codePage);
-    const bool asciiAsItself = readsAsciiAsItself(converter.get());
+    const platform::CodePageDecoder decoder(codePage);
 
     Text text;
-    if (asciiAsItself && ucnv_getType(converter.get()) == UCNV_UTF8 && tryStrictUtf8(bytes, text))
+    if (decoder.isUtf8() && tryStrictUtf8(bytes, text))
         return text;  // valid UTF-8 reads the same with or without substitution
 
     reserveForWriting(text, bytes.size());
-    char16_t chunk[kChunk];
-    const char* source = bytes.data();
-    const char* const sourceEnd = bytes.data() + bytes.size();
-    if (asciiAsItself) {
+    std::string_view rest = bytes;
+    if (decoder.readsAsciiAsItself()) {
+        char16_t chunk[kChunk];
         for (;;) {
-            const std::size_t count = widenAscii(source, source + std::min<std::size_t>(kChunk, sourceEnd - source), chunk);
+            const std::size_t count = widenAscii(rest.data(), rest.data() + std::min(kChunk, rest.size()), chunk);
             text.append(chunk, count);
-            source += count;
+            rest.remove_prefix(count);
             if (count < kChunk)
                 break;
         }
     }
-    for (;;) {
-        UChar* target = reinterpret_cast<UChar*>(chunk);
-        UErrorCode status = U_ZERO_ERROR;
-        ucnv_toUnicode(converter.get(), &target, reinterpret_cast<UChar*>(chunk + kChunk), &source, sourceEnd, nullptr,
-                       true, &status);
-        text.append(chunk, static_cast<std::size_t>(reinterpret_cast<char16_t*>(target) - chunk));
-        if (status == U_BUFFER_OVERFLOW_ERROR)
-            continue;
-        if (U_FAILURE(status))
-            throw decodingError();
-        break;
-    }
+    decoder.decode(rest, text);
     if (const auto nul = text.find(u'\0'); nul != Text::npos)
         text.resize(nul);
     return text;
@@ -332,12 +251,12 @@ inline bool mayHoldBreak(std::uint64_t x) noexcept
     return ((x - 0x000E000E000E000EULL) & ~x & 0x8000800080008000ULL) != 0;
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if VANTREL_X86_64
 // Moves the units of src[0, remaining) that come before the first unit below U+000E to
 // out, 16 at a time, and returns how many it moved. out lies `gap` units before src (0 when
 // they are the same place): a whole vector is stored only when that cannot overwrite a unit
 // not read yet, otherwise the units are copied one by one.
-__attribute__((target("avx2"))) std::size_t moveToBreakAvx2(const char16_t* src, std::size_t remaining,
+VANTREL_TARGET_AVX2 std::size_t moveToBreakAvx2(const char16_t* src, std::size_t remaining,
     char16_t* out, std::size_t gap) noexcept
 {
     const bool wholeStores = gap == 0 || gap >= 16;
@@ -346,7 +265,7 @@ __attribute__((target("avx2"))) std::size_t moveToBreakAvx2(const char16_t* src,
     while (remaining - moved >= 16) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + moved));
         const auto low = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_min_epu16(v, limit), v)));
-        const std::size_t take = low == 0 ? 16 : static_cast<std::size_t>(__builtin_ctz(low) / 2);
+        const std::size_t take = low == 0 ? 16 : static_cast<std::size_t>(std::countr_zero(low) / 2);
         if (wholeStores)
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + moved), v);
         else
@@ -373,7 +292,7 @@ std::size_t cutLines(const char16_t* src, std::size_t n, char16_t* out, std::vec
         offsets.push_back(0);
     while (i < n) {
         if (!dropping) {
-#if defined(__x86_64__) && defined(__GNUC__)
+#if VANTREL_X86_64
             if (kHaveAvx2) {
                 const std::size_t moved = moveToBreakAvx2(src + i, n - i, out + w, src == out ? i - w : 0);
                 if (moved != 0) {

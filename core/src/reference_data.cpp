@@ -8,7 +8,6 @@
 #include "vantrel/collation.h"
 #include "vantrel/decoding.h"
 #include "vantrel/error.h"
-#include "platform/memory.h"
 #include "vantrel/platform.h"
 
 namespace vantrel {

@@ -1,7 +1,5 @@
 #include "vantrel/text.h"
 
-#include <unicode/ustring.h>
-
 #include <algorithm>
 
 namespace vantrel {
@@ -61,29 +59,6 @@ std::vector<Text> splitWords(TextView text)
     }
 }
 
-std::string toUtf8(TextView text)
-{
-    std::string out;
-    out.resize(text.size() * 3);
-    int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length,
-                       reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()),
-                       0xFFFD, nullptr, &status);
-    out.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
-    return out;
-}
-
-Text fromUtf8(std::string_view utf8)
-{
-    Text out;
-    out.resize(utf8.size());
-    int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &length,
-                         utf8.data(), static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &status);
-    out.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
-    return out;
-}
+// toUtf8 and fromUtf8 are the platform's: core/src/platform/.
 
 }  // namespace vantrel

@@ -1,5 +1,6 @@
 #include "vantrel/decoding.h"
 #include "vantrel/error.h"
+#include "vantrel/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,21 @@ namespace {
 
 using namespace std::string_view_literals;
 
-const Text kDecodingMessage = u"Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません";
+// Code pages by the names platform::ansiCodePage() gives them: numbers on Windows, ICU's
+// converter names elsewhere.
+// Bytes a code page cannot map become what the system makes of them: U+FFFD for each of
+// ICU's maximal bad sequences, Windows' own choices there.
+#if defined(_WIN32)
+constexpr bool kWindows = true;
+constexpr const char* kCp1252 = "1252";
+constexpr const char* kShiftJis = "932";
+constexpr const char* kEucJp = "20932";
+#else
+constexpr bool kWindows = false;
+constexpr const char* kCp1252 = "windows-1252";
+constexpr const char* kShiftJis = "Shift_JIS";
+constexpr const char* kEucJp = "EUC-JP";
+#endif
 
 struct DecodeCase {
     const char* name;
@@ -24,8 +39,8 @@ TEST(DecodeText, Decodes)
 {
     const DecodeCase cases[] = {
         // byte-order marks
-        {"utf8Mark", "\xEF\xBB\xBF" "A\r\nB"sv, "windows-1252", u"A\r\nB"},
-        {"utf8MarkAlone", "\xEF\xBB\xBF"sv, "windows-1252", u""},
+        {"utf8Mark", "\xEF\xBB\xBF" "A\r\nB"sv, kCp1252, u"A\r\nB"},
+        {"utf8MarkAlone", "\xEF\xBB\xBF"sv, kCp1252, u""},
         {"utf8MarkNotRepeated", "\xEF\xBB\xBF\xEF\xBB\xBF" "A"sv, "UTF-8", u"\uFEFF" "A"},
         {"le", "\xFF\xFE" "A\0B\0"sv, "UTF-8", u"AB"},
         {"leMarkAlone", "\xFF\xFE"sv, "UTF-8", u""},
@@ -54,24 +69,24 @@ TEST(DecodeText, Decodes)
         {"nulLe", "\xFF\xFE" "A\0\0\0B\0"sv, "UTF-8", u"A"},
         {"nulBe", "\xFE\xFF\0A\0\0\0B"sv, "UTF-8", u"A"},
         {"nulFirst", "\0AB"sv, "UTF-8", u""},
-        {"nulShiftJis", "\x82\xA0\0\x82\xA2"sv, "Shift_JIS", u"\u3042"},
+        {"nulShiftJis", "\x82\xA0\0\x82\xA2"sv, kShiftJis, u"\u3042"},
         // no mark: the ANSI code page
         {"empty", ""sv, "UTF-8", u""},
         {"ansiUtf8", "caf\xC3\xA9"sv, "UTF-8", u"caf\u00E9"},
         {"ansiUtf8Invalid", "A\xFF" "B"sv, "UTF-8", u"A\uFFFD" "B"},
         {"ansiUtf8InvalidAfterNul", "A\0\xFF"sv, "UTF-8", u"A"},
-        {"ansiUtf8Surrogate", "\xED\xA0\x80"sv, "UTF-8", u"\uFFFD\uFFFD\uFFFD"},
+        {"ansiUtf8Surrogate", "\xED\xA0\x80"sv, "UTF-8", kWindows ? u"\uFFFD\uFFFD"sv : u"\uFFFD\uFFFD\uFFFD"sv},
         {"ansiUtf8Truncated", "A\xE3\x81"sv, "UTF-8", u"A\uFFFD"},
-        {"cp1252", "\x80 \xE9"sv, "windows-1252", u"\u20AC \u00E9"},
-        {"cp1252Passes81", "A\x81" "B"sv, "windows-1252", u"A\x81" "B"},
+        {"cp1252", "\x80 \xE9"sv, kCp1252, u"\u20AC \u00E9"},
+        {"cp1252Passes81", "A\x81" "B"sv, kCp1252, u"A\x81" "B"},
         {"cp1255Unmapped", "A\xD9" "B"sv, "windows-1255", u"A\uFFFD" "B"},
-        {"shiftJisUnmapped", "A\xA0" "B"sv, "Shift_JIS", u"A\uFFFD" "B"},
-        {"cp1252Ascii", "VLA-GET-NAME"sv, "windows-1252", u"VLA-GET-NAME"},
-        {"shiftJis", "\x82\xA0\x83\x41"sv, "Shift_JIS", u"\u3042\u30A2"},
-        {"shiftJisTrailBackslash", "AB\x83\x5C"sv, "Shift_JIS", u"AB\u30BD"},
-        {"shiftJisHalfWidth", "\xB1"sv, "Shift_JIS", u"\uFF71"},
-        {"shiftJisTruncated", "A\x82"sv, "Shift_JIS", u"A\uFFFD"},
-        {"eucJp", "\xA4\xA2" "A"sv, "EUC-JP", u"\u3042" "A"},
+        {"shiftJisUnmapped", "A\xA0" "B"sv, kShiftJis, kWindows ? u"A\uF8F0" "B"sv : u"A\uFFFD" "B"sv},
+        {"cp1252Ascii", "VLA-GET-NAME"sv, kCp1252, u"VLA-GET-NAME"},
+        {"shiftJis", "\x82\xA0\x83\x41"sv, kShiftJis, u"\u3042\u30A2"},
+        {"shiftJisTrailBackslash", "AB\x83\x5C"sv, kShiftJis, u"AB\u30BD"},
+        {"shiftJisHalfWidth", "\xB1"sv, kShiftJis, u"\uFF71"},
+        {"shiftJisTruncated", "A\x82"sv, kShiftJis, kWindows ? u"A\u30FB"sv : u"A\uFFFD"sv},
+        {"eucJp", "\xA4\xA2" "A"sv, kEucJp, u"\u3042" "A"},
         {"unknownCodePageIsUtf8", "\xC3\xA9"sv, "no-such-code-page", u"\u00E9"},
     };
     for (const auto& c : cases) {
@@ -113,14 +128,8 @@ TEST(DecodeText, RefusesWithTheDecodingError)
         {"invalidAfterNul", "\xEF\xBB\xBF" "A\0\xFF"sv},
         {"truncatedBeforeNul", "\xEF\xBB\xBF\xE3\0"sv},
     };
-    for (const auto& c : cases) {
-        try {
-            const Text text = decodeText(c.bytes, "UTF-8");
-            ADD_FAILURE() << c.name << ": decoded " << toUtf8(text);
-        } catch (const Error& e) {
-            EXPECT_EQ(e.message(), kDecodingMessage) << c.name;
-        }
-    }
+    for (const auto& c : cases)
+        EXPECT_VANTREL_ERROR(decodeText(c.bytes, "UTF-8"), test::kDecodingMessage) << c.name;
 }
 
 // The UTF-8 reading works on blocks of bytes: a multi-byte character or a bad byte at any
@@ -134,7 +143,7 @@ TEST(DecodeText, Utf8AtEveryAlignment)
         const std::string good = before + "\xC3\xA9\xE3\x81\x82\xF0\x9F\x98\x80" + after;
         EXPECT_EQ(decodeText("\xEF\xBB\xBF" + good, "UTF-8"), expected) << k;
         EXPECT_EQ(decodeText(good, "UTF-8"), expected) << k;
-        EXPECT_EQ(decodeText(before + "\xE9" + after, "windows-1252"), Text(k, u'a') + u"\u00E9" + Text(11, u'b')) << k;
+        EXPECT_EQ(decodeText(before + "\xE9" + after, kCp1252), Text(k, u'a') + u"\u00E9" + Text(11, u'b')) << k;
         EXPECT_THROW(decodeText("\xEF\xBB\xBF" + before + "\xC3" + after, "UTF-8"), Error) << k;
         EXPECT_EQ(decodeText(before + "\x80" + after, "UTF-8"), Text(k, u'a') + u"\uFFFD" + Text(11, u'b')) << k;
     }
@@ -160,9 +169,9 @@ TEST(DecodeText, LongInputs)
     EXPECT_EQ(decodeText(utf8, "UTF-8"), expected);
     EXPECT_EQ(decodeText(utf8 + "\xFF", "UTF-8"), expected + u"\uFFFD");
     EXPECT_THROW(decodeText("\xEF\xBB\xBF" + utf8 + "\xFF", "UTF-8"), Error);
-    EXPECT_EQ(decodeText(shiftJis, "Shift_JIS"), expectedJapanese);
-    EXPECT_EQ(decodeText(std::string(9000, 'x') + shiftJis, "Shift_JIS"), Text(9000, u'x') + expectedJapanese);
-    EXPECT_EQ(decodeText(std::string(8192, 'x') + "\xE9", "windows-1252"), Text(8192, u'x') + u"\u00E9");
+    EXPECT_EQ(decodeText(shiftJis, kShiftJis), expectedJapanese);
+    EXPECT_EQ(decodeText(std::string(9000, 'x') + shiftJis, kShiftJis), Text(9000, u'x') + expectedJapanese);
+    EXPECT_EQ(decodeText(std::string(8192, 'x') + "\xE9", kCp1252), Text(8192, u'x') + u"\u00E9");
     Text expectedUtf16;
     for (unsigned i = 0; i < 3000; ++i)
         expectedUtf16 += u"\u3042A";

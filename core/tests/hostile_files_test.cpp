@@ -25,8 +25,7 @@
 #include "vantrel/error.h"
 #include "vantrel/platform.h"
 #include "vantrel/reference_data.h"
-
-#include "test_support.h"
+#include "vantrel/test_support.h"
 
 namespace fs = std::filesystem;
 using vantrel::LineList;
@@ -61,62 +60,8 @@ std::string readBytes(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Everything a load could disturb: each entry's bytes, type and modification time.
-struct Snapshot {
-    struct Entry {
-        std::string bytes;
-        mode_t mode = 0;
-        timespec mtime{};
-    };
-    std::map<std::string, Entry> entries;
-
-    static Snapshot of(const fs::path& dir)
-    {
-        Snapshot s;
-        for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
-            struct stat st {};
-            if (lstat(e.path().c_str(), &st) != 0)
-                continue;
-            Entry entry;
-            entry.mode = st.st_mode;
-            entry.mtime = st.st_mtim;
-            if (S_ISREG(st.st_mode))
-                entry.bytes = readBytes(e.path());
-            s.entries[e.path().filename().string()] = entry;
-        }
-        return s;
-    }
-
-    friend bool operator==(const Snapshot& a, const Snapshot& b)
-    {
-        if (a.entries.size() != b.entries.size())
-            return false;
-        for (const auto& [name, ea] : a.entries) {
-            const auto it = b.entries.find(name);
-            if (it == b.entries.end())
-                return false;
-            const Entry& eb = it->second;
-            if (ea.bytes != eb.bytes || ea.mode != eb.mode || ea.mtime.tv_sec != eb.mtime.tv_sec ||
-                ea.mtime.tv_nsec != eb.mtime.tv_nsec)
-                return false;
-        }
-        return true;
-    }
-};
-
-// How many of this process's descriptors refer to something inside dir.
-int descriptorsInto(const fs::path& dir)
-{
-    int n = 0;
-    std::error_code ec;
-    for (const fs::directory_entry& e : fs::directory_iterator("/proc/self/fd", ec)) {
-        std::error_code linkError;
-        const fs::path target = fs::read_symlink(e.path(), linkError);
-        if (!linkError && target.string().rfind(dir.string(), 0) == 0)
-            ++n;
-    }
-    return n;
-}
+using vantrel::test::descriptorsInto;
+using Snapshot = vantrel::test::DirectorySnapshot;
 
 // The message of a file that cannot be opened, with the system's reason left open.
 void expectOpenError(const Text& message, const fs::path& file)
@@ -139,15 +84,7 @@ class HostileFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vantrel_hostile_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir_, ec);
+        dir_ = temp_.path();
     }
 
     fs::path file(const char* name) const { return dir_ / name; }
@@ -169,17 +106,9 @@ protected:
     template <typename Prepare>
     ChildLoad loadInChild(Prepare prepare) const
     {
-        int out[2];
-        if (pipe(out) != 0)
-            return {};
-        const pid_t pid = fork();
-        if (pid < 0)
-            return {};
-        if (pid == 0) {
-            close(out[0]);
+        const vantrel::test::ChildResult child = vantrel::test::runChild([&] {
             if (const int stop = prepare(); stop != 0)
                 _exit(stop);
-            // Nothing may escape the child into the test framework's copy of itself.
             ReferenceData data;
             try {
                 data = load();
@@ -191,21 +120,12 @@ protected:
                 report += vantrel::toUtf8(e) + "\n";
             report += std::to_string(data.bcadtxtSL.size()) + "\n" + std::to_string(data.ncadtxtSL.size()) + "\n" +
                       std::to_string(data.vantrelSL.size()) + "\n";
-            vantrel::test::writeAll(out[1], report);
-            _exit(0);
-        }
-        close(out[1]);
-        ChildLoad result;
-        result.report = vantrel::test::readAll(out[0]);
-        close(out[0]);
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (WIFEXITED(status))
-            result.status = WEXITSTATUS(status);
-        return result;
+            return report;
+        });
+        return {child.status, child.output};
     }
 
+    vantrel::test::TempDir temp_;
     fs::path dir_;
 };
 
@@ -427,7 +347,7 @@ struct ContentCase {
 };
 void PrintTo(const ContentCase& c, std::ostream* out) { *out << c.name; }
 
-const Text kDecodingError = vantrel::decodingError().message();
+using vantrel::test::kDecodingMessage;
 
 class HostileContent : public HostileFiles, public ::testing::WithParamInterface<ContentCase> {};
 
@@ -439,7 +359,7 @@ TEST_P(HostileContent, LoadsAsDecoded)
     const Snapshot before = Snapshot::of(dir_);
     const ReferenceData data = load();
     if (c.decodingError) {
-        EXPECT_EQ(data.errors, (std::vector<Text>{kDecodingError, kDecodingError, kDecodingError}));
+        EXPECT_EQ(data.errors, (std::vector<Text>{kDecodingMessage, kDecodingMessage, kDecodingMessage}));
     } else {
         EXPECT_TRUE(data.errors.empty()) << ::testing::PrintToString(utf8Errors(data));
     }

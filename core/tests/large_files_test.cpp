@@ -11,12 +11,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "vantrel/constants.h"
 #include "vantrel/function_search.h"
 #include "vantrel/platform.h"
 #include "vantrel/reference_data.h"
+#include "vantrel/test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -31,15 +33,7 @@ protected:
         const char* enabled = std::getenv("VANTREL_LARGE_TESTS");
         if (enabled == nullptr || std::string(enabled) != "1")
             GTEST_SKIP() << "large-file tests run only with VANTREL_LARGE_TESTS=1 (scripts/large-files.sh)";
-        char pattern[] = "/tmp/vantrel_large_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        if (!dir_.empty())
-            fs::remove_all(dir_, ec);
+        dir_ = temp_.emplace().path();
     }
 
     vantrel::ReferenceData timedLoad()
@@ -60,6 +54,7 @@ protected:
         ::testing::Test::RecordProperty(std::string(what) + "_ms", static_cast<int>(seconds * 1000));
     }
 
+    std::optional<vantrel::test::TempDir> temp_;
     fs::path dir_;
 };
 

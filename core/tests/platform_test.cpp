@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "test_support.h"
 #include "vantrel/error.h"
+#include "vantrel/test_support.h"
 
 namespace vantrel {
 namespace {
@@ -26,21 +26,9 @@ namespace fs = std::filesystem;
 using test::runInChild;
 using test::TempDir;
 
-// The message of the error f throws, in UTF-8; "" when it throws none.
-template <typename F>
-std::string errorOf(F f)
+Text openMessage(const fs::path& path, TextView reason)
 {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "";
-}
-
-std::string openMessage(const fs::path& path, const std::string& reason)
-{
-    return "ファイル " + path.string() + " は開けません。 " + reason + " ";
+    return u"ファイル " + fromUtf8(path.string()) + u" は開けません。 " + Text(reason) + u" ";
 }
 
 TEST(ExecutableDirectory, IsTheTestBinarysDirectoryFromAnyWorkingDirectory)
@@ -106,16 +94,16 @@ TEST(ReadFileDenyWriters, FailuresGiveTheOpenErrorWithTheReason)
     TempDir dir;
     fs::create_directory(dir.path() / "folder");
     ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
-    const std::pair<fs::path, std::string> cases[] = {
-        {dir.path() / "missing.txt", "No such file or directory"},
-        {dir.path() / "folder", "Is a directory"},
-        {dir.path() / "fifo", "Not a regular file"},
-        {"/dev/null", "Not a regular file"},
+    const std::pair<fs::path, TextView> cases[] = {
+        {dir.path() / "missing.txt", u"No such file or directory"},
+        {dir.path() / "folder", u"Is a directory"},
+        {dir.path() / "fifo", u"Not a regular file"},
+        {"/dev/null", u"Not a regular file"},
     };
     for (const auto& [path, reason] : cases) {
         // clang 14 cannot capture a structured binding in a lambda: capture a reference.
         const fs::path& file = path;
-        EXPECT_EQ(errorOf([&file] { platform::readFileDenyWriters(file); }), openMessage(path, reason)) << path;
+        EXPECT_VANTREL_ERROR(platform::readFileDenyWriters(file), openMessage(path, reason)) << path;
     }
 }
 
@@ -125,7 +113,7 @@ TEST(ReadFileDenyWriters, ReadFailingAfterTheOpenGivesTheOpenError)
     const fs::path memory = "/proc/self/mem";
     if (!platform::isRegularFile(memory))
         GTEST_SKIP() << "no /proc/self/mem here";
-    EXPECT_EQ(errorOf([&] { platform::readFileDenyWriters(memory); }), openMessage(memory, "Input/output error"));
+    EXPECT_VANTREL_ERROR(platform::readFileDenyWriters(memory), openMessage(memory, u"Input/output error"));
 }
 
 
@@ -136,8 +124,7 @@ TEST(ReadFileDenyWriters, RefusesAFileAnotherProgramIsWriting)
     {
         const test::LockHolder writer(file, F_WRLCK);
         ASSERT_TRUE(writer.locked());
-        EXPECT_EQ(errorOf([&] { platform::readFileDenyWriters(file); }),
-                  openMessage(file, "Another program is writing to the file"));
+        EXPECT_VANTREL_ERROR(platform::readFileDenyWriters(file), openMessage(file, u"Another program is writing to the file"));
     }
     EXPECT_EQ(platform::readFileDenyWriters(file), "CAR\r\n") << "the writer has gone";
 }
@@ -166,11 +153,13 @@ TEST(ReadFileDenyWriters, RefusesAFileWithoutReadPermission)
             return "skip: could not switch from root to 'nobody'";
         if (::access(file.c_str(), R_OK) == 0)
             return "skip: this user can read a file of mode 000";
-        return errorOf([&] { platform::readFileDenyWriters(file); });
+        const ::testing::AssertionResult refused =
+            test::throwsVantrelError([&] { platform::readFileDenyWriters(file); }, openMessage(file, u"Permission denied"));
+        return refused ? "refused" : refused.message();
     });
     if (result.rfind("skip: ", 0) == 0)
         GTEST_SKIP() << result.substr(6);
-    EXPECT_EQ(result, openMessage(file, "Permission denied"));
+    EXPECT_EQ(result, "refused");
 }
 
 // Runs f in a child process whose environment holds only the given variables.

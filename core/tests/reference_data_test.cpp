@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "test_support.h"
 #include "vantrel/error.h"
 #include "vantrel/platform.h"
+#include "vantrel/test_support.h"
 
 namespace vantrel {
 namespace {
@@ -30,7 +30,7 @@ constexpr const char* kBcad = "BcadAtomsFamily.txt";
 constexpr const char* kNcad = "NcadFuncList.txt";
 constexpr const char* kConst = "Vantrel.txt";
 const LoadSettings kUtf8{"UTF-8", ""};
-const Text kDecodingMessage = u"Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません";
+using test::kDecodingMessage;
 
 Text openMessage(const fs::path& path, std::u16string_view reason)
 {

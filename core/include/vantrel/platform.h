@@ -1,17 +1,21 @@
 #pragma once
 // The few services the core needs from the operating system. One interface; the POSIX
-// side lives in core/src/platform/posix.cpp and a Win32 side can stand beside it
-// (GetModuleFileNameW, CreateFileW with FILE_SHARE_READ, GetACP, CompareStringEx).
+// side lives in core/src/platform/posix.cpp (with ICU in icu.cpp), the Win32 side in
+// core/src/platform/win32.cpp, and CMake builds the one for the target.
 //
 //   executableDirectory()  == "/opt/vantrel/"        for /opt/vantrel/Vantrel, links resolved
-//   isRegularFile(dir / "Vantrel.txt")               false for a directory, FIFO, device or dangling link
+//                          == L"C:\\Tools\\"         for C:\Tools\Vantrel.exe
+//   isRegularFile(dir / "Vantrel.txt")               false for a directory, FIFO, device (NUL) or dangling link
 //   readFileDenyWriters(p) == the file's bytes, or throws fileOpenError(path, reason)
 //   ansiCodePage()         == "UTF-8" under ja_JP.UTF-8, "EUC-JP" under ja_JP.eucJP,
-//                             "UTF-8" when the locale is unset, "C" or "POSIX"
-//   collationLocale()      == "ja_JP" under LANG=ja_JP.UTF-8, "" (ICU root) when unset, "C" or "POSIX"
+//                             "UTF-8" when the locale is unset, "C" or "POSIX";
+//                             on Windows the ANSI code page's number: "932" on a Japanese system
+//   collationLocale()      == "ja_JP" under LANG=ja_JP.UTF-8, "" (ICU root) when unset, "C" or "POSIX";
+//                             on Windows "", the user's default locale
 //   prepareHeap()          at the start of main: the start-up's allocations fault in a few huge
 //                             pages instead of a thousand small ones
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -34,13 +38,14 @@ std::string readFileDenyWriters(const std::filesystem::path& path);
 // A path as display text, for messages.
 Text pathText(const std::filesystem::path& path);
 
-// The ICU converter name of the system's ANSI code page: the code set of the user's
+// POSIX: the ICU converter name of the system's ANSI code page: the code set of the user's
 // LC_CTYPE locale (LC_ALL, LC_CTYPE, LANG). "UTF-8" when that locale is unset, "C" or
 // "POSIX" (plain ASCII would garble every other byte), not installed, or a code set ICU
 // does not know.
 std::string ansiCodePage();
 
-// The ICU locale name used for collation: the user's locale, "" for the root collation.
+// POSIX: the ICU locale name used for collation: the user's locale, "" for the root
+// collation. Windows: a locale name for CompareStringEx, "" for the user's default locale.
 std::string collationLocale();
 
 // Readies the heap for a start-up that fills a few megabytes of short-lived buffers (file
@@ -50,5 +55,11 @@ std::string collationLocale();
 // new 4 KiB page costs a page fault on first use, which on a virtual machine can take longer
 // than filling the page. Call once, first thing in main; a hint, it never fails.
 void prepareHeap() noexcept;
+
+// Large buffers about to be filled (decoded text, line lists, sort keys): asks the system
+// to back them with huge pages where it offers them, so that filling tens of megabytes
+// costs a few page faults instead of thousands. Call it after reserving the buffer and
+// before writing to it; a hint only.
+void adviseLargeBuffer(const void* data, std::size_t bytes) noexcept;
 
 }  // namespace vantrel::platform

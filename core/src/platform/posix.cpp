@@ -6,6 +6,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +18,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/memory.h"
 #include "vantrel/error.h"
 #include "vantrel/platform.h"
 
@@ -174,6 +174,18 @@ std::string collationLocale()
     if (name == "C" || name == "POSIX")
         return "";
     return std::string(name);
+}
+
+void adviseLargeBuffer(const void* data, std::size_t bytes) noexcept
+{
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    if (data == nullptr || bytes < 2 * kHugePage)
+        return;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t end = (start + bytes) & ~(kHugePage - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 void prepareHeap() noexcept

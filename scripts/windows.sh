@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows program, build/windows/app/Vantrel.exe, and its release zip; with
+# the argument "test" also runs every Windows test through CTest under Wine, on a virtual X
+# server (the window's tests and the end-to-end check use Qt's windows platform there).
+#
+#   scripts/windows.sh          set up, build Vantrel.exe and the zip
+#   scripts/windows.sh test     the same, then the tests
+#
+# Set-up, each step done only when missing: the Debian packages (MinGW-w64, Wine, fonts,
+# Xvfb tools), the static Qt for MinGW-w64 (scripts/windows-qt.sh, about 35 minutes the
+# first time, cached outside the tree), and the Wine prefix (VANTREL_WINEPREFIX, default
+# ~/.cache/vantrel/wine) reporting Windows 10, with Wine's font replacements: without them
+# Qt's default dialog font resolves to a symbol font and line edits draw their text outside
+# the box.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+
+scripts/setup.sh g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 ninja-build \
+  fonts-wine fonts-noto-cjk xvfb xauth xdotool xclip
+jobs="$(nproc)"
+
+VANTREL_QT_PREFIX="$(scripts/windows-qt.sh | tail -n 1)"
+export VANTREL_QT_PREFIX
+
+export VANTREL_WINEPREFIX="${VANTREL_WINEPREFIX:-$HOME/.cache/vantrel/wine}"
+wine_run() { WINEPREFIX="$VANTREL_WINEPREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" timeout -k 5 120 "$@"; }
+prefix_stamp="$VANTREL_WINEPREFIX/vantrel-prefix-stamp"
+prefix_version="win10, fonts 1"
+if [ "$(cat "$prefix_stamp" 2>/dev/null)" != "$prefix_version" ]; then
+  echo "== Wine prefix $VANTREL_WINEPREFIX"
+  mkdir -p "$VANTREL_WINEPREFIX"
+  wine_run wineboot --init >/dev/null 2>&1
+  wine_run winecfg -v win10 >/dev/null 2>&1
+  cjk="Noto Sans CJK JP"
+  cat >"$VANTREL_WINEPREFIX/vantrel-fonts.reg" <<REG
+REGEDIT4
+
+[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]
+"MS Shell Dlg"="Tahoma"
+"MS Shell Dlg 2"="Tahoma"
+"Segoe UI"="Tahoma"
+"MS UI Gothic"="$cjk"
+"Meiryo"="$cjk"
+"Yu Gothic UI"="$cjk"
+REG
+  wine_run wine regedit /S 'Z:'"$(printf '%s' "$VANTREL_WINEPREFIX/vantrel-fonts.reg" | tr / '\\')" >/dev/null 2>&1
+  # Ends this prefix's server, which writes the registry out as it goes.
+  WINEPREFIX="$VANTREL_WINEPREFIX" wineserver -k 2>/dev/null || true
+  printf '%s' "$prefix_version" >"$prefix_stamp"
+fi
+
+echo "== windows build"
+cmake --preset windows
+cmake --build --preset windows -j "$jobs"
+cmake --build --preset windows --target vantrel_zip
+ls -l build/windows/app/Vantrel.exe build/windows/Vantrel-*-windows-x64.zip
+
+[ "${1:-}" = test ] || exit 0
+
+echo "== windows tests under Wine"
+# One X server for the whole run: Wine's desktop process, started by the first program of
+# the session, keeps the display it was started with. The core's tests run side by side;
+# the window's tests and the end-to-end check one at a time, since under Wine they share
+# the X server's clipboard and pointer.
+stop_wine() { WINEPREFIX="$VANTREL_WINEPREFIX" wineserver -k 2>/dev/null || true; }
+stop_wine
+trap stop_wine EXIT
+# The static Qt has the windows platform only; listing the window's tests needs it too.
+export QT_QPA_PLATFORM=windows
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+  bash -c 'ctest --preset windows -j "$1" -L core && ctest --preset windows -LE core' ctest "$jobs"

@@ -1,0 +1,22 @@
+#!/bin/sh
+# Runs a Windows program under Wine for CTest (the cross build's emulator) and the scripts:
+# the project's Wine prefix (scripts/windows.sh makes it), no Wine debug output, and a time
+# limit, since a Wine start now and then hangs instead of failing.
+#
+#   VANTREL_WINEPREFIX   the prefix (default ~/.cache/vantrel/wine)
+#   VANTREL_WINE_TIMEOUT seconds before the run is killed (default 90)
+set -u
+export WINEPREFIX="${VANTREL_WINEPREFIX:-$HOME/.cache/vantrel/wine}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+
+# The first program of a Wine session starts the server and Wine's own services, which
+# stay and would hold this run's output open (a caller reading it to its end would wait
+# for them). So a server that outlives the runs, and those services, are started first
+# with no output of ours.
+server="/tmp/.wine-$(id -u)/server-$(stat -c '%d %i' "$WINEPREFIX" | awk '{printf "%x-%x", $1, $2}')/socket"
+if [ ! -S "$server" ]; then
+  wineserver -p 300 </dev/null >/dev/null 2>&1
+  timeout -k 5 60 wine cmd.exe /c exit </dev/null >/dev/null 2>&1
+fi
+exec timeout -k 5 "${VANTREL_WINE_TIMEOUT:-90}" wine "$@"
