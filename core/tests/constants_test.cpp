@@ -408,8 +408,9 @@ TEST(TypeFilter, FindsTypesByNameConstantNameOrValue)
 
 TEST(TypeFilter, BlockRunningOnSharesTheNextBlocksConstants)
 {
-    const ConstantTable table(LineList{u"type", u"A = E;", u"a = 1;", u"type", u"B = E;", u"bx = 2;", u"",
-                                       u"type", u"C = E;", u"cx = 2;", u""});
+    const LineList lines{u"type", u"A = E;", u"a = 1;", u"type", u"B = E;", u"bx = 2;", u"",
+                         u"type", u"C = E;", u"cx = 2;", u""};
+    const ConstantTable table(lines);
     EXPECT_EQ(constantNamesOf(table, table.listing(u"A")), (std::vector<Text>{u"a", u"B", u"bx"}));
     EXPECT_EQ(constantNamesOf(table, table.listing(u"B")), (std::vector<Text>{u"bx"}));
     const TypeMatches found = table.filter(u"bx");

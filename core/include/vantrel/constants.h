@@ -72,6 +72,7 @@ public:
     ConstantTable() = default;
     // Views into lines' storage are kept: lines must outlive the table, unchanged.
     explicit ConstantTable(const LineList& lines);
+    ConstantTable(LineList&&) = delete;
 
     // The listed types' names, trimmed, in file order.
     const LineList& typeNames() const noexcept { return typeNames_; }
