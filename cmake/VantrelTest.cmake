@@ -1,16 +1,12 @@
 include(GoogleTest)
 
 # vantrel_add_test(<name> SOURCES <files...> [LIBS <targets...>]
-#                  [LABELS <label>] [ENVIRONMENT <VAR=value>] [BUILD_ONLY])
-# Builds one GoogleTest executable and registers each of its tests with CTest (BUILD_ONLY:
-# builds it and registers none).
+#                  [LABELS <label>] [ENVIRONMENT <VAR=value>])
+# Builds one GoogleTest executable and registers each of its tests with CTest.
 function(vantrel_add_test name)
-  cmake_parse_arguments(ARG "BUILD_ONLY" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main vantrel::options)
-  if(ARG_BUILD_ONLY)
-    return()
-  endif()
   # gtest_discover_tests passes PROPERTIES on as name/value pairs and splits a value that
   # holds several list items into separate arguments, so each of these takes one item.
   foreach(property LABELS ENVIRONMENT)

@@ -66,7 +66,5 @@ echo "== windows tests under Wine"
 stop_wine() { WINEPREFIX="$VANTREL_WINEPREFIX" wineserver -k 2>/dev/null || true; }
 stop_wine
 trap stop_wine EXIT
-# The static Qt has the windows platform only; listing the window's tests needs it too.
-export QT_QPA_PLATFORM=windows
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
   bash -c 'ctest --preset windows -j "$1" -L core && ctest --preset windows -LE core' ctest "$jobs"

@@ -14,9 +14,13 @@ int main(int argc, char** argv)
     qputenv("LC_ALL", QByteArrayLiteral("C"));
     qputenv("LANG", QByteArrayLiteral("C"));
     // Test discovery runs this binary outside the tests' environment, so set the platform
-    // here as well.
+    // here as well. Windows builds keep their one platform, windows: Wine does not pass
+    // QT_* variables on to the program, and asking for the missing offscreen platform
+    // would end the start in a fatal error box that waits for a click.
+#ifndef Q_OS_WIN
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+#endif
 
     ::testing::InitGoogleTest(&argc, argv);
     vantrel::app::VantrelApplication application(argc, argv);
