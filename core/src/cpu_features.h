@@ -3,8 +3,10 @@
 // same for GCC, Clang (MinGW included) and MSVC on x86-64:
 //
 //   #if VANTREL_X86_64                  x86-64 intrinsics (<immintrin.h>) may be used
-//   VANTREL_TARGET_AVX2 void f();       f may use AVX2 whatever the rest of the file targets
-//   detail::haveAvx2()                  the processor (and the system) runs AVX2 code
+//   VANTREL_TARGET_AVX2 void f();       f may use AVX2 (with BMI1 and POPCNT) whatever the rest
+//                                       of the file targets
+//   VANTREL_ALWAYS_INLINE               a helper of such a function is inlined into it
+//   detail::haveAvx2()                  the processor (and the system) runs that code
 
 #if (defined(__x86_64__) && defined(__GNUC__)) || defined(_M_X64)
 #define VANTREL_X86_64 1
@@ -13,8 +15,10 @@
 #include <intrin.h>
 // MSVC compiles any intrinsic in any function.
 #define VANTREL_TARGET_AVX2
+#define VANTREL_ALWAYS_INLINE __forceinline
 #else
-#define VANTREL_TARGET_AVX2 __attribute__((target("avx2")))
+#define VANTREL_TARGET_AVX2 __attribute__((target("avx2,bmi,popcnt")))
+#define VANTREL_ALWAYS_INLINE __attribute__((always_inline))
 #endif
 #else
 #define VANTREL_X86_64 0
@@ -25,17 +29,23 @@ namespace vantrel::detail {
 
 inline bool haveAvx2() noexcept
 {
-#if defined(_MSC_VER) && !defined(__clang__)
-    int regs[4];
-    __cpuid(regs, 0);
-    if (regs[0] < 7)
+#if defined(__AVX2__) && defined(__BMI__) && defined(__POPCNT__)
+    return true;  // built for such processors only
+#elif defined(_MSC_VER) && !defined(__clang__)
+    // CPUID: OSXSAVE and AVX in leaf 1, the OS saving the YMM registers, AVX2 and BMI1 in leaf 7;
+    // every AVX2 processor has POPCNT.
+    int info[4];
+    __cpuid(info, 0);
+    if (info[0] < 7)
         return false;
-    __cpuid(regs, 1);
-    const bool osSavesYmm = (regs[2] & (1 << 27)) != 0 && (_xgetbv(0) & 0x6) == 0x6;
-    __cpuidex(regs, 7, 0);
-    return osSavesYmm && (regs[1] & (1 << 5)) != 0;
+    __cpuid(info, 1);
+    if ((info[2] & (1 << 27)) == 0 || (info[2] & (1 << 28)) == 0 || (_xgetbv(0) & 6) != 6)
+        return false;
+    __cpuidex(info, 7, 0);
+    return (info[1] & (1 << 5)) != 0 && (info[1] & (1 << 3)) != 0;
 #else
-    return __builtin_cpu_supports("avx2");
+    __builtin_cpu_init();  // needed where this runs during static initialisation
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt");
 #endif
 }
 

@@ -8,20 +8,7 @@
 
 #include "vantrel/detail/function_search_scan.h"
 
-// The vector path needs x86-64. GCC and Clang compile it for AVX2 function by function, so the
-// rest of the program runs on any x86-64 processor; MSVC takes AVX2 intrinsics anywhere.
-#if defined(__x86_64__) || defined(_M_X64)
-#define VANTREL_AVX2_SCAN 1
-#include <immintrin.h>
-#if defined(_MSC_VER) && !defined(__clang__)
-#include <intrin.h>
-#define VANTREL_AVX2
-#define VANTREL_INLINE __forceinline
-#else
-#define VANTREL_AVX2 __attribute__((target("avx2,bmi,popcnt")))
-#define VANTREL_INLINE __attribute__((always_inline))
-#endif
-#endif
+#include "cpu_features.h"
 
 namespace vantrel {
 
@@ -210,7 +197,7 @@ void scanScalar(const LineList& list, const Query& query, const ScanPlan& plan, 
     }
 }
 
-#if defined(VANTREL_AVX2_SCAN)
+#if VANTREL_X86_64
 // The AVX2 scan of the whole buffer. A start position s is a candidate when the plan's two
 // units stand at s + first and s + second. Rounds of 64 start positions without a candidate
 // only count the U+0000 separators, in vector lanes (in a sparse scan); otherwise each block
@@ -218,7 +205,7 @@ void scanScalar(const LineList& list, const Query& query, const ScanPlan& plan, 
 // line at once, without a search. The scan never restarts at a hit.
 class PairScanAvx2 {
 public:
-    VANTREL_AVX2 PairScanAvx2(const LineList& list, const Query& query, const ScanPlan& plan,
+    VANTREL_TARGET_AVX2 PairScanAvx2(const LineList& list, const Query& query, const ScanPlan& plan,
         std::vector<std::uint32_t>& result)
         : list_(list), query_(query), text_(list.buffer().data()), size_(list.buffer().size()),
           word_(query.words[plan.word]), plan_(plan), result_(result)
@@ -231,7 +218,7 @@ public:
         }
     }
 
-    VANTREL_AVX2 void run()
+    VANTREL_TARGET_AVX2 void run()
     {
         const std::size_t length = word_.size();
         const std::size_t first = plan_.first;
@@ -246,7 +233,7 @@ public:
         __m256i separators = zero;
         int rounds = 0;
         std::size_t s = 0;
-        const auto candidates = [&](std::size_t at) VANTREL_AVX2 {
+        const auto candidates = [&](std::size_t at) VANTREL_TARGET_AVX2 {
             return _mm256_and_si256(_mm256_cmpeq_epi16(load(at + first), c1), _mm256_cmpeq_epi16(load(at + second), c2));
         };
         while (s + reach + 64 <= size_) {
@@ -293,11 +280,11 @@ public:
     }
 
 private:
-    VANTREL_AVX2 __m256i load(std::size_t at) const { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text_ + at)); }
-    VANTREL_AVX2 static std::uint32_t mask(__m256i v) { return static_cast<std::uint32_t>(_mm256_movemask_epi8(v)); }
+    VANTREL_TARGET_AVX2 __m256i load(std::size_t at) const { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text_ + at)); }
+    VANTREL_TARGET_AVX2 static std::uint32_t mask(__m256i v) { return static_cast<std::uint32_t>(_mm256_movemask_epi8(v)); }
 
     // The sum of the sixteen 16-bit lanes.
-    VANTREL_AVX2 static std::size_t laneSum(__m256i lanes)
+    VANTREL_TARGET_AVX2 static std::size_t laneSum(__m256i lanes)
     {
         const __m256i pairs = _mm256_madd_epi16(lanes, _mm256_set1_epi16(1));
         __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1));
@@ -308,7 +295,7 @@ private:
 
     // Whether the word starts at start. Words of one or two units are wholly checked by the
     // two compared units; one of up to 16 units takes one vector compare.
-    VANTREL_AVX2 bool found(std::size_t start) const
+    VANTREL_TARGET_AVX2 bool found(std::size_t start) const
     {
         const std::size_t length = word_.size();
         if (length <= 2)
@@ -321,7 +308,7 @@ private:
     // A hit of the word in hitLine decides that line: the other words are looked for in it,
     // and every later hit in it is passed over. Lines hold no U+0000 and neither do the
     // words, so a hit never runs across a separator.
-    VANTREL_AVX2 void decide(std::size_t hitLine)
+    VANTREL_TARGET_AVX2 void decide(std::size_t hitLine)
     {
         done_ = hitLine;
         if (holdsOtherWords(list_, hitLine, query_, plan_.word))
@@ -330,7 +317,7 @@ private:
 
     // The 16 start positions from at: candidate bits `hits` and separator bits `ends`, two
     // bits per code unit as the byte masks give them.
-    VANTREL_INLINE VANTREL_AVX2 void block(std::size_t at, std::uint32_t hits, std::uint32_t ends)
+    VANTREL_ALWAYS_INLINE VANTREL_TARGET_AVX2 void block(std::size_t at, std::uint32_t hits, std::uint32_t ends)
     {
         constexpr std::uint32_t lowBits = 0x55555555u;
         hits &= lowBits;
@@ -361,28 +348,6 @@ private:
 void scanAvx2(const LineList& list, const Query& query, const ScanPlan& plan, std::vector<std::uint32_t>& result)
 {
     PairScanAvx2(list, query, plan, result).run();
-}
-
-bool processorHasAvx2() noexcept
-{
-#if defined(__AVX2__) && defined(__BMI__) && defined(__POPCNT__)
-    return true;  // built for such processors only
-#elif defined(_MSC_VER) && !defined(__clang__)
-    // CPUID: OSXSAVE and AVX in leaf 1, the OS saving the YMM registers, AVX2 and BMI1 in leaf 7;
-    // every AVX2 processor has POPCNT.
-    int info[4];
-    __cpuid(info, 0);
-    if (info[0] < 7)
-        return false;
-    __cpuid(info, 1);
-    if ((info[2] & (1 << 27)) == 0 || (info[2] & (1 << 28)) == 0 || (_xgetbv(0) & 6) != 6)
-        return false;
-    __cpuidex(info, 7, 0);
-    return (info[1] & (1 << 5)) != 0 && (info[1] & (1 << 3)) != 0;
-#else
-    __builtin_cpu_init();  // needed where this runs during static initialisation
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt");
-#endif
 }
 #endif
 
@@ -425,8 +390,8 @@ std::vector<std::uint32_t> matchingIndicesBy(const LineList& list, const Query& 
 std::span<const detail::ScanPath> detail::scanPaths() noexcept
 {
     static const ScanPath paths[] = {
-#if defined(VANTREL_AVX2_SCAN)
-        {"avx2", processorHasAvx2(), &matchingIndicesBy<scanAvx2>},
+#if VANTREL_X86_64
+        {"avx2", detail::haveAvx2(), &matchingIndicesBy<scanAvx2>},
 #else
         {"avx2", false, &matchingIndicesBy<scanScalar>},
 #endif
