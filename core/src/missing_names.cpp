@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -16,18 +17,36 @@ constexpr char16_t foldAscii(char16_t c) noexcept
     return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
 }
 
-// A hash of the folded code units, so that names equal ignoring ASCII case hash alike. Four
-// independent lanes keep the multiplications from waiting on one another.
+// A hash that names equal ignoring ASCII case share: folding only clears bit 0x20 of a code
+// unit, so hashing every unit with that bit cleared is enough (the few other texts that
+// meet this way are told apart by the comparison). Four code units a step, as one word.
 std::uint64_t foldedHash(TextView text) noexcept
 {
-    std::array<std::uint64_t, 4> lanes{0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u,
-                                       0x27D4EB2F165667C5u};
-    for (std::size_t i = 0; i < text.size(); ++i)
-        lanes[i % 4] = (lanes[i % 4] + foldAscii(text[i])) * 0x100000001B3u;
-    std::uint64_t hash = text.size();
-    for (const std::uint64_t lane : lanes)
-        hash = (hash ^ (lane >> 29)) * 0xBF58476D1CE4E5B9u ^ lane;
-    return hash ^ (hash >> 31);
+    constexpr std::uint64_t kCaseBits = 0x0020002000200020u;
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+    const char16_t* at = text.data();
+    std::size_t left = text.size();
+    std::uint64_t hash = left * 0xC2B2AE3D27D4EB4Fu;
+    std::uint64_t word = 0;
+    for (; left >= 4; left -= 4, at += 4) {
+        std::memcpy(&word, at, sizeof word);
+        hash = (hash ^ (word & ~kCaseBits)) * kMultiplier;
+        hash ^= hash >> 32;
+    }
+    if (left != 0) {
+        // The last one to three units, in loads of fixed size that a compiler does inline.
+        std::uint32_t pair = 0;
+        std::uint16_t unit = 0;
+        if (left >= 2)
+            std::memcpy(&pair, at, sizeof pair);
+        if (left != 2)
+            std::memcpy(&unit, at + left - 1, sizeof unit);
+        word = pair | std::uint64_t{unit} << 32;
+        hash = (hash ^ (word & ~kCaseBits)) * kMultiplier;
+    }
+    hash ^= hash >> 29;
+    hash *= 0xBF58476D1CE4E5B9u;
+    return hash ^ (hash >> 32);
 }
 
 // Whether the lines at a and b (each ended by the U+0000 that follows every line of a line
@@ -78,6 +97,13 @@ public:
                 hashes[k] = foldedHash(entries[start + k]);
                 __builtin_prefetch(&slots_[home(hashes[k])]);
             }
+            // Then the text each home slot holds when its tag matches: names repeat, and the
+            // comparison with an earlier entry's text would otherwise wait on its own.
+            for (std::size_t k = 0; k < count; ++k) {
+                const Slot& slot = slots_[home(hashes[k])];
+                if (slot.bits != 0 && (slot.bits & kTagMask) == tagOf(hashes[k]))
+                    __builtin_prefetch(textAt(slot));
+            }
             for (std::size_t k = 0; k < count; ++k)
                 slotOf[start + k] = insert(list, entries.offset(start + k), hashes[k]);
         }
@@ -105,7 +131,7 @@ private:
     std::uint32_t insert(std::uint32_t list, std::uint32_t start, std::uint64_t hash) noexcept
     {
         const char16_t* text = lists_[list - 1]->buffer().data() + start;
-        const auto tag = static_cast<std::uint32_t>(hash >> 32) & kTagMask;
+        const std::uint32_t tag = tagOf(hash);
         std::size_t at = home(hash);
         while (slots_[at].bits != 0
                && !((slots_[at].bits & kTagMask) == tag && foldedLinesEqual(textAt(slots_[at]), text)))
@@ -115,6 +141,8 @@ private:
         slots_[at].bits |= list << kHoldersShift;
         return static_cast<std::uint32_t>(at);
     }
+
+    static std::uint32_t tagOf(std::uint64_t hash) noexcept { return static_cast<std::uint32_t>(hash >> 32) & kTagMask; }
 
     // The slot a hash starts at: its low half scaled onto the table, which need not be a
     // power of two.
