@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -16,18 +17,36 @@ constexpr char16_t foldAscii(char16_t c) noexcept
     return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
 }
 
-// A hash of the folded code units, so that names equal ignoring ASCII case hash alike. Four
-// independent lanes keep the multiplications from waiting on one another.
+// A hash that names equal ignoring ASCII case share: folding only clears bit 0x20 of a code
+// unit, so hashing every unit with that bit cleared is enough (the few other texts that
+// meet this way are told apart by the comparison). Four code units a step, as one word.
 std::uint64_t foldedHash(TextView text) noexcept
 {
-    std::array<std::uint64_t, 4> lanes{0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u,
-                                       0x27D4EB2F165667C5u};
-    for (std::size_t i = 0; i < text.size(); ++i)
-        lanes[i % 4] = (lanes[i % 4] + foldAscii(text[i])) * 0x100000001B3u;
-    std::uint64_t hash = text.size();
-    for (const std::uint64_t lane : lanes)
-        hash = (hash ^ (lane >> 29)) * 0xBF58476D1CE4E5B9u ^ lane;
-    return hash ^ (hash >> 31);
+    constexpr std::uint64_t kCaseBits = 0x0020002000200020u;
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+    const char16_t* at = text.data();
+    std::size_t left = text.size();
+    std::uint64_t hash = left * 0xC2B2AE3D27D4EB4Fu;
+    std::uint64_t word = 0;
+    for (; left >= 4; left -= 4, at += 4) {
+        std::memcpy(&word, at, sizeof word);
+        hash = (hash ^ (word & ~kCaseBits)) * kMultiplier;
+        hash ^= hash >> 32;
+    }
+    if (left != 0) {
+        // The last one to three units, in loads of fixed size that a compiler does inline.
+        std::uint32_t pair = 0;
+        std::uint16_t unit = 0;
+        if (left >= 2)
+            std::memcpy(&pair, at, sizeof pair);
+        if (left != 2)
+            std::memcpy(&unit, at + left - 1, sizeof unit);
+        word = pair | std::uint64_t{unit} << 32;
+        hash = (hash ^ (word & ~kCaseBits)) * kMultiplier;
+    }
+    hash ^= hash >> 29;
+    hash *= 0xBF58476D1CE4E5B9u;
+    return hash ^ (hash >> 32);
 }
 
 // Whether the lines at a and b (each ended by the U+0000 that follows every line of a line
@@ -42,34 +61,67 @@ bool foldedLinesEqual(const char16_t* a, const char16_t* b) noexcept
     }
 }
 
-// An open-addressing table of the distinct folded texts of both lists, at most two thirds
-// full. A slot points at the text of the first entry that brought it (where it starts in
-// its list's buffer), says which list that was and which lists hold the text, and keeps 29
+// An open-addressing table of the distinct folded texts of the first list, at most two
+// thirds full. A slot points at the text of the first entry that brought it (where it starts
+// in the first list's buffer), says whether the second list holds the text too, and keeps 30
 // bits of the text's hash, which rule out almost every other text before it is compared.
-// Eight bytes a slot, and one memory access to compare a text: at a million names a side,
-// waiting for memory is most of the cost.
+// Eight bytes a slot; the second list is only looked up, never added. At a million names a
+// side waiting for memory is most of the cost, so both lists go in batches: the hashes
+// first, then the home slots fetched ahead, then the texts those slots hold when their tags
+// match, and only then the probes, so that the waits of one batch overlap.
 class FoldedTable {
 public:
-    static constexpr std::uint32_t kFirst = 1;
-    static constexpr std::uint32_t kSecond = 2;
-
-    FoldedTable(const LineList& first, const LineList& second) : lists_{&first, &second}
+    explicit FoldedTable(const LineList& first) : first_(first)
     {
-        const std::size_t entries = first.size() + second.size();
-        size_ = entries + entries / 2 + 1;
+        size_ = first.size() + first.size() / 2 + 1;
         // Zeroed pages straight from the system: no pass that writes the zeros first.
         slots_.reset(static_cast<Slot*>(std::calloc(size_, sizeof(Slot))));
         if (slots_ == nullptr)
             throw std::bad_alloc();
     }
 
-    // Adds every entry of one list; slotOf[i] is where entry i's text sits.
-    void add(std::uint32_t list, std::vector<std::uint32_t>& slotOf)
+    // Adds every entry of the first list; slotOf[i] is where entry i's text sits.
+    void addFirst(std::vector<std::uint32_t>& slotOf)
     {
-        const LineList& entries = *lists_[list - 1];
-        slotOf.resize(entries.size());
-        // In batches: the hashes first and the slots they lead to fetched ahead, so that the
-        // probes of one batch wait for memory together rather than one after the other.
+        slotOf.resize(first_.size());
+        inBatches(first_, [&](std::size_t i, std::uint64_t hash) {
+            const std::uint32_t start = first_.offset(i);
+            std::size_t at = probe(first_.buffer().data() + start, hash);
+            if (slots_[at].bits == 0)
+                slots_[at] = Slot{start, kOccupied | tagOf(hash)};
+            slotOf[i] = static_cast<std::uint32_t>(at);
+        });
+    }
+
+    // Looks up every entry of the second list, marks the texts it finds as held by the
+    // second list too, and sets missing[j] (false before) for each entry it does not find.
+    void lookUpSecond(const LineList& second, std::vector<bool>& missing)
+    {
+        inBatches(second, [&](std::size_t j, std::uint64_t hash) {
+            Slot& slot = slots_[probe(second.buffer().data() + second.offset(j), hash)];
+            if (slot.bits == 0)
+                missing[j] = true;
+            else
+                slot.bits |= kInSecond;
+        });
+    }
+
+    bool inSecond(std::uint32_t slot) const noexcept { return (slots_[slot].bits & kInSecond) != 0; }
+
+private:
+    // bits: 0 for an empty slot; else kOccupied, kInSecond when the second list holds the
+    // text, and 30 bits of the hash below.
+    static constexpr std::uint32_t kInSecond = 1u << 31;
+    static constexpr std::uint32_t kOccupied = 1u << 30;
+    static constexpr std::uint32_t kTagMask = kOccupied - 1;
+    struct Slot {
+        std::uint32_t start;
+        std::uint32_t bits;
+    };
+
+    template <typename Visit>
+    void inBatches(const LineList& entries, Visit visit)
+    {
         constexpr std::size_t kBatch = 16;
         std::array<std::uint64_t, kBatch> hashes{};
         for (std::size_t start = 0; start < entries.size(); start += kBatch) {
@@ -78,43 +130,29 @@ public:
                 hashes[k] = foldedHash(entries[start + k]);
                 __builtin_prefetch(&slots_[home(hashes[k])]);
             }
+            for (std::size_t k = 0; k < count; ++k) {
+                const Slot& slot = slots_[home(hashes[k])];
+                if (slot.bits != 0 && (slot.bits & kTagMask) == tagOf(hashes[k]))
+                    __builtin_prefetch(first_.buffer().data() + slot.start);
+            }
             for (std::size_t k = 0; k < count; ++k)
-                slotOf[start + k] = insert(list, entries.offset(start + k), hashes[k]);
+                visit(start + k, hashes[k]);
         }
     }
 
-    // The lists (kFirst, kSecond) that hold the text of slot.
-    std::uint32_t holders(std::uint32_t slot) const noexcept { return slots_[slot].bits >> kHoldersShift & 3u; }
-
-private:
-    // bits: 0 for an empty slot; else the holders in bits 30-31, the list whose buffer start
-    // points into in bit 29 (set: the second) and 29 bits of the hash below.
-    static constexpr int kHoldersShift = 30;
-    static constexpr std::uint32_t kInSecond = 1u << 29;
-    static constexpr std::uint32_t kTagMask = kInSecond - 1;
-    struct Slot {
-        std::uint32_t start;
-        std::uint32_t bits;
-    };
-
-    const char16_t* textAt(const Slot& slot) const noexcept
+    // The slot that holds text, or the empty slot where it would go.
+    std::size_t probe(const char16_t* text, std::uint64_t hash) const noexcept
     {
-        return lists_[(slot.bits & kInSecond) != 0 ? 1 : 0]->buffer().data() + slot.start;
-    }
-
-    std::uint32_t insert(std::uint32_t list, std::uint32_t start, std::uint64_t hash) noexcept
-    {
-        const char16_t* text = lists_[list - 1]->buffer().data() + start;
-        const auto tag = static_cast<std::uint32_t>(hash >> 32) & kTagMask;
+        const std::uint32_t tag = tagOf(hash);
         std::size_t at = home(hash);
         while (slots_[at].bits != 0
-               && !((slots_[at].bits & kTagMask) == tag && foldedLinesEqual(textAt(slots_[at]), text)))
+               && !((slots_[at].bits & kTagMask) == tag
+                    && foldedLinesEqual(first_.buffer().data() + slots_[at].start, text)))
             at = at + 1 == size_ ? 0 : at + 1;
-        if (slots_[at].bits == 0)
-            slots_[at] = Slot{start, (list == kSecond ? kInSecond : 0u) | tag};
-        slots_[at].bits |= list << kHoldersShift;
-        return static_cast<std::uint32_t>(at);
+        return at;
     }
+
+    static std::uint32_t tagOf(std::uint64_t hash) noexcept { return static_cast<std::uint32_t>(hash >> 32) & kTagMask; }
 
     // The slot a hash starts at: its low half scaled onto the table, which need not be a
     // power of two.
@@ -126,7 +164,7 @@ private:
     struct Free {
         void operator()(Slot* slots) const noexcept { std::free(slots); }
     };
-    std::array<const LineList*, 2> lists_;
+    const LineList& first_;
     std::size_t size_ = 0;
     std::unique_ptr<Slot[], Free> slots_;
 };
@@ -135,18 +173,15 @@ private:
 
 MissingNames findMissingNames(const LineList& first, const LineList& second)
 {
-    MissingNames missing{std::vector<bool>(first.size(), true), std::vector<bool>(second.size(), true)};
     if (first.empty() || second.empty())
-        return missing;
-    FoldedTable table(first, second);
+        return MissingNames{std::vector<bool>(first.size(), true), std::vector<bool>(second.size(), true)};
+    MissingNames missing{std::vector<bool>(first.size()), std::vector<bool>(second.size())};
+    FoldedTable table(first);
     std::vector<std::uint32_t> firstSlots;
-    std::vector<std::uint32_t> secondSlots;
-    table.add(FoldedTable::kFirst, firstSlots);
-    table.add(FoldedTable::kSecond, secondSlots);
+    table.addFirst(firstSlots);
+    table.lookUpSecond(second, missing.second);
     for (std::size_t i = 0; i < first.size(); ++i)
-        missing.first[i] = (table.holders(firstSlots[i]) & FoldedTable::kSecond) == 0;
-    for (std::size_t j = 0; j < second.size(); ++j)
-        missing.second[j] = (table.holders(secondSlots[j]) & FoldedTable::kFirst) == 0;
+        missing.first[i] = !table.inSecond(firstSlots[i]);
     return missing;
 }
 

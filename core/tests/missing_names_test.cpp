@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace vantrel {
@@ -54,6 +56,47 @@ TEST(MissingNames, FindsEveryNameOfALargeList)
     for (std::size_t i = 0; i < names.size(); ++i)
         ASSERT_EQ(missing.first[i], i % 2 == 1) << toUtf8(names[i]);
     EXPECT_EQ(missing.second, std::vector<bool>(other.size(), false));
+}
+
+// Random short names over an alphabet that holds ASCII letters in both cases, non-ASCII
+// letters in both cases (which must not fold) and pairs of other units that differ only in
+// bit 0x20 like ASCII case ('@' and '`', '[' and '{', '_' and U+007F, '-' and U+000D), checked
+// against a plain set of the upper-cased names. Lengths up to nine cover every remainder of
+// four code units.
+TEST(MissingNames, AgreesWithASetOfUpperCasedNames)
+{
+    // Small alphabets give many equal names, the full one few.
+    const std::u16string alphabets[] = {
+        u"aA\u00e9\u00c9",
+        u"aAbB\u00e9\u00c9@`[{_\u007f",
+        u"aAbBzZ\u00e9\u00c9\u03b1\u0391@`[{_\u007f-\r09\u691c",
+    };
+    std::mt19937 rng(20240611);
+    std::uniform_int_distribution<std::size_t> length(0, 9);
+    for (const std::u16string& alphabet : alphabets) {
+        std::uniform_int_distribution<std::size_t> unit(0, alphabet.size() - 1);
+        LineList lists[2];
+        for (LineList& list : lists) {
+            for (int i = 0; i < 3000; ++i) {
+                Text name(length(rng), u' ');
+                for (char16_t& c : name)
+                    c = alphabet[unit(rng)];
+                list.push_back(name);
+            }
+        }
+        std::unordered_set<Text> upper[2];
+        for (int side = 0; side < 2; ++side)
+            for (const TextView name : lists[side])
+                upper[side].insert(upperText(name));
+        const MissingNames missing = findMissingNames(lists[0], lists[1]);
+        const std::vector<bool>* marks[2] = {&missing.first, &missing.second};
+        for (int side = 0; side < 2; ++side) {
+            ASSERT_EQ(marks[side]->size(), lists[side].size());
+            for (std::size_t i = 0; i < lists[side].size(); ++i)
+                ASSERT_EQ((*marks[side])[i], upper[1 - side].count(upperText(lists[side][i])) == 0)
+                    << "alphabet " << toUtf8(alphabet) << ", side " << side << ", " << toUtf8(lists[side][i]);
+        }
+    }
 }
 
 }  // namespace

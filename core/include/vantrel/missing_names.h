@@ -5,9 +5,9 @@
 // findMissingNames(first, second).first[i] is true when no entry of second equals first[i]
 // ignoring ASCII case (the letters upperText maps) and exactly equal in every other code
 // unit; .second[j] likewise for second[j] against first. It is computed once at load, never
-// per keystroke: one hash table over the folded texts of both lists records which list holds
-// each text, so each name costs one hash, one probe and, for the text it meets there, one
-// comparison; no name is copied.
+// per keystroke: one hash table over the folded texts of the first list, which the second
+// list's names are looked up in and marked in, so each name costs one hash, one probe and,
+// for the text it meets there, one comparison; no name is copied.
 //
 //   auto m = findMissingNames({u"CAR", u"vla-get-name", u"ÉCOLE"}, {u"car", u"VLA-GET-NAME", u"éCOLE"});
 //   m.first  == {false, false, true}      // É and é differ: only ASCII letters fold
