@@ -96,10 +96,14 @@ QString controlFontFamily()
     return family;
 }
 
+// Latin and CJK text is drawn from the font's own glyph advances and kerning table without
+// running the OpenType shaper, as Windows' classic controls draw it; scripts that need shaping
+// (Arabic, Indic) are still shaped. Shaping took much of the time of each painted list row.
 QFont controlFont(int pixels)
 {
     QFont font(controlFontFamily());
     font.setPixelSize(pixels);
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRawFont>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -149,6 +150,9 @@ ListBox::ListBox(QWidget* parent) : QTableView(parent), names_(new NameListModel
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(1);
+    // The table's own layout, run once, hides its corner button with the headers; this view's
+    // layout (updateGeometries) never shows it again.
+    QTableView::updateGeometries();
     fitRowHeight();
     setShowGrid(false);
     setCornerButtonEnabled(false);
@@ -156,6 +160,7 @@ ListBox::ListBox(QWidget* parent) : QTableView(parent), names_(new NameListModel
     setTextElideMode(Qt::ElideNone);
     setTabKeyNavigation(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -198,6 +203,8 @@ void ListBox::setFooterText(const QString& text)
         footer_->setFont(font());
     }
     footer_->setText(text);
+    if (footer_->isHidden() == text.isEmpty())
+        return;
     footer_->setVisible(!text.isEmpty());
     updateGeometries();
 }
@@ -217,14 +224,38 @@ void ListBox::setEmptyText(const QString& text)
 
 void ListBox::updateGeometries()
 {
-    // The table sets the viewport's margins for its (hidden) headers here; the footer's
-    // room below the rows is added after it.
-    QTableView::updateGeometries();
-    const int height = footer_ != nullptr && !footer_->isHidden() ? QFontMetrics(footer_->font()).height() + 1 : 0;
-    if (viewportMargins().bottom() != height) {
-        const QMargins margins = viewportMargins();
-        setViewportMargins(margins.left(), margins.top(), margins.right(), height);
-    }
+    // QTableView's own version sets the viewport's margins for its headers first, which clears
+    // the footer's room: the viewport would grow and shrink back, laying the view out twice
+    // more, each time the number of rows changes. This is the same layout for what this view
+    // is (headers hidden, one column as wide as the viewport, rows of one height, scrolled a
+    // row at a time), with the footer's room kept throughout.
+    if (layingOut_)
+        return;
+    layingOut_ = true;
+    const int room = footer_ != nullptr && !footer_->isHidden() ? QFontMetrics(footer_->font()).height() + 1 : 0;
+    if (viewportMargins() != QMargins(0, 0, 0, room))
+        setViewportMargins(0, 0, 0, room);
+
+    const QRect area = viewport()->geometry();
+    verticalHeader()->setGeometry(area.left(), area.top(), 0, area.height());
+    QMetaObject::invokeMethod(verticalHeader(), "updateGeometries");
+    horizontalHeader()->setGeometry(area.left(), area.top(), area.width(), 0);
+    QMetaObject::invokeMethod(horizontalHeader(), "updateGeometries");
+    horizontalScrollBar()->setRange(0, 0);
+
+    const int rows = verticalHeader()->count();
+    const int fit = std::clamp(area.height() / std::max(verticalHeader()->defaultSectionSize(), 1), 1, std::max(rows, 1));
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, std::max(rows - fit, 0));
+    bar->setPageStep(fit);
+    bar->setSingleStep(1);
+    if (bar->maximum() > 0 && bar->value() == bar->maximum())
+        verticalHeader()->setOffsetToLastSection();
+    else
+        verticalHeader()->setOffsetToSectionPosition(bar->value());
+    layingOut_ = false;
+
+    QAbstractItemView::updateGeometries();
     placeFooter();
 }
 
@@ -276,12 +307,6 @@ void ListBox::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::PlaceholderText));
     painter.drawText(viewport()->rect(), Qt::AlignCenter, emptyText_);
-}
-
-void ListBox::resizeEvent(QResizeEvent* event)
-{
-    QTableView::resizeEvent(event);
-    placeFooter();
 }
 
 QModelIndex ListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)

@@ -75,7 +75,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void updateGeometries() override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -91,6 +90,7 @@ private:
     QLabel* footer_ = nullptr;
     QString emptyText_;
     bool selectingFromCode_ = false;
+    bool layingOut_ = false;
 };
 
 }  // namespace vantrel::app

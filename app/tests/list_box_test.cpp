@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 
@@ -209,6 +212,45 @@ TEST(RowMarkColour, ContrastsWithTheDarkListBackground)
     const double mark = luminance(dark->palette.color(QPalette::Link));
     const double base = luminance(dark->palette.color(QPalette::Base));
     EXPECT_GE((std::max(mark, base) + 0.05) / (std::min(mark, base) + 0.05), 4.5);
+}
+
+// The footer takes its room from the rows' area: a list that would just fit without it
+// scrolls, and End brings the last row wholly into view above the footer, whether the list
+// grew to that length or was shown with it from the start.
+TEST(ListBoxFooter, TheLastRowScrollsIntoViewAboveTheFooter)
+{
+    ListBox box;
+    box.resize(260, 200);
+    box.setFooterText(u"counts"_s);
+    box.show();
+    const int rowHeight = lineMetrics(box.font()).height();
+    const int fit = box.viewport()->height() / rowHeight;
+    ASSERT_GT(fit, 2);
+    ASSERT_GE(box.contentsRect().height(), (fit + 1) * rowHeight)
+        << "without the footer one more row would fit";
+
+    std::vector<std::u16string> texts;
+    for (int i = 0; i < 1000; ++i)
+        texts.push_back(u"NAME-" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)));
+    LineList names;
+    for (const std::u16string& text : texts)
+        names.push_back(text);
+    for (const int rows : {fit - 1, fit, fit + 1, fit + 2, 1000}) {
+        SCOPED_TRACE(rows);
+        std::vector<std::uint32_t> shown(static_cast<std::size_t>(rows));
+        std::iota(shown.begin(), shown.end(), 0u);
+        box.names()->showIndices(names, std::move(shown), true);
+        QApplication::processEvents();
+        EXPECT_EQ(box.verticalScrollBar()->maximum(), std::max(rows - fit, 0));
+        box.setFocus(Qt::TabFocusReason);
+        QTest::keyClick(&box, Qt::Key_End);
+        ASSERT_EQ(box.selectedRow(), rows - 1);
+        const QRect last = box.visualRect(box.names()->index(rows - 1));
+        EXPECT_GE(last.top(), 0);
+        EXPECT_LE(last.bottom(), box.viewport()->height() - 1);
+        QTest::keyClick(&box, Qt::Key_Home);
+        EXPECT_EQ(box.visualRect(box.names()->index(0)).top(), 0);
+    }
 }
 
 TEST(ListBoxKeys, FirstDownWithNothingSelectedSelectsTheFirstRow)
