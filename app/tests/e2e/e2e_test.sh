@@ -478,8 +478,11 @@ if command -v python3 >/dev/null 2>&1; then keyboard_only_run; fi
 # Ctrl+C, Ctrl+D, Ctrl+F, Ctrl+L, Tab), clicks, double clicks, pastes (line breaks, tabs,
 # 10,000-character texts), tab switches and both check boxes, chosen by RANDOM seeded with
 # VANTREL_SOAK_SEED (default 1). It passes when the program still runs at the end, closes
-# with status 0 and no sanitizer wrote a report; with VANTREL_SOAK_MEMORY=strict, also only
-# when its peak resident memory in the last minute is within 10 % of the first minute's. Each memory sample is logged as "soak rss <s> <KiB>".
+# with status 0, no sanitizer wrote a report, and its peak resident memory in the last minute
+# is within 10 % of its peak in the first minute (runs of at least two minutes). The peaks are
+# the kernel's high-water mark (VmHWM), read and started afresh (clear_refs 5) as the first
+# minute ends and as the last one begins, so a spike between two samples counts too. The
+# resident memory is also logged every 5 s as "soak rss <s> <KiB>".
 soak_run() {
   local duration="$1" dir="$work/soak"
   mkdir -p "$dir"
@@ -496,11 +499,14 @@ soak_run() {
   } >"$dir/BcadAtomsFamily.txt"
   cp "$work/app/Vantrel.txt" "$dir/"
   # Every sanitizer report goes to a file of its own. AddressSanitizer keeps freed blocks
-  # resident in its quarantine (256 MB by default) until it is full, which on its own grows
-  # the peak by more than the 10 % this run allows over two minutes; a 16 MB quarantine is
-  # full within seconds, so what the check sees is the program's own memory, and a block
-  # used soon after it was freed is still caught.
-  ASAN_OPTIONS="$ASAN_OPTIONS:quarantine_size_mb=16:log_path=$work/report" \
+  # resident in its quarantine (256 MB by default) until it is full, and gives the pages of
+  # freed blocks back to the system at most every 5 s, so its resident memory swings by tens
+  # of megabytes with the bursts of the random input (the long pastes), while the program's
+  # own heap stays flat: a release build stays within 3 % over this run. An 8 MB quarantine is
+  # full within seconds and still catches a block used soon after it was freed, and unused
+  # pages going back twice a second leave the memory check the program's heap, the
+  # quarantine and the sanitizer's fixed costs to see.
+  ASAN_OPTIONS="$ASAN_OPTIONS:quarantine_size_mb=8:allocator_release_to_os_interval_ms=500:log_path=$work/report" \
     UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1:log_path=$work/report" \
     start_program "$dir"
   sleep 2
@@ -519,11 +525,16 @@ soak_run() {
     rss="$(awk '/^VmRSS:/ { print $2 }' "/proc/$app_pid/status" 2>/dev/null || true)"
     if [ -n "$rss" ]; then printf '%s %s\n' "$SECONDS" "$rss" >>"$work/rss"; log "soak rss $SECONDS $rss"; fi
   }
-  local actions=0 next_sample=0
+  peak() { awk '/^VmHWM:/ { print $2 }' "/proc/$app_pid/status"; }
+  restart_peak() { printf '5' >"/proc/$app_pid/clear_refs"; }
+  local actions=0 next_sample=0 first=0 last_from=$((duration > 120 ? duration - 60 : 60)) last_started=0
   SECONDS=0
+  restart_peak
   while ((SECONDS < duration)); do
     kill -0 "$app_pid" 2>/dev/null || fail "soak: the program ended after $actions actions"
     if ((SECONDS >= next_sample)); then sample; next_sample=$((SECONDS + 5)); fi
+    if ((first == 0 && SECONDS >= 60)); then first="$(peak)"; fi
+    if ((first > 0 && !last_started && SECONDS >= last_from)); then restart_peak; last_started=1; fi
     # An input the X server refuses is no fault of the program's: the run goes on.
     case $((RANDOM % 10)) in
       0 | 1) xdotool type --delay 5 "$(pick words)" ;;
@@ -544,6 +555,8 @@ soak_run() {
   sample
   log "soak: $actions actions in $SECONDS s (seed ${VANTREL_SOAK_SEED:-1})"
   kill -0 "$app_pid" 2>/dev/null || fail "soak: the program ended"
+  local last
+  last="$(peak)"
   close_program
   # LeakSanitizer writes its list of suppressions used into the file even when it found
   # nothing; a finding has an ERROR or a runtime error line.
@@ -551,20 +564,11 @@ soak_run() {
     cat "$work"/report* >&2
     fail "soak: a sanitizer reported"
   fi
-  local first last
-  read -r first last < <(awk -v end="$SECONDS" '
-    $1 < 60 && $2 > first { first = $2 }
-    $1 >= end - 60 && $2 > last { last = $2 }
-    END { print first + 0, last + 0 }' "$work/rss")
-  log "soak: peak rss first minute $first KiB, last minute $last KiB"
-  # The memory bound is enforced with VANTREL_SOAK_MEMORY=strict. Two-minute runs grow by
-  # 10-12 % over their first minute (spikes from the long pastes on a slowly rising floor), so
-  # the CI run reports the figures and fails only on crashes and sanitizer reports.
-  if ((first <= 0 || last * 10 > first * 11)); then
-    if [ "${VANTREL_SOAK_MEMORY:-}" = strict ]; then
-      fail "soak: memory grew from $first KiB to $last KiB"
-    fi
-    log "soak: WARNING: memory grew from $first KiB to $last KiB (more than 10 %)"
+  if ((duration < 120)); then
+    log "soak: peak rss first minute $first KiB, last $last KiB; not compared in a run shorter than 2 minutes"
+  else
+    log "soak: peak rss first minute $first KiB, last minute $last KiB"
+    ((last * 10 <= first * 11)) || fail "soak: peak memory grew from $first KiB to $last KiB"
   fi
   log "soak passed"
 }
