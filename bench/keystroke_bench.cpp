@@ -13,7 +13,8 @@
 //
 // keystroke/<query>/N: each iteration sets Edit2 to the query, alternately with and without
 // a trailing blank, which the search trims away: every iteration is one text change running
-// the same search. missingOnly/<query>/N: the same with "Missing only" ticked. toggle/<query>/N:
+// the same search. typing/get/N: Edit2 goes alternately from "ge" to "get" and back, as when
+// the last letter is typed and rubbed out, so the matches and their number change every time. missingOnly/<query>/N: the same with "Missing only" ticked. toggle/<query>/N:
 // each iteration toggles "A->a" once; toggleMissing/<query>/N toggles "Missing only".
 //
 // typeFilter/<filter>/<types>: the CONST tab's filter. Each iteration sets Edit1 to the
@@ -129,6 +130,24 @@ void keystroke(benchmark::State& state, std::size_t names, const QString& query,
     QApplication::processEvents();
 }
 
+void typing(benchmark::State& state, std::size_t names)
+{
+    TForm73& form = windowFor(names);
+    reset(form);
+    const QString texts[] = {QStringLiteral("ge"), QStringLiteral("get")};
+    int next = 0;
+    std::size_t changed = 0;
+    for (auto _ : state) {
+        const int before = form.ListBox2->model()->rowCount();
+        form.Edit2->setText(texts[next]);
+        repaintLists(form);
+        changed += form.ListBox2->model()->rowCount() != before;
+        next = 1 - next;
+    }
+    state.counters["count_changed_pct"] = 100.0 * static_cast<double>(changed) / static_cast<double>(state.iterations());
+    QApplication::processEvents();
+}
+
 void toggle(benchmark::State& state, std::size_t names, const QString& query, QCheckBox* TForm73::*box)
 {
     TForm73& form = windowFor(names);
@@ -195,6 +214,9 @@ int main(int argc, char** argv)
             add("keystroke", q, [](benchmark::State& s, std::size_t names, const QString& t) { keystroke(s, names, t, false); });
             add("missingOnly", q, [](benchmark::State& s, std::size_t names, const QString& t) { keystroke(s, names, t, true); });
         }
+        benchmark::RegisterBenchmark("typing/get", [n](benchmark::State& state) { typing(state, n); })
+            ->Arg(static_cast<std::int64_t>(n))
+            ->Unit(benchmark::kMicrosecond);
         for (const vantrel::bench::NamedQuery& q : {vantrel::bench::kQueries[0], vantrel::bench::kQueries[3]}) {
             add("toggle", q, [](benchmark::State& s, std::size_t names, const QString& t) { toggle(s, names, t, &TForm73::CheckBox1); });
             add("toggleMissing", q,

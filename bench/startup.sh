@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Times whole-process start-up of Vantrel, from exec to the first painted window, side by
-# side with hyperfine: the same binary copied into three directories, one without reference
-# files, one with 10,000 generated names per list and one with 1,000,000 per list.
+# Times whole-process start-up of Vantrel, from exec to the first painted window: the same
+# binary copied into three directories, one without reference files, one with 10,000
+# generated names per list and one with 1,000,000 per list.
 #
 #   bench/startup.sh [BUILD_DIR] [--runs N] [--xvfb] [--no-large]
 #
 # BUILD_DIR defaults to build/bench (the "bench" preset). It runs Vantrel-firstpaint, the
 # program built to quit right after its first paint (built with VANTREL_BUILD_BENCH=ON), on
-# Qt's offscreen platform, or under Xvfb with --xvfb. Prints hyperfine's table,
-# then the ratio of the 10,000-name start to the empty one.
+# Qt's offscreen platform, or under Xvfb with --xvfb.
+#
+# The starts are interleaved: each of N rounds starts every directory once, after three
+# rounds of warm-up. On a shared virtual machine the speed drifts over seconds, so timing all
+# the starts of one directory and then all of the next put the drift into their ratio (runs
+# of the same build gave 0.89 to 1.25); the ratio printed is the median of the rounds' own
+# ratios, with each directory's median start-up time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -61,21 +66,29 @@ for d in empty n10k; do
   timeout 60 "$work/$d/Vantrel" || { echo "$d: Vantrel did not quit after its first paint" >&2; exit 1; }
 done
 
-commands=("$work/empty/Vantrel" "$work/n10k/Vantrel")
-names=(-n "no reference files" -n "10,000 names per list")
-if ((large)); then
-  commands+=("$work/n1m/Vantrel")
-  names+=(-n "1,000,000 names per list")
-fi
+dirs=(empty n10k)
+if ((large)); then dirs+=(n1m); fi
 
-hyperfine -N --warmup 3 --runs "$runs" --export-json "$work/startup.json" "${names[@]}" "${commands[@]}"
+python3 - "$runs" "${dirs[@]/#/$work/}" <<'EOF'
+import statistics, subprocess, sys, time
+runs = int(sys.argv[1])
+dirs = sys.argv[2:]
+labels = ["no reference files", "10,000 names per list", "1,000,000 names per list"][: len(dirs)]
 
-python3 - "$work/startup.json" <<'EOF'
-import json, sys
-r = json.load(open(sys.argv[1]))["results"]
-med = [x["median"] for x in r]
-print(f"median start-up: " + ", ".join(f"{x['command']}: {x['median']*1000:.1f} ms" for x in r))
-print(f"10,000 names / none: {med[1] / med[0]:.3f} x (goal <= 1.15)")
-if len(med) > 2:
-    print(f"1,000,000 names: {med[2]:.3f} s (goal <= 2 s)")
+def start(d):
+    begin = time.perf_counter()
+    subprocess.run([d + "/Vantrel"], check=True)  # a wait with a timeout polls, adding up to 50 ms
+    return time.perf_counter() - begin
+
+for _ in range(3):
+    for d in dirs:
+        start(d)
+rounds = [[start(d) for d in dirs] for _ in range(runs)]
+medians = [statistics.median(r[i] for r in rounds) for i in range(len(dirs))]
+print("median start-up: " + ", ".join(f"{label}: {m * 1000:.1f} ms" for label, m in zip(labels, medians)))
+ratios = sorted(r[1] / r[0] for r in rounds)
+print(f"10,000 names / none: {statistics.median(ratios):.3f} x (goal <= 1.15; middle half of the rounds "
+      f"{ratios[len(ratios) // 4]:.3f}-{ratios[(3 * len(ratios)) // 4]:.3f})")
+if len(dirs) > 2:
+    print(f"1,000,000 names: {medians[2]:.3f} s (goal <= 2 s)")
 EOF
