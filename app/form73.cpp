@@ -107,8 +107,26 @@ void showMatches(ListBox& box, const LineList& list, const MissingMarks& missing
 
 TForm73::TForm73(QWidget* parent) : TForm73(platform::executableDirectory(), parent) {}
 
+PreparedReferenceData prepareReferenceData(const std::filesystem::path& directory)
+{
+    PreparedReferenceData data{loadReferenceData(directory), {}, {}, {}};
+    try {
+        data.ncadSorted = sortedNames(data.loaded.ncadtxtSL);
+        data.missing = findMissingNames(data.ncadSorted, data.loaded.bcadtxtSL);
+    } catch (...) {
+        data.failure = std::current_exception();
+    }
+    return data;
+}
+
 TForm73::TForm73(std::filesystem::path referenceDirectory, QWidget* parent)
-    : QWidget(parent), referenceDirectory_(std::move(referenceDirectory))
+    : TForm73(std::move(referenceDirectory), std::future<PreparedReferenceData>(), parent)
+{
+}
+
+TForm73::TForm73(std::filesystem::path referenceDirectory, std::future<PreparedReferenceData> prepared,
+                 QWidget* parent)
+    : QWidget(parent), referenceDirectory_(std::move(referenceDirectory)), prepared_(std::move(prepared))
 {
     buildWindow();
     connectHandlers();
@@ -149,18 +167,19 @@ void TForm73::showEvent(QShowEvent* event)
 
 void TForm73::FormCreate()
 {
-    ReferenceData loaded = loadReferenceData(referenceDirectory_);
-    bcadtxtSL = std::move(loaded.bcadtxtSL);
-    ncadtxtSL = std::move(loaded.ncadtxtSL);
-    vantrelSL = std::move(loaded.vantrelSL);
-    for (const Text& message : loaded.errors)
+    PreparedReferenceData prepared = prepared_.valid() ? prepared_.get() : prepareReferenceData(referenceDirectory_);
+    bcadtxtSL = std::move(prepared.loaded.bcadtxtSL);
+    ncadtxtSL = std::move(prepared.loaded.ncadtxtSL);
+    vantrelSL = std::move(prepared.loaded.vantrelSL);
+    for (const Text& message : prepared.loaded.errors)
         reportError(qtextOf(message));
-    ncadSortedSL = sortedNames(ncadtxtSL);
+    if (prepared.failure)
+        std::rethrow_exception(prepared.failure);
+    ncadSortedSL = std::move(prepared.ncadSorted);
     constantTable_ = ConstantTable(vantrelSL);
     typeOrder_ = sortedIndices(constantTable_.typeNames());
-    MissingNames missing = findMissingNames(ncadSortedSL, bcadtxtSL);
-    ncadMissing_ = marksOf(std::move(missing.first));
-    bcadMissing_ = marksOf(std::move(missing.second));
+    ncadMissing_ = marksOf(std::move(prepared.missing.first));
+    bcadMissing_ = marksOf(std::move(prepared.missing.second));
 }
 
 void TForm73::FormShow()

@@ -20,6 +20,9 @@
 //   CheckBox2 toggled       -> CheckBox2Click -> Edit2Change (also Ctrl+D, the lists' menus);
 //   ListBox2/3 double click -> ListBox2DblClick/ListBox3DblClick: the selected text -> clipboard,
 //                              then confirmCopy (Enter and Ctrl+C in the list run the same).
+// The program's main starts that reading, sorting and marking on a thread of its own before
+// Qt starts (prepareReferenceData), and FormCreate takes the result; a window made with a
+// directory alone does it all in FormCreate.
 // FormCreate also marks, once, every name the other list lacks (findMissingNames); Edit2Change
 // hands the marks and the query's words to the lists, which paint them, and keeps only the
 // marked names while CheckBox2 ("Missing only") is ticked. Each list's footer counts the
@@ -30,13 +33,17 @@
 // Destroying the window runs FormDestroy, which frees the three lists.
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
+#include <future>
 #include <vector>
 
 #include <QWidget>
 
 #include "vantrel/constants.h"
 #include "vantrel/line_list.h"
+#include "vantrel/missing_names.h"
+#include "vantrel/reference_data.h"
 
 class QAction;
 class QCheckBox;
@@ -60,6 +67,21 @@ struct MissingMarks {
     std::vector<std::uint32_t> indices;
 };
 
+// What FormCreate needs from the reference files before it can fill the lists: the files
+// read, the nanoCAD names sorted, and the names each function list lacks. Plain data, so it
+// can be made on another thread while the application starts:
+//   auto prepared = std::async(std::launch::async, prepareReferenceData, directory);
+//   TForm73 window(directory, std::move(prepared));
+// An error in sorting or marking is kept in `failure`, so that FormCreate still shows the
+// load messages first, as it does when it prepares the data itself.
+struct PreparedReferenceData {
+    ReferenceData loaded;
+    LineList ncadSorted;
+    MissingNames missing;
+    std::exception_ptr failure;
+};
+PreparedReferenceData prepareReferenceData(const std::filesystem::path& directory);
+
 class TForm73 : public QWidget {
     Q_OBJECT
 
@@ -68,6 +90,10 @@ public:
     explicit TForm73(QWidget* parent = nullptr);
     // Loads the reference files from referenceDirectory (tests, benchmarks).
     explicit TForm73(std::filesystem::path referenceDirectory, QWidget* parent = nullptr);
+    // The same, with the data being prepared already: FormCreate takes it from prepared, or
+    // the exception its preparation ended with.
+    TForm73(std::filesystem::path referenceDirectory, std::future<PreparedReferenceData> prepared,
+            QWidget* parent = nullptr);
     ~TForm73() override;
 
     TForm73(const TForm73&) = delete;
@@ -139,6 +165,7 @@ private:
     void runCopyHandler(const ListBox& list);
 
     std::filesystem::path referenceDirectory_;
+    std::future<PreparedReferenceData> prepared_;
     bool shown_ = false;
 
     // The reference data set, owned from FormCreate to FormDestroy.

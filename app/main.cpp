@@ -1,5 +1,10 @@
 // Vantrel: the start-up sequence.
 
+#include <filesystem>
+#include <future>
+#include <system_error>
+#include <utility>
+
 #include "form73.h"
 #include "style_manager.h"
 #include "vantrel/platform.h"
@@ -42,6 +47,17 @@ int main(int argc, char* argv[])
     // with a million names a side most of the start-up is page faults without it.
     vantrel::platform::prepareHeap();
 
+    // The reference files are read, sorted and compared on a thread of their own while Qt
+    // starts, which takes most of the start-up; the window waits for them only when it fills
+    // its lists. Reading needs nothing from Qt: the code page and collation come from the
+    // environment. Without a thread to be had, the window does the same work itself.
+    const std::filesystem::path directory = vantrel::platform::executableDirectory();
+    std::future<vantrel::app::PreparedReferenceData> prepared;
+    try {
+        prepared = std::async(std::launch::async, vantrel::app::prepareReferenceData, directory);
+    } catch (const std::system_error&) {
+    }
+
     // Before any widget exists, as Qt requires; it is also the backstop that turns an
     // exception escaping an unguarded event into an error box instead of an abort.
     vantrel::app::VantrelApplication application(argc, argv);
@@ -53,9 +69,9 @@ int main(int argc, char* argv[])
     vantrel::app::StyleManager styles;
     vantrel::app::applyStyle(vantrel::app::kDarkStyleName, styles);
 
-    // The window loads the reference files while it is created, so any load message shows
+    // The window takes the reference data while it is created, so any load message shows
     // before the window does, and its first show fills both tabs.
-    vantrel::app::TForm73 Form73;
+    vantrel::app::TForm73 Form73(directory, std::move(prepared));
 #ifdef VANTREL_QUIT_AFTER_FIRST_PAINT
     QuitAfterFirstPaint quitAfterFirstPaint;
     Form73.installEventFilter(&quitAfterFirstPaint);

@@ -1,7 +1,11 @@
 // The window at work: the first show, and user events as real key presses and mouse clicks
 // on the controls, down to what the lists, the memo, the clipboard and the error box get.
 
+#include <filesystem>
+#include <future>
+#include <memory>
 #include <ostream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +57,35 @@ TEST_F(FirstShow, FillsBothTabs)
     EXPECT_EQ(form->ListBox2->selectedRow(), -1);
     EXPECT_EQ(form->ListBox3->selectedRow(), -1);
     EXPECT_TRUE(errors_.texts().isEmpty()) << errors_.texts().join(u'|').toStdString();
+}
+
+// The program prepares the reference data on a thread of its own while Qt starts; the window
+// it makes from that must be the one that would have loaded the files itself, load messages
+// included.
+TEST_F(FirstShow, DataPreparedOnAnotherThreadFillsTheSameWindow)
+{
+    const QByteArray badNcad("\xEF\xBB\xBF" "CAR\n\xC3(\n");
+    for (const bool badFile : {false, true}) {
+        SCOPED_TRACE(badFile ? "a file that does not decode" : "the sample files");
+        writeSampleFiles();
+        if (badFile)
+            writeFile(u"NcadFuncList.txt"_s, badNcad);
+        const std::filesystem::path directory(dir_.path().toStdString());
+        std::vector<QStringList> seen;
+        for (const bool prepared : {false, true}) {
+            errors_.clear();
+            const auto form = prepared ? std::make_unique<TForm73>(directory, std::async(std::launch::async,
+                                                                                         prepareReferenceData, directory))
+                                       : std::make_unique<TForm73>(directory);
+            form->show();
+            seen.push_back(QStringList() << rowsOf(*form->ListBox1) << form->Memo1->toPlainText()
+                                         << rowsOf(*form->ListBox2) << rowsOf(*form->ListBox3)
+                                         << form->ListBox2->footerText() << form->ListBox3->footerText()
+                                         << errors_.texts());
+        }
+        EXPECT_EQ(seen[1], seen[0]);
+        EXPECT_EQ(seen[0].contains(u"ABS"_s) || seen[0].contains(u"abs"_s), !badFile);
+    }
 }
 
 TEST_F(FirstShow, WithoutReferenceFilesShowsEmptyListsAndNoMessage)

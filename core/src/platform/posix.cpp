@@ -195,6 +195,9 @@ void prepareHeap() noexcept
     // Grows the heap by the reserve once (below the mapping threshold, so from the heap),
     // marks it for huge pages and frees it again, kept by the trim threshold: the next
     // allocations are carved from it and fault in 2 MiB at a time.
+    // One arena for every thread: the reference files are read on a thread of their own,
+    // which would otherwise get an arena of fresh pages, outside the reserve below.
+    ::mallopt(M_ARENA_MAX, 1);
     ::mallopt(M_MMAP_THRESHOLD, 2 * kReserve);
     ::mallopt(M_TRIM_THRESHOLD, 2 * kReserve);
     void* reserve = std::malloc(kReserve);
