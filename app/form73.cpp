@@ -20,7 +20,6 @@
 #include "vantrel/constants.h"
 #include "vantrel/function_search.h"
 #include "vantrel/missing_names.h"
-#include "vantrel/platform.h"
 #include "vantrel/reference_data.h"
 
 namespace vantrel::app {
@@ -104,8 +103,6 @@ void showMatches(ListBox& box, const LineList& list, const MissingMarks& missing
 }
 
 }  // namespace
-
-TForm73::TForm73(QWidget* parent) : TForm73(platform::executableDirectory(), parent) {}
 
 PreparedReferenceData prepareReferenceData(const std::filesystem::path& directory)
 {

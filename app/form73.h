@@ -86,12 +86,11 @@ class TForm73 : public QWidget {
     Q_OBJECT
 
 public:
-    // Loads the reference files from the directory holding the executable.
-    explicit TForm73(QWidget* parent = nullptr);
-    // Loads the reference files from referenceDirectory (tests, benchmarks).
+    // Loads the reference files from referenceDirectory (the program passes the directory
+    // holding the executable).
     explicit TForm73(std::filesystem::path referenceDirectory, QWidget* parent = nullptr);
-    // The same, with the data being prepared already: FormCreate takes it from prepared, or
-    // the exception its preparation ended with.
+    // The same, with the data being prepared already (the program's start): FormCreate takes
+    // it from prepared, or the exception its preparation ended with.
     TForm73(std::filesystem::path referenceDirectory, std::future<PreparedReferenceData> prepared,
             QWidget* parent = nullptr);
     ~TForm73() override;

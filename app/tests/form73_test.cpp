@@ -84,7 +84,7 @@ TEST_F(FirstShow, DataPreparedOnAnotherThreadFillsTheSameWindow)
                                          << errors_.texts());
         }
         EXPECT_EQ(seen[1], seen[0]);
-        EXPECT_EQ(seen[0].contains(u"ABS"_s) || seen[0].contains(u"abs"_s), !badFile);
+        EXPECT_EQ(seen[0].contains(u"abs"_s), !badFile) << "the bad file leaves the nanoCAD list empty";
     }
 }
 
