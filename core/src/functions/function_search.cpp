@@ -8,7 +8,7 @@
 
 #include "vantrel/detail/function_search_scan.h"
 
-#include "cpu_features.h"
+#include "platform/cpu_features.h"
 
 namespace vantrel {
 

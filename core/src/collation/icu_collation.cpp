@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "ascii_weights.h"
+#include "collation/ascii_weights.h"
 #include "vantrel/platform.h"
 
 namespace vantrel {

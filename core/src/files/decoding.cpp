@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "cpu_features.h"
+#include "platform/cpu_features.h"
 #include "platform/code_page.h"
 #include "vantrel/error.h"
 #include "vantrel/platform.h"
