@@ -19,6 +19,12 @@ namespace vantrel {
 using Text = std::u16string;
 using TextView = std::u16string_view;
 
+// One code unit upper-cased as upperText does: a..z to A..Z, every other unit kept.
+constexpr char16_t upperAscii(char16_t c) noexcept
+{
+    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
+}
+
 std::size_t findText(TextView subText, TextView text) noexcept;
 TextView trimView(TextView text) noexcept;
 Text trimText(TextView text);

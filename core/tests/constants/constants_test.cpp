@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <limits>
+#include <string>
 #include <vector>
 
+#include "vantrel/collation.h"
 #include "vantrel/error.h"
+#include "vantrel/test_support.h"
 
 namespace vantrel {
 namespace {
@@ -435,6 +439,52 @@ TEST(ConstantTable, KeepsValueTextsAndReadsValuesWithoutThrowing)
     }
     EXPECT_EQ(readInteger(u"-$FFFFFFFF"), 1);
     EXPECT_EQ(readInteger(u"1 "), std::nullopt);
+}
+
+// The type list's rows: what a filter keeps, in the order the types were sorted in once.
+struct OrderRow {
+    const char* name;
+    const char16_t* filter;
+    std::vector<Text> rows;
+};
+
+// Test names and failure reports name the row, not its bytes.
+void PrintTo(const OrderRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TypesInOrder : public ::testing::TestWithParam<OrderRow> {};
+
+TEST_P(TypesInOrder, KeepsTheSortedOrder)
+{
+    const ConstantTable table(kFilterFile);
+    const std::vector<std::uint32_t> order = sortedIndices(table.typeNames(), "en_US");
+    EXPECT_EQ(namesOf(table.typeNames(), typesInOrder(order, table.filter(GetParam().filter).types)), GetParam().rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TypesInOrder, ::testing::Values(
+    OrderRow{"emptyFilterListsEveryTypeSorted", u"", {u"AcBroken", u"AcColor", u"AcLineWeight", u"AcObjectState"}},
+    OrderRow{"wordInSeveralTypes", u"by", {u"AcColor", u"AcLineWeight"}},
+    OrderRow{"lastInFileSortsFirst", u"acb", {u"AcBroken", u"AcColor"}},
+    OrderRow{"nothingKept", u"zzz", {}}),
+    test::RowName());
+
+TEST(TypesInOrder, OrderDecidesNotTheKeptIndices)
+{
+    EXPECT_EQ(typesInOrder({2, 0, 1}, {0, 2}), (std::vector<std::uint32_t>{2, 0}));
+    EXPECT_EQ(typesInOrder({1, 0}, {}), (std::vector<std::uint32_t>{}));
+    EXPECT_EQ(typesInOrder({}, {}), (std::vector<std::uint32_t>{}));
+}
+
+TEST(ConstantTable, NeedsThreeLinesForABlock)
+{
+    const LineList two{u"type", u"A = E;"};
+    const LineList three{u"type", u"A = E;", u""};
+    EXPECT_FALSE(mayHoldTypeBlocks(two));
+    EXPECT_TRUE(ConstantTable(two).typeNames().empty());
+    EXPECT_TRUE(mayHoldTypeBlocks(three));
+    EXPECT_EQ(ConstantTable(three).typeNames(), (LineList{u"A"}));
 }
 
 }  // namespace
