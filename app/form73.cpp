@@ -18,9 +18,8 @@
 #include "list_box.h"
 #include "vantrel/collation.h"
 #include "vantrel/constants.h"
+#include "vantrel/function_comparison.h"
 #include "vantrel/function_search.h"
-#include "vantrel/missing_names.h"
-#include "vantrel/reference_data.h"
 
 namespace vantrel::app {
 
@@ -58,15 +57,6 @@ private:
     QWidget* second_;
 };
 
-MissingMarks marksOf(std::vector<bool> marks)
-{
-    MissingMarks missing{std::move(marks), {}};
-    for (std::size_t i = 0; i < missing.marks.size(); ++i)
-        if (missing.marks[i])
-            missing.indices.push_back(static_cast<std::uint32_t>(i));
-    return missing;
-}
-
 // "18 / 478 · 3 missing": the names shown, the names held, and how many of those shown the
 // other system lacks.
 QString countText(std::size_t shown, std::size_t held, std::size_t missing)
@@ -74,47 +64,36 @@ QString countText(std::size_t shown, std::size_t held, std::size_t missing)
     return QStringLiteral("%1 / %2 \u00b7 %3 missing").arg(shown).arg(held).arg(missing);
 }
 
-// Fills box with the entries of list that match query (and, with onlyMissing, that the
-// other system lacks), as one model reset, and counts them in its footer. An empty query
-// shows the whole list, or the marked entries, without building an index for every entry.
-void showMatches(ListBox& box, const LineList& list, const MissingMarks& missing, const Query& query,
-                 bool keepCase, bool onlyMissing)
+QString emptyText(EmptyReason reason)
 {
-    RowMarks marks{&missing.marks, query.words};
-    std::size_t shown = list.size();
-    std::size_t shownMissing = missing.indices.size();
-    if (query.words.empty() && !onlyMissing) {
-        box.names()->showAll(list, keepCase, std::move(marks));
-    } else {
-        std::vector<std::uint32_t> indices = query.words.empty() ? missing.indices : matchingIndices(list, query);
-        if (onlyMissing)
-            std::erase_if(indices, [&](std::uint32_t i) { return !missing.marks[i]; });
-        shown = indices.size();
-        shownMissing = onlyMissing ? shown
-                                   : static_cast<std::size_t>(std::count_if(indices.begin(), indices.end(),
-                                         [&](std::uint32_t i) { return missing.marks[i]; }));
-        box.names()->showIndices(list, std::move(indices), keepCase, std::move(marks));
+    switch (reason) {
+    case EmptyReason::noMatch:
+        return QStringLiteral("No match");
+    case EmptyReason::noMissingNames:
+        return QStringLiteral("No missing names");
+    case EmptyReason::none:
+        break;
     }
-    box.setFooterText(countText(shown, list.size(), shownMissing));
-    QString empty;
-    if (shown == 0 && !list.empty())
-        empty = !query.words.empty() ? QStringLiteral("No match") : QStringLiteral("No missing names");
-    box.setEmptyText(empty);
+    return {};
+}
+
+// Fills box with what the comparison shows of one list, as one model reset, and counts it in
+// its footer.
+void showMatches(ListBox& box, const FunctionComparison& functions, FunctionSide side, const FunctionFilters& filters,
+                 bool keepCase)
+{
+    ShownNames shown = functions.show(side, filters);
+    const LineList& list = functions.list(side);
+    RowMarks marks{&functions.missingMarks(side), filters.query.words};
+    if (shown.whole)
+        box.names()->showAll(list, keepCase, std::move(marks));
+    else
+        box.names()->showIndices(list, std::move(shown.indices), keepCase, std::move(marks));
+    box.setFooterText(countText(shown.shown, shown.held, shown.missing));
+    box.setEmptyText(emptyText(shown.empty));
 }
 
 }  // namespace
-
-PreparedReferenceData prepareReferenceData(const std::filesystem::path& directory)
-{
-    PreparedReferenceData data{loadReferenceData(directory), {}, {}, {}};
-    try {
-        data.ncadSorted = sortedNames(data.loaded.ncadtxtSL);
-        data.missing = findMissingNames(data.ncadSorted, data.loaded.bcadtxtSL);
-    } catch (...) {
-        data.failure = std::current_exception();
-    }
-    return data;
-}
 
 TForm73::TForm73(std::filesystem::path referenceDirectory, QWidget* parent)
     : TForm73(std::move(referenceDirectory), std::future<PreparedReferenceData>(), parent)
@@ -175,8 +154,7 @@ void TForm73::FormCreate()
     ncadSortedSL = std::move(prepared.ncadSorted);
     constantTable_ = ConstantTable(vantrelSL);
     typeOrder_ = sortedIndices(constantTable_.typeNames());
-    ncadMissing_ = marksOf(std::move(prepared.missing.first));
-    bcadMissing_ = marksOf(std::move(prepared.missing.second));
+    functions_ = FunctionComparison(ncadSortedSL, bcadtxtSL, std::move(prepared.missing));
 }
 
 void TForm73::FormShow()
@@ -200,24 +178,15 @@ void TForm73::FormDestroy()
     typeOrder_.clear();
     filterMatches_.clear();
     vantrelSL.clear();
+    functions_ = FunctionComparison();
     ncadSortedSL.clear();
-    ncadMissing_ = {};
-    bcadMissing_ = {};
 }
 
 void TForm73::makeVantrelList()
 {
     // The types are sorted once, in FormCreate; the filter only picks from that order.
     TypeMatches found = constantTable_.filter(textOf(Edit1->text()));
-    std::vector<bool> kept(constantTable_.typeNames().size());
-    for (const std::uint32_t type : found.types)
-        kept[type] = true;
-    std::vector<std::uint32_t> rows;
-    rows.reserve(found.types.size());
-    for (const std::uint32_t type : typeOrder_)
-        if (kept[type])
-            rows.push_back(type);
-    ListBox1->names()->showIndices(constantTable_.typeNames(), std::move(rows), true);
+    ListBox1->names()->showIndices(constantTable_.typeNames(), typesInOrder(typeOrder_, found.types), true);
     filterMatches_ = std::move(found.constants);
     if (ListBox1->names()->rowCount() > 0)
         ListBox1->selectRow(0);
@@ -230,7 +199,7 @@ void TForm73::ListBox1Click()
     // and holding the lines before a bad value when one is raised.
     std::vector<ConstantMemo::Line> lines;
     const auto show = qScopeGuard([&] { Memo1->showListing(lines); });
-    if (vantrelSL.size() <= 2 || ListBox1->selectedRow() < 0)
+    if (!mayHoldTypeBlocks(vantrelSL) || ListBox1->selectedRow() < 0)
         return;
 
     for (const std::uint32_t c : constantTable_.listing(textOf(ListBox1->selectedText()))) {
@@ -246,11 +215,10 @@ void TForm73::Edit2Change()
     // The rows are what changes; the frames and scroll bars repaint themselves only when
     // their own state changes.
     const RepaintSuspended suspended(ListBox2->viewport(), ListBox3->viewport());
-    const Query query = makeQuery(textOf(Edit2->text()));
+    const FunctionFilters filters{makeQuery(textOf(Edit2->text())), CheckBox2->isChecked()};
     const bool keepCase = CheckBox1->isChecked();
-    const bool onlyMissing = CheckBox2->isChecked();
-    showMatches(*ListBox3, bcadtxtSL, bcadMissing_, query, keepCase, onlyMissing);
-    showMatches(*ListBox2, ncadSortedSL, ncadMissing_, query, keepCase, onlyMissing);
+    showMatches(*ListBox3, functions_, FunctionSide::bricsCad, filters, keepCase);
+    showMatches(*ListBox2, functions_, FunctionSide::nanoCad, filters, keepCase);
 }
 
 void TForm73::CheckBox1Click()

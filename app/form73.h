@@ -7,27 +7,26 @@
 // in an error box, and a copy of the nanoCAD names is sorted once (sortedNames) for ListBox2.
 // The first show runs FormShow: makeVantrelList (which ends in ListBox1Click), Edit2Change.
 // Afterwards
-//   Edit1 text changed      -> makeVantrelList: constantTable_.filter(Edit1 text), kept types in
-//                              sorted order -> ListBox1, entry 0 selected, then ListBox1Click;
+//   Edit1 text changed      -> makeVantrelList: constantTable_.filter(Edit1 text), typesInOrder
+//                              -> ListBox1, entry 0 selected, then ListBox1Click;
 //   ListBox1 selection      -> ListBox1Click: constantTable_.listing(type) -> Memo1, the lines the
 //                              filter matched highlighted, each with its hexadecimal form;
 //   ListBox1 double click   -> ListBox1DblClick: the selected type's name -> clipboard;
 //   Memo1 double click, or Ctrl+C with no selection -> the constant's name -> clipboard;
-//   Edit2 text changed      -> Edit2Change: makeQuery, matchingIndices over bcadtxtSL -> ListBox3,
-//                              over the sorted nanoCAD copy -> ListBox2 (indices only; each row's
-//                              text is made when it is painted);
+//   Edit2 text changed      -> Edit2Change: makeQuery and CheckBox2 as the filters of functions_
+//                              (FunctionComparison::show), bcadtxtSL -> ListBox3, the sorted
+//                              nanoCAD copy -> ListBox2 (indices only; each row's text is made
+//                              when it is painted), and the counts under each;
 //   CheckBox1 toggled       -> CheckBox1Click -> Edit2Change;
 //   CheckBox2 toggled       -> CheckBox2Click -> Edit2Change (also Ctrl+D, the lists' menus);
 //   ListBox2/3 double click -> ListBox2DblClick/ListBox3DblClick: the selected text -> clipboard,
 //                              then confirmCopy (Enter and Ctrl+C in the list run the same).
 // The program's main starts that reading, sorting and marking on a thread of its own before
-// Qt starts (prepareReferenceData), and FormCreate takes the result; a window made with a
-// directory alone does it all in FormCreate.
-// FormCreate also marks, once, every name the other list lacks (findMissingNames); Edit2Change
-// hands the marks and the query's words to the lists, which paint them, and keeps only the
-// marked names while CheckBox2 ("Missing only") is ticked. Each list's footer counts the
-// names shown, held and missing. The keys that move between the search box, the lists and
-// the clipboard live in form73_keys.cpp.
+// Qt starts (the core's prepareReferenceData, which also marks, once, every name the other
+// list lacks), and FormCreate takes the result; a window made with a directory alone does it
+// all in FormCreate. Edit2Change hands the marks and the query's words to the lists, which
+// paint them. The keys that move between the search box, the lists and the clipboard live
+// in form73_keys.cpp.
 // Handlers only read control texts, call the core and write control contents. An error that
 // escapes one is shown by the error box (error_box.h) and the handler is abandoned.
 // Destroying the window runs FormDestroy, which frees the three lists.
@@ -41,9 +40,8 @@
 #include <QWidget>
 
 #include "vantrel/constants.h"
+#include "vantrel/function_comparison.h"
 #include "vantrel/line_list.h"
-#include "vantrel/missing_names.h"
-#include "vantrel/reference_data.h"
 
 class QAction;
 class QCheckBox;
@@ -60,28 +58,6 @@ class CopyNotice;
 class CueLineEdit;
 class ListBox;
 
-// Which entries of one function list the other system lacks: a mark per entry, and the
-// marked entries' indices in list order.
-struct MissingMarks {
-    std::vector<bool> marks;
-    std::vector<std::uint32_t> indices;
-};
-
-// What FormCreate needs from the reference files before it can fill the lists: the files
-// read, the nanoCAD names sorted, and the names each function list lacks. Plain data, so it
-// can be made on another thread while the application starts:
-//   auto prepared = std::async(std::launch::async, prepareReferenceData, directory);
-//   TForm73 window(directory, std::move(prepared));
-// An error in sorting or marking is kept in `failure`, so that FormCreate still shows the
-// load messages first, as it does when it prepares the data itself.
-struct PreparedReferenceData {
-    ReferenceData loaded;
-    LineList ncadSorted;
-    MissingNames missing;
-    std::exception_ptr failure;
-};
-PreparedReferenceData prepareReferenceData(const std::filesystem::path& directory);
-
 class TForm73 : public QWidget {
     Q_OBJECT
 
@@ -89,8 +65,9 @@ public:
     // Loads the reference files from referenceDirectory (the program passes the directory
     // holding the executable).
     explicit TForm73(std::filesystem::path referenceDirectory, QWidget* parent = nullptr);
-    // The same, with the data being prepared already (the program's start): FormCreate takes
-    // it from prepared, or the exception its preparation ended with.
+    // The same, with the data being prepared already (the program's start, the core's
+    // prepareReferenceData): FormCreate takes it from prepared, or the exception its
+    // preparation ended with.
     TForm73(std::filesystem::path referenceDirectory, std::future<PreparedReferenceData> prepared,
             QWidget* parent = nullptr);
     ~TForm73() override;
@@ -178,9 +155,8 @@ private:
     ConstantTable constantTable_;
     std::vector<std::uint32_t> typeOrder_;
     std::vector<std::uint32_t> filterMatches_;
-    // The names of ncadSortedSL the BricsCAD list lacks, and of bcadtxtSL the nanoCAD one lacks.
-    MissingMarks ncadMissing_;
-    MissingMarks bcadMissing_;
+    // ncadSortedSL and bcadtxtSL compared: the names each lacks, and what Edit2Change shows.
+    FunctionComparison functions_;
 };
 
 }  // namespace vantrel::app

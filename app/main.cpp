@@ -52,9 +52,9 @@ int main(int argc, char* argv[])
     // its lists. Reading needs nothing from Qt: the code page and collation come from the
     // environment. Without a thread to be had, the window does the same work itself.
     const std::filesystem::path directory = vantrel::platform::executableDirectory();
-    std::future<vantrel::app::PreparedReferenceData> prepared;
+    std::future<vantrel::PreparedReferenceData> prepared;
     try {
-        prepared = std::async(std::launch::async, vantrel::app::prepareReferenceData, directory);
+        prepared = std::async(std::launch::async, [directory] { return vantrel::prepareReferenceData(directory); });
     } catch (const std::system_error&) {
     }
 

@@ -29,23 +29,11 @@ void NameListModel::showIndices(const LineList& list, std::vector<std::uint32_t>
     endResetModel();
 }
 
-void NameListModel::showNames(LineList names)
-{
-    beginResetModel();
-    owned_ = std::move(names);
-    list_ = &owned_;
-    indices_.reset();
-    keepCase_ = true;
-    marks_ = {};
-    endResetModel();
-}
-
 void NameListModel::clear()
 {
     beginResetModel();
     list_ = nullptr;
     indices_.reset();
-    owned_.clear();
     marks_ = {};
     endResetModel();
 }

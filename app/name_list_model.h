@@ -1,8 +1,8 @@
 #pragma once
 // The rows of a name list: a view over a core line list, made for lists of a million names.
-// The model holds the list (borrowed, or its own copy), which of its entries to show (all of
-// them, or ascending indices from the core's search), whether to keep their case, and how
-// the rows are marked: which entries the other system lacks and the query's words. It never
+// The model borrows the list and holds which of its entries to show (all of them, or
+// ascending indices from the core's search), whether to keep their case, and how the rows
+// are marked: which entries the other system lacks and the query's words. It never
 // copies names: a row's text (displayForm of the entry) and marks are made in data(), so
 // only the rows a view paints cost anything. Every change is one model reset.
 //
@@ -39,8 +39,6 @@ public:
     void showAll(const LineList& list, bool keepCase, RowMarks marks = {});
     // The entries of list at indices, in that order. Same lifetime rule.
     void showIndices(const LineList& list, std::vector<std::uint32_t> indices, bool keepCase, RowMarks marks = {});
-    // The model's own copy of names, shown as stored.
-    void showNames(LineList names);
     // No rows.
     void clear();
 
@@ -57,7 +55,6 @@ private:
     std::size_t entryIndex(int row) const noexcept;
     TextView entry(int row) const noexcept;
 
-    LineList owned_;
     const LineList* list_ = nullptr;
     std::optional<std::vector<std::uint32_t>> indices_;  // nothing: every entry
     bool keepCase_ = true;

@@ -14,6 +14,8 @@
 //     number of breaks (plus one for an unterminated last line), and joined with "\n" they
 //     give the text with every break made "\n" (the final break optional); cutting in place
 //     gives the same list.
+// Every decoding path the processor runs is checked (detail::decodePaths()), so the scalar
+// loops run whole on an AVX2 machine too.
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
@@ -26,6 +28,7 @@
 
 #include "fuzz_input.h"
 #include "vantrel/decoding.h"
+#include "vantrel/detail/decoding_paths.h"
 #include "vantrel/error.h"
 
 namespace {
@@ -81,9 +84,10 @@ bool startsWith(std::string_view bytes, std::string_view mark)
     return bytes.substr(0, mark.size()) == mark;
 }
 
-void checkLines(const Text& text)
+void checkLines(const Text& text, const vantrel::detail::DecodePath& path)
 {
     const vantrel::LineList lines = vantrel::splitLines(text);
+    check(path.splitLinesInPlace(Text(text)) == lines, "a path's lines differ", path.name);
     Text normalised;
     std::size_t breaks = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -116,18 +120,11 @@ void checkLines(const Text& text)
     check(vantrel::splitLinesInPlace(Text(text)) == lines, "splitLinesInPlace differs from splitLines", escaped(text));
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+void checkPath(std::string_view bytes, const char* codePage, const vantrel::detail::DecodePath& path)
 {
-    if (size == 0)
-        return 0;
-    const char* const codePage = codePages[data[0] % codePages.size()];
-    const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-
     std::optional<Text> decoded;
     try {
-        decoded = vantrel::decodeText(bytes, codePage);
+        decoded = path.decodeText(bytes, codePage);
     } catch (const vantrel::Error& e) {
         check(e.message() == vantrel::decodingError().message(), "unexpected error message", escaped(e.message()));
     }
@@ -161,7 +158,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (decoded) {
         check(decoded->find(u'\0') == Text::npos, "decoded text holds U+0000", escaped(*decoded));
-        checkLines(*decoded);
+        checkLines(*decoded, path);
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const char* const codePage = codePages[data[0] % codePages.size()];
+    const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+    for (const vantrel::detail::DecodePath& path : vantrel::detail::decodePaths())
+        if (path.available)
+            checkPath(bytes, codePage, path);
     return 0;
 }

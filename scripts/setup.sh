@@ -10,7 +10,7 @@ packages=(
   fonts-noto-cjk fonts-wine
   locales
   xvfb xauth xdotool xclip imagemagick python3
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format-14
   hyperfine fzf
   "$@"
 )

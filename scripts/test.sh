@@ -13,6 +13,9 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 jobs="$(nproc)"
 
+# The format check (scripts/format-check.sh) joins here once the tree has been formatted
+# with .clang-format in a commit of its own.
+
 echo "== default build and tests"
 cmake --preset default
 cmake --build --preset default -j "$jobs"

@@ -13,6 +13,16 @@ namespace fs = std::filesystem;
 
 const Text kDecodingMessage = u"Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません";
 
+Text openMessage(const std::filesystem::path& path, TextView reason)
+{
+#if defined(_WIN32)
+    const Text shown(reinterpret_cast<const char16_t*>(path.c_str()));
+#else
+    const Text shown = fromUtf8(path.string());
+#endif
+    return u"ファイル " + shown + u" は開けません。 " + Text(reason) + u" ";
+}
+
 TempDir::TempDir()
 {
     // create_directory reports whether it made the directory, so a name already taken is

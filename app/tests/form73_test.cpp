@@ -74,8 +74,8 @@ TEST_F(FirstShow, DataPreparedOnAnotherThreadFillsTheSameWindow)
         std::vector<QStringList> seen;
         for (const bool prepared : {false, true}) {
             errors_.clear();
-            const auto form = prepared ? std::make_unique<TForm73>(directory, std::async(std::launch::async,
-                                                                                         prepareReferenceData, directory))
+            const auto prepare = [directory] { return prepareReferenceData(directory); };
+            const auto form = prepared ? std::make_unique<TForm73>(directory, std::async(std::launch::async, prepare))
                                        : std::make_unique<TForm73>(directory);
             form->show();
             seen.push_back(QStringList() << rowsOf(*form->ListBox1) << form->Memo1->toPlainText()

@@ -93,18 +93,6 @@ TEST(NameListModel, RowsAnswerTheirMarksThroughTheRoles)
     EXPECT_TRUE(unmarked.data(unmarked.index(0), MatchSpansRole).value<TextSpans>().isEmpty());
 }
 
-TEST(NameListModel, OwnCopyIsShownAsStoredAndOutlivesTheSource)
-{
-    NameListModel model;
-    {
-        LineList names{u"AcColor", u"acBoolean"};
-        model.showNames(names);
-    }
-    EXPECT_EQ(rows(model), QStringList({u"AcColor"_s, u"acBoolean"_s}));
-    model.clear();
-    EXPECT_EQ(model.rowCount(), 0);
-}
-
 TEST(NameListModel, AnswersOnlyTheDisplayRoleOfExistingRows)
 {
     NameListModel model;
@@ -123,9 +111,8 @@ TEST(NameListModel, EveryChangeIsOneResetAndNoRowInsertions)
     QSignalSpy removals(&model, &QAbstractItemModel::rowsRemoved);
     model.showAll(kList, false);
     model.showIndices(kList, {0, 1}, true);
-    model.showNames(LineList{u"A"});
     model.clear();
-    EXPECT_EQ(resets.count(), 4);
+    EXPECT_EQ(resets.count(), 3);
     EXPECT_EQ(inserts.count(), 0);
     EXPECT_EQ(removals.count(), 0);
 }

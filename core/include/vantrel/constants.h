@@ -12,8 +12,8 @@
 // that has a next line (its type name line); its constants are the lines holding "=" from
 // the line after the type name line up to the first blank line, so a block not closed by a
 // blank line runs on into the next (whose type name line then reads as a constant). A file
-// of fewer than 3 lines holds no block. The listed types are the blocks whose type name
-// line holds "=", named by the trimmed text before it.
+// of fewer than 3 lines holds no block (mayHoldTypeBlocks). The listed types are the blocks
+// whose type name line holds "=", named by the trimmed text before it.
 //
 // typeNames(lines, filter): the listed types' names in file order. The filter (ASCII upper-
 // cased here, not trimmed) must occur in the ASCII upper-cased untrimmed name, or be empty.
@@ -44,6 +44,13 @@
 //   parseInteger(u"$1FFFFFFFF") throws "'$1FFFFFFFF' は整数ではありません"
 //
 // decimalText(-1) == u"-1";  hexText(-1) == u"$FFFFFFFF";  hexText(10) == u"$0000000A"
+//
+// typesInOrder(order, kept): the type list's rows, the kept types (ascending, as
+// TypeMatches::types holds them) in the order the list is sorted in once (order: every type
+// once, sortedIndices of typeNames()), so that a filter never sorts.
+//   typesInOrder({2, 0, 1}, {0, 2}) == {2, 0}
+//
+// The table lives in core/src/constants/constant_table.cpp, the integers in integer_text.cpp.
 
 #include <cstdint>
 #include <memory>
@@ -54,6 +61,13 @@
 #include "vantrel/text.h"
 
 namespace vantrel {
+
+// Whether the constants file has lines enough for a block: a header, a type name line and
+// one more. With fewer, no type is listed and no constant is shown.
+inline bool mayHoldTypeBlocks(const LineList& vantrelSL) noexcept
+{
+    return vantrelSL.size() >= 3;
+}
 
 std::int32_t parseInteger(TextView text);
 std::optional<std::int32_t> readInteger(TextView text) noexcept;
@@ -119,6 +133,8 @@ private:
     LineList upperRawTypeNames_;   // untrimmed and ASCII upper-cased, one a listed type
     std::vector<std::uint32_t> typeBlocks_;  // the block of each listed type
 };
+
+std::vector<std::uint32_t> typesInOrder(const std::vector<std::uint32_t>& order, const std::vector<std::uint32_t>& kept);
 
 LineList typeNames(const LineList& vantrelSL, TextView filter);
 void constantListing(const LineList& vantrelSL, TextView typeName, LineList& out);

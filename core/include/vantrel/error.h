@@ -2,6 +2,7 @@
 // The one error type of the core. Every failure a user can meet (a file that cannot be
 // opened or decoded, a constant value that is not an integer) is a vantrel::Error whose
 // message is the text the window shows.
+// Lives in core/src/text/error.cpp.
 //
 //   notAnIntegerError(u"$FFFFFFFFF").message() == u"'$FFFFFFFFF' は整数ではありません"
 //   what() gives the same message in UTF-8.

@@ -1,5 +1,6 @@
 #pragma once
 // The AND search of the function-name lists.
+// Lives in core/src/functions/: function_search.cpp, the plan and one source per scan path.
 //
 // The query's words are the edit text's runs of code units above U+0020, each upperText'ed:
 // any run of blanks (spaces, tabs, line breaks, other controls) separates two words, and no

@@ -1,5 +1,7 @@
 #pragma once
 // Text helpers over UTF-16 code units. Positions are 1-based; 0 means "not found".
+// Lives in core/src/text/text.cpp; toUtf8 and fromUtf8 are the platform's (ICU or Win32),
+// in core/src/platform/.
 //
 //   findText(u"AB", u"XXABAB")   == 3      first occurrence, exact code units
 //   findText(u"", u"ABC")        == 0      an empty searched-for text is never found
@@ -18,6 +20,12 @@ namespace vantrel {
 
 using Text = std::u16string;
 using TextView = std::u16string_view;
+
+// One code unit upper-cased as upperText does: a..z to A..Z, every other unit kept.
+constexpr char16_t upperAscii(char16_t c) noexcept
+{
+    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
+}
 
 std::size_t findText(TextView subText, TextView text) noexcept;
 TextView trimView(TextView text) noexcept;

@@ -6,6 +6,10 @@
 //   DirectorySnapshot::of(dir.path())     every entry's bytes, type, permissions and modification time
 //   EXPECT_VANTREL_ERROR(f(), u"...")     f() throws a vantrel::Error with exactly that message
 //   kDecodingMessage                      the message of decodingError()
+//   INSTANTIATE_TEST_SUITE_P(Rows, Suite, ::testing::ValuesIn(rows), RowName())
+//                                         each test is named by its row's `name`
+//   openMessage(path, u"Permission denied")  the message of a file that cannot be opened:
+//                                         u"ファイル /tmp/x/a.txt は開けません。 Permission denied "
 //
 // POSIX systems only:
 //   runInChild([] { return std::string("x"); }) == "x"   the function runs in a forked child;
@@ -39,6 +43,19 @@
 namespace vantrel::test {
 
 extern const Text kDecodingMessage;
+
+// The name generator of a table of rows, each with a `name` (letters, digits and '_'), so
+// that a failure names its row.
+struct RowName {
+    template <typename Row>
+    std::string operator()(const ::testing::TestParamInfo<Row>& row) const
+    {
+        return row.param.name;
+    }
+};
+
+// "ファイル %s は開けません。 %s ": path as the system writes it, then the system's reason.
+Text openMessage(const std::filesystem::path& path, TextView reason);
 
 class TempDir {
 public:

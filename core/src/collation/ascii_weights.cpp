@@ -1,4 +1,4 @@
-#include "ascii_weights.h"
+#include "collation/ascii_weights.h"
 
 #include <unicode/ucoleitr.h>
 #include <unicode/uset.h>

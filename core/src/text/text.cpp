@@ -30,8 +30,7 @@ Text upperText(TextView text)
 {
     Text out(text);
     for (char16_t& c : out)
-        if (c >= u'a' && c <= u'z')
-            c = static_cast<char16_t>(c - (u'a' - u'A'));
+        c = upperAscii(c);
     return out;
 }
 

@@ -26,10 +26,7 @@ namespace fs = std::filesystem;
 using test::runInChild;
 using test::TempDir;
 
-Text openMessage(const fs::path& path, TextView reason)
-{
-    return u"ファイル " + fromUtf8(path.string()) + u" は開けません。 " + Text(reason) + u" ";
-}
+using test::openMessage;
 
 TEST(ExecutableDirectory, IsTheTestBinarysDirectoryFromAnyWorkingDirectory)
 {

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <limits>
+#include <string>
 #include <vector>
 
+#include "vantrel/collation.h"
 #include "vantrel/error.h"
+#include "vantrel/test_support.h"
 
 namespace vantrel {
 namespace {
@@ -14,108 +18,126 @@ namespace {
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
-TEST(ParseInteger, AcceptsTheseForms)
+struct AcceptRow {
+    const char* name;
+    TextView text;
+    std::int32_t expected;
+};
+
+void PrintTo(const AcceptRow& row, std::ostream* out)
 {
-    struct Case {
-        const char* name;
-        TextView text;
-        std::int32_t expected;
-    };
-    const Case cases[] = {
-        {"dec", u"123", 123},
-        {"zero", u"0", 0},
-        {"negZero", u"-0", 0},
-        {"plusDec", u"+42", 42},
-        {"negDec", u"-7", -7},
-        {"decMax", u"2147483647", kMax},
-        {"decMin", u"-2147483648", kMin},
-        {"decLeadZeros", u"007", 7},
-        {"decManyZeros", u"000000000000000000001", 1},
-        {"leadSpace", u" 1", 1},
-        {"spacesSign", u"   -5", -5},
-        {"dollar", u"$1F", 31},
-        {"dollarLower", u"$ff", 255},
-        {"dollarMixed", u"$aBcD", 0xABCD},
-        {"allF", u"$FFFFFFFF", -1},
-        {"negAllF", u"-$FFFFFFFF", 1},
-        {"highBit", u"$80000000", kMin},
-        {"negHighBit", u"-$80000000", kMin},
-        {"hexMax", u"$7FFFFFFF", kMax},
-        {"negHexMax", u"-$7FFFFFFF", -kMax},
-        {"highNibble8", u"$8FFFFFFF", static_cast<std::int32_t>(0x8FFFFFFFu)},
-        {"x", u"x1F", 31},
-        {"bigX", u"X1f", 31},
-        {"zeroX", u"0x10", 16},
-        {"zeroBigX", u"0X1F", 31},
-        {"zeroXzero", u"0x0", 0},
-        {"plusHex", u"+$10", 16},
-        {"negHex", u"-$10", -16},
-        {"negX", u"-x1", -1},
-        {"spaceHex", u"  $A", 10},
-        {"hexLeadZeros", u"$00000000FF", 255},
-        {"nineZeros", u"$000000000", 0},
-        {"zerosThenEightF", u"0x00000000FFFFFFFF", -1},
-    };
-    for (const auto& c : cases) {
-        try {
-            EXPECT_EQ(parseInteger(c.text), c.expected) << c.name;
-        } catch (const Error& e) {
-            ADD_FAILURE() << c.name << ": " << e.what();
-        }
+    *out << row.name;
+}
+
+class ParseIntegerAccepts : public ::testing::TestWithParam<AcceptRow> {};
+
+TEST_P(ParseIntegerAccepts, ReadsTheValue)
+{
+    try {
+        EXPECT_EQ(parseInteger(GetParam().text), GetParam().expected);
+    } catch (const Error& e) {
+        ADD_FAILURE() << e.what();
     }
 }
 
-TEST(ParseInteger, RefusesWithTheTextAsPassed)
+const AcceptRow kAcceptRows[] = {
+    {"dec", u"123", 123},
+    {"zero", u"0", 0},
+    {"negZero", u"-0", 0},
+    {"plusDec", u"+42", 42},
+    {"negDec", u"-7", -7},
+    {"decMax", u"2147483647", kMax},
+    {"decMin", u"-2147483648", kMin},
+    {"decLeadZeros", u"007", 7},
+    {"decManyZeros", u"000000000000000000001", 1},
+    {"leadSpace", u" 1", 1},
+    {"spacesSign", u"   -5", -5},
+    {"dollar", u"$1F", 31},
+    {"dollarLower", u"$ff", 255},
+    {"dollarMixed", u"$aBcD", 0xABCD},
+    {"allF", u"$FFFFFFFF", -1},
+    {"negAllF", u"-$FFFFFFFF", 1},
+    {"highBit", u"$80000000", kMin},
+    {"negHighBit", u"-$80000000", kMin},
+    {"hexMax", u"$7FFFFFFF", kMax},
+    {"negHexMax", u"-$7FFFFFFF", -kMax},
+    {"highNibble8", u"$8FFFFFFF", static_cast<std::int32_t>(0x8FFFFFFFu)},
+    {"x", u"x1F", 31},
+    {"bigX", u"X1f", 31},
+    {"zeroX", u"0x10", 16},
+    {"zeroBigX", u"0X1F", 31},
+    {"zeroXzero", u"0x0", 0},
+    {"plusHex", u"+$10", 16},
+    {"negHex", u"-$10", -16},
+    {"negX", u"-x1", -1},
+    {"spaceHex", u"  $A", 10},
+    {"hexLeadZeros", u"$00000000FF", 255},
+    {"nineZeros", u"$000000000", 0},
+    {"zerosThenEightF", u"0x00000000FFFFFFFF", -1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, ParseIntegerAccepts, ::testing::ValuesIn(kAcceptRows), test::RowName());
+
+struct RefuseRow {
+    const char* name;
+    TextView text;
+    TextView message;
+};
+
+void PrintTo(const RefuseRow& row, std::ostream* out)
 {
-    struct Case {
-        const char* name;
-        TextView text;
-        TextView message;
-    };
-    const Case cases[] = {
-        {"empty", u"", u"'' は整数ではありません"},
-        {"spaces", u"   ", u"'   ' は整数ではありません"},
-        {"plus", u"+", u"'+' は整数ではありません"},
-        {"minus", u"-", u"'-' は整数ではありません"},
-        {"dollar", u"$", u"'$' は整数ではありません"},
-        {"x", u"x", u"'x' は整数ではありません"},
-        {"zeroX", u"0x", u"'0x' は整数ではありません"},
-        {"zeroBigX", u"0X", u"'0X' は整数ではありません"},
-        {"minusDollar", u"-$", u"'-$' は整数ではありません"},
-        {"trailSpace", u"1 ", u"'1 ' は整数ではありません"},
-        {"innerSpace", u"1 2", u"'1 2' は整数ではありません"},
-        {"signSpace", u"- 1", u"'- 1' は整数ではありません"},
-        {"prefixSpace", u"$ 1", u"'$ 1' は整数ではありません"},
-        {"tab", u"\t1", u"'\t1' は整数ではありません"},
-        {"nbsp", u"\u00A01", u"'\u00A01' は整数ではありません"},
-        {"fullWidth", u"\uFF11\uFF12", u"'\uFF11\uFF12' は整数ではありません"},
-        {"twoSigns", u"--1", u"'--1' は整数ではありません"},
-        {"signAfterPrefix", u"$-1", u"'$-1' は整数ではありません"},
-        {"doublePrefix", u"$$1", u"'$$1' は整数ではありません"},
-        {"zeroDollar", u"0$1", u"'0$1' は整数ではありません"},
-        {"zeroZeroX", u"00x1", u"'00x1' は整数ではありません"},
-        {"letterG", u"$FG", u"'$FG' は整数ではありません"},
-        {"hexNoPrefix", u"FF", u"'FF' は整数ではありません"},
-        {"zerosNoPrefix", u"00000000FF", u"'00000000FF' は整数ではありません"},
-        {"nineSignificant", u"$1FFFFFFFF", u"'$1FFFFFFFF' は整数ではありません"},
-        {"nineF", u"$FFFFFFFFF", u"'$FFFFFFFFF' は整数ではありません"},
-        {"nineAfterZeros", u"0x0000100000000", u"'0x0000100000000' は整数ではありません"},
-        {"decOver", u"2147483648", u"'2147483648' は整数ではありません"},
-        {"decUnder", u"-2147483649", u"'-2147483649' は整数ではありません"},
-        {"decHuge", u"99999999999999999999999", u"'99999999999999999999999' は整数ではありません"},
-        {"semicolon", u"1;", u"'1;' は整数ではありません"},
-        {"comment", u"$1 // x", u"'$1 // x' は整数ではありません"},
-        {"point", u"1.0", u"'1.0' は整数ではありません"},
-    };
-    for (const auto& c : cases) {
-        try {
-            const std::int32_t value = parseInteger(c.text);
-            ADD_FAILURE() << c.name << ": accepted as " << value;
-        } catch (const Error& e) {
-            EXPECT_EQ(e.message(), c.message) << c.name;
-        }
+    *out << row.name;
+}
+
+class ParseIntegerRefuses : public ::testing::TestWithParam<RefuseRow> {};
+
+TEST_P(ParseIntegerRefuses, WithTheTextAsPassed)
+{
+    try {
+        const std::int32_t value = parseInteger(GetParam().text);
+        ADD_FAILURE() << "accepted as " << value;
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), GetParam().message);
     }
 }
+
+const RefuseRow kRefuseRows[] = {
+    {"empty", u"", u"'' は整数ではありません"},
+    {"spaces", u"   ", u"'   ' は整数ではありません"},
+    {"plus", u"+", u"'+' は整数ではありません"},
+    {"minus", u"-", u"'-' は整数ではありません"},
+    {"dollar", u"$", u"'$' は整数ではありません"},
+    {"x", u"x", u"'x' は整数ではありません"},
+    {"zeroX", u"0x", u"'0x' は整数ではありません"},
+    {"zeroBigX", u"0X", u"'0X' は整数ではありません"},
+    {"minusDollar", u"-$", u"'-$' は整数ではありません"},
+    {"trailSpace", u"1 ", u"'1 ' は整数ではありません"},
+    {"innerSpace", u"1 2", u"'1 2' は整数ではありません"},
+    {"signSpace", u"- 1", u"'- 1' は整数ではありません"},
+    {"prefixSpace", u"$ 1", u"'$ 1' は整数ではありません"},
+    {"tab", u"\t1", u"'\t1' は整数ではありません"},
+    {"nbsp", u"\u00A01", u"'\u00A01' は整数ではありません"},
+    {"fullWidth", u"\uFF11\uFF12", u"'\uFF11\uFF12' は整数ではありません"},
+    {"twoSigns", u"--1", u"'--1' は整数ではありません"},
+    {"signAfterPrefix", u"$-1", u"'$-1' は整数ではありません"},
+    {"doublePrefix", u"$$1", u"'$$1' は整数ではありません"},
+    {"zeroDollar", u"0$1", u"'0$1' は整数ではありません"},
+    {"zeroZeroX", u"00x1", u"'00x1' は整数ではありません"},
+    {"letterG", u"$FG", u"'$FG' は整数ではありません"},
+    {"hexNoPrefix", u"FF", u"'FF' は整数ではありません"},
+    {"zerosNoPrefix", u"00000000FF", u"'00000000FF' は整数ではありません"},
+    {"nineSignificant", u"$1FFFFFFFF", u"'$1FFFFFFFF' は整数ではありません"},
+    {"nineF", u"$FFFFFFFFF", u"'$FFFFFFFFF' は整数ではありません"},
+    {"nineAfterZeros", u"0x0000100000000", u"'0x0000100000000' は整数ではありません"},
+    {"decOver", u"2147483648", u"'2147483648' は整数ではありません"},
+    {"decUnder", u"-2147483649", u"'-2147483649' は整数ではありません"},
+    {"decHuge", u"99999999999999999999999", u"'99999999999999999999999' は整数ではありません"},
+    {"semicolon", u"1;", u"'1;' は整数ではありません"},
+    {"comment", u"$1 // x", u"'$1 // x' は整数ではありません"},
+    {"point", u"1.0", u"'1.0' は整数ではありません"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, ParseIntegerRefuses, ::testing::ValuesIn(kRefuseRows), test::RowName());
 
 TEST(ParseInteger, ErrorTextInUtf8)
 {
@@ -435,6 +457,52 @@ TEST(ConstantTable, KeepsValueTextsAndReadsValuesWithoutThrowing)
     }
     EXPECT_EQ(readInteger(u"-$FFFFFFFF"), 1);
     EXPECT_EQ(readInteger(u"1 "), std::nullopt);
+}
+
+// The type list's rows: what a filter keeps, in the order the types were sorted in once.
+struct OrderRow {
+    const char* name;
+    const char16_t* filter;
+    std::vector<Text> rows;
+};
+
+// Test names and failure reports name the row, not its bytes.
+void PrintTo(const OrderRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TypesInOrder : public ::testing::TestWithParam<OrderRow> {};
+
+TEST_P(TypesInOrder, KeepsTheSortedOrder)
+{
+    const ConstantTable table(kFilterFile);
+    const std::vector<std::uint32_t> order = sortedIndices(table.typeNames(), "en_US");
+    EXPECT_EQ(namesOf(table.typeNames(), typesInOrder(order, table.filter(GetParam().filter).types)), GetParam().rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TypesInOrder, ::testing::Values(
+    OrderRow{"emptyFilterListsEveryTypeSorted", u"", {u"AcBroken", u"AcColor", u"AcLineWeight", u"AcObjectState"}},
+    OrderRow{"wordInSeveralTypes", u"by", {u"AcColor", u"AcLineWeight"}},
+    OrderRow{"lastInFileSortsFirst", u"acb", {u"AcBroken", u"AcColor"}},
+    OrderRow{"nothingKept", u"zzz", {}}),
+    test::RowName());
+
+TEST(TypesInOrder, OrderDecidesNotTheKeptIndices)
+{
+    EXPECT_EQ(typesInOrder({2, 0, 1}, {0, 2}), (std::vector<std::uint32_t>{2, 0}));
+    EXPECT_EQ(typesInOrder({1, 0}, {}), (std::vector<std::uint32_t>{}));
+    EXPECT_EQ(typesInOrder({}, {}), (std::vector<std::uint32_t>{}));
+}
+
+TEST(ConstantTable, NeedsThreeLinesForABlock)
+{
+    const LineList two{u"type", u"A = E;"};
+    const LineList three{u"type", u"A = E;", u""};
+    EXPECT_FALSE(mayHoldTypeBlocks(two));
+    EXPECT_TRUE(ConstantTable(two).typeNames().empty());
+    EXPECT_TRUE(mayHoldTypeBlocks(three));
+    EXPECT_EQ(ConstantTable(three).typeNames(), (LineList{u"A"}));
 }
 
 }  // namespace

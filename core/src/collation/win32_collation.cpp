@@ -1,7 +1,8 @@
 // Sorting names on Windows: the system's own order, ignoring case, in the user's locale, as
-// CompareStringEx(NORM_IGNORECASE) gives it. Each name's LCMapStringEx sort key is made once
-// and the keys are compared as byte strings, which orders them as CompareStringEx would; a
-// stable sort keeps names that compare equal in their order.
+// CompareStringEx(NORM_IGNORECASE) gives it, as indices (collation.cpp builds the sorted
+// list from them). Each name's LCMapStringEx sort key is made once and the keys are
+// compared as byte strings, which orders them as CompareStringEx would; a stable sort keeps
+// names that compare equal in their order.
 
 #include <windows.h>
 
@@ -71,38 +72,6 @@ std::vector<std::uint32_t> sortedIndices(const LineList& names, const std::strin
         return std::strcmp(keys.key(a), keys.key(b)) < 0;
     });
     return order;
-}
-
-std::vector<std::uint32_t> sortedIndices(const LineList& names)
-{
-    return sortedIndices(names, platform::collationLocale());
-}
-
-LineList sortedNames(const LineList& names, const std::string& locale)
-{
-    if (names.size() < 2)
-        return names;
-    LineList sorted;
-    sorted.reserve(names.size(), names.buffer().size());
-    for (const std::uint32_t index : sortedIndices(names, locale))
-        sorted.push_back(names[index]);
-    return sorted;
-}
-
-LineList sortedNames(const LineList& names)
-{
-    return sortedNames(names, platform::collationLocale());
-}
-
-void sortNames(LineList& names, const std::string& locale)
-{
-    if (names.size() >= 2)
-        names = sortedNames(names, locale);
-}
-
-void sortNames(LineList& names)
-{
-    sortNames(names, platform::collationLocale());
 }
 
 }  // namespace vantrel

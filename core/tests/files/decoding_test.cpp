@@ -1,11 +1,14 @@
 #include "vantrel/decoding.h"
+#include "vantrel/detail/decoding_paths.h"
 #include "vantrel/error.h"
 #include "vantrel/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vantrel {
 namespace {
@@ -28,6 +31,46 @@ constexpr const char* kShiftJis = "Shift_JIS";
 constexpr const char* kEucJp = "EUC-JP";
 #endif
 
+}  // namespace
+
+namespace detail {
+// Test names and failure reports name the path, not its bytes.
+void PrintTo(const DecodePath& path, std::ostream* out)
+{
+    *out << path.name;
+}
+}  // namespace detail
+
+namespace {
+
+// Every test runs once per decoding path, as decodeText and splitLinesInPlace would run on
+// a processor that picks that path; inside a test those names are the path's. A path this
+// processor cannot run is skipped.
+class DecodePathTest : public ::testing::TestWithParam<detail::DecodePath> {
+protected:
+    void SetUp() override
+    {
+        if (!GetParam().available)
+            GTEST_SKIP() << "this processor does not run the " << GetParam().name << " decoding";
+    }
+    Text decodeText(std::string_view bytes, std::string_view codePage) const
+    {
+        return GetParam().decodeText(bytes, codePage);
+    }
+    LineList splitLinesInPlace(Text&& text) const { return GetParam().splitLinesInPlace(std::move(text)); }
+    LineList splitLines(TextView text) const { return splitLinesInPlace(Text(text)); }
+};
+
+std::string pathName(const ::testing::TestParamInfo<detail::DecodePath>& info)
+{
+    return info.param.name;
+}
+
+class DecodeText : public DecodePathTest {};
+class SplitLines : public DecodePathTest {};
+INSTANTIATE_TEST_SUITE_P(Paths, DecodeText, ::testing::ValuesIn(detail::decodePaths()), pathName);
+INSTANTIATE_TEST_SUITE_P(Paths, SplitLines, ::testing::ValuesIn(detail::decodePaths()), pathName);
+
 struct DecodeCase {
     const char* name;
     std::string_view bytes;
@@ -35,7 +78,7 @@ struct DecodeCase {
     TextView expected;
 };
 
-TEST(DecodeText, Decodes)
+TEST_P(DecodeText, Decodes)
 {
     const DecodeCase cases[] = {
         // byte-order marks
@@ -103,7 +146,7 @@ struct RefuseCase {
     std::string_view bytes;
 };
 
-TEST(DecodeText, RefusesWithTheDecodingError)
+TEST_P(DecodeText, RefusesWithTheDecodingError)
 {
     const RefuseCase cases[] = {
         {"leMarkOneByte", "\xFF\xFE" "A"sv},
@@ -134,7 +177,7 @@ TEST(DecodeText, RefusesWithTheDecodingError)
 
 // The UTF-8 reading works on blocks of bytes: a multi-byte character or a bad byte at any
 // position relative to the blocks is read the same way.
-TEST(DecodeText, Utf8AtEveryAlignment)
+TEST_P(DecodeText, Utf8AtEveryAlignment)
 {
     for (std::size_t k = 0; k <= 17; ++k) {
         const std::string before(k, 'a');
@@ -151,7 +194,7 @@ TEST(DecodeText, Utf8AtEveryAlignment)
 
 // Inputs longer than the decoder's internal chunks, with characters of every length
 // straddling the chunk borders at varying places.
-TEST(DecodeText, LongInputs)
+TEST_P(DecodeText, LongInputs)
 {
     std::string utf8;
     std::string shiftJis;
@@ -185,7 +228,7 @@ struct SplitCase {
     std::vector<Text> expected;
 };
 
-TEST(SplitLines, LineEnds)
+TEST_P(SplitLines, LineEnds)
 {
     const SplitCase cases[] = {
         {"empty", u"", {}},
@@ -215,7 +258,7 @@ TEST(SplitLines, LineEnds)
     }
 }
 
-TEST(SplitLines, ManyLines)
+TEST_P(SplitLines, ManyLines)
 {
     Text text;
     std::vector<Text> expected;
@@ -227,6 +270,21 @@ TEST(SplitLines, ManyLines)
     }
     EXPECT_EQ(splitLines(text).toVector(), expected);
     EXPECT_EQ(splitLinesInPlace(Text(text)), LineList(expected));
+}
+
+// The public calls take the first path the processor runs; every path gives the same.
+TEST(DecodePaths, PublicCallsAgreeWithEveryPath)
+{
+    const std::string bytes = "\xEF\xBB\xBF" + std::string(100, 'a') + "\xC3\xA9\r\n" + std::string(70, 'b') + "\n";
+    const Text expected = decodeText(bytes, "UTF-8");
+    for (const detail::DecodePath& path : detail::decodePaths()) {
+        if (!path.available)
+            continue;
+        EXPECT_EQ(path.decodeText(bytes, "UTF-8"), expected) << path.name;
+        EXPECT_EQ(path.splitLinesInPlace(Text(expected)), splitLinesInPlace(Text(expected))) << path.name;
+    }
+    EXPECT_STREQ(detail::decodePaths().back().name, "scalar");
+    EXPECT_TRUE(detail::decodePaths().back().available);
 }
 
 }  // namespace

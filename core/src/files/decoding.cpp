@@ -6,8 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "cpu_features.h"
 #include "platform/code_page.h"
+#include "platform/cpu_features.h"
+#include "vantrel/detail/decoding_paths.h"
 #include "vantrel/error.h"
 #include "vantrel/platform.h"
 
@@ -56,17 +57,17 @@ VANTREL_TARGET_AVX2 std::size_t widenAsciiAvx2(const char* p, const char* end, c
     }
     return static_cast<std::size_t>(p - start);
 }
-
-const bool kHaveAvx2 = detail::haveAvx2();
 #endif
 
 // Widens ASCII bytes from [p, end) into out while they last, 32 (with AVX2) or eight at a
-// time. Returns how many bytes were taken.
+// time. Returns how many bytes were taken. Every function given kAvx2 runs the AVX2 loops
+// when it is true, the scalar ones alone when it is false (the path table below).
+template <bool kAvx2>
 inline std::size_t widenAscii(const char* p, const char* end, char16_t* out) noexcept
 {
     const char* const start = p;
 #if VANTREL_X86_64
-    if (kHaveAvx2) {
+    if constexpr (kAvx2) {
         const std::size_t wide = widenAsciiAvx2(p, end, out);
         p += wide;
         out += wide;
@@ -92,7 +93,7 @@ inline std::size_t widenAscii(const char* p, const char* end, char16_t* out) noe
 // Strict UTF-8 to UTF-16 of [p, end), refusing overlong forms, encoded surrogates, values
 // above U+10FFFF, truncated sequences and stray continuation bytes. The text goes to
 // sink(units, count) chunk by chunk. Returns false when the bytes are not valid UTF-8.
-template <typename Sink>
+template <bool kAvx2, typename Sink>
 bool decodeUtf8Strict(const char* p, const char* const end, Sink sink)
 {
     // A chunk takes the sequences starting in the next kChunk bytes: at most one unit a
@@ -102,7 +103,7 @@ bool decodeUtf8Strict(const char* p, const char* const end, Sink sink)
         const char* const limit = end - p > static_cast<std::ptrdiff_t>(kChunk) ? p + kChunk : end;
         char16_t* out = chunk;
         while (p < limit) {
-            const std::size_t ascii = widenAscii(p, limit, out);
+            const std::size_t ascii = widenAscii<kAvx2>(p, limit, out);
             p += ascii;
             out += ascii;
             if (p == limit)
@@ -155,6 +156,7 @@ bool decodeUtf8Strict(const char* p, const char* const end, Sink sink)
 
 // Strict UTF-8 of the whole input, cut at the first U+0000. Returns false when the
 // bytes are not valid UTF-8 anywhere, also after a U+0000.
+template <bool kAvx2>
 bool tryStrictUtf8(std::string_view bytes, Text& text)
 {
     const char* const begin = bytes.data();
@@ -166,7 +168,7 @@ bool tryStrictUtf8(std::string_view bytes, Text& text)
     reserveForWriting(text, static_cast<std::size_t>(cut - begin));
     const auto append = [&text](const char16_t* units, std::size_t count) { text.append(units, count); };
     const auto discard = [](const char16_t*, std::size_t) {};
-    return decodeUtf8Strict(begin, cut, append) && decodeUtf8Strict(cut, end, discard);
+    return decodeUtf8Strict<kAvx2>(begin, cut, append) && decodeUtf8Strict<kAvx2>(cut, end, discard);
 }
 
 Text utf16Text(std::string_view bytes, bool littleEndian)
@@ -193,12 +195,13 @@ Text utf16Text(std::string_view bytes, bool littleEndian)
     return text;
 }
 
+template <bool kAvx2>
 Text ansiText(std::string_view bytes, std::string_view codePage)
 {
     const platform::CodePageDecoder decoder(codePage);
 
     Text text;
-    if (decoder.isUtf8() && tryStrictUtf8(bytes, text))
+    if (decoder.isUtf8() && tryStrictUtf8<kAvx2>(bytes, text))
         return text;  // valid UTF-8 reads the same with or without substitution
 
     reserveForWriting(text, bytes.size());
@@ -206,7 +209,7 @@ Text ansiText(std::string_view bytes, std::string_view codePage)
     if (decoder.readsAsciiAsItself()) {
         char16_t chunk[kChunk];
         for (;;) {
-            const std::size_t count = widenAscii(rest.data(), rest.data() + std::min(kChunk, rest.size()), chunk);
+            const std::size_t count = widenAscii<kAvx2>(rest.data(), rest.data() + std::min(kChunk, rest.size()), chunk);
             text.append(chunk, count);
             rest.remove_prefix(count);
             if (count < kChunk)
@@ -224,14 +227,13 @@ bool startsWith(std::string_view bytes, std::string_view mark) noexcept
     return bytes.substr(0, mark.size()) == mark;
 }
 
-}  // namespace
-
-Text decodeText(std::string_view bytes, std::string_view ansiCodePage)
+template <bool kAvx2>
+Text decodeTextBy(std::string_view bytes, std::string_view ansiCodePage)
 {
     using namespace std::string_view_literals;
     if (startsWith(bytes, "\xEF\xBB\xBF"sv)) {
         Text text;
-        if (!tryStrictUtf8(bytes.substr(3), text))
+        if (!tryStrictUtf8<kAvx2>(bytes.substr(3), text))
             throw decodingError();
         return text;
     }
@@ -239,10 +241,8 @@ Text decodeText(std::string_view bytes, std::string_view ansiCodePage)
         return utf16Text(bytes.substr(2), true);
     if (startsWith(bytes, "\xFE\xFF"sv))
         return utf16Text(bytes.substr(2), false);
-    return ansiText(bytes, ansiCodePage);
+    return ansiText<kAvx2>(bytes, ansiCodePage);
 }
-
-namespace {
 
 // True when one of the four 16-bit units in x is below U+000E (CR, LF and U+0000 among
 // them). May also answer true for a unit above such a one; never misses one.
@@ -282,6 +282,7 @@ VANTREL_TARGET_AVX2 std::size_t moveToBreakAvx2(const char16_t* src, std::size_t
 // CR LF, CR or LF becomes one U+0000, a last line without a break gets one. A U+0000 inside
 // a line ends that line (the rest of it is dropped). Pushes where each line starts and
 // returns the length written, at most n + 1.
+template <bool kAvx2>
 std::size_t cutLines(const char16_t* src, std::size_t n, char16_t* out, std::vector<std::uint32_t>& offsets)
 {
     std::size_t i = 0;
@@ -293,7 +294,7 @@ std::size_t cutLines(const char16_t* src, std::size_t n, char16_t* out, std::vec
     while (i < n) {
         if (!dropping) {
 #if VANTREL_X86_64
-            if (kHaveAvx2) {
+            if constexpr (kAvx2) {
                 const std::size_t moved = moveToBreakAvx2(src + i, n - i, out + w, src == out ? i - w : 0);
                 if (moved != 0) {
                     i += moved;
@@ -348,7 +349,44 @@ std::vector<std::uint32_t> offsetsFor(std::size_t size)
     return offsets;
 }
 
+template <bool kAvx2>
+LineList splitLinesInPlaceBy(Text&& text)
+{
+    std::vector<std::uint32_t> offsets = offsetsFor(text.size());
+    // The result is at most one unit longer than the text; that unit is the U+0000 every
+    // string keeps after its end, and it is only ever overwritten with U+0000.
+    const std::size_t length = cutLines<kAvx2>(text.data(), text.size(), text.data(), offsets);
+    text.resize(length);
+    Text buffer = std::move(text);
+    return LineList::fromStorage(std::move(buffer), std::move(offsets));
+}
+
+// The first path the processor runs: the scalar one is last and runs everywhere.
+const detail::DecodePath& bestPath() noexcept
+{
+    static const detail::DecodePath& best = *std::ranges::find_if(detail::decodePaths(), &detail::DecodePath::available);
+    return best;
+}
+
 }  // namespace
+
+std::span<const detail::DecodePath> detail::decodePaths() noexcept
+{
+    static const DecodePath paths[] = {
+#if VANTREL_X86_64
+        {"avx2", detail::haveAvx2(), &decodeTextBy<true>, &splitLinesInPlaceBy<true>},
+#else
+        {"avx2", false, &decodeTextBy<false>, &splitLinesInPlaceBy<false>},
+#endif
+        {"scalar", true, &decodeTextBy<false>, &splitLinesInPlaceBy<false>},
+    };
+    return paths;
+}
+
+Text decodeText(std::string_view bytes, std::string_view ansiCodePage)
+{
+    return bestPath().decodeText(bytes, ansiCodePage);
+}
 
 LineList splitLines(TextView text)
 {
@@ -360,13 +398,7 @@ LineList splitLines(TextView text)
 
 LineList splitLinesInPlace(Text&& text)
 {
-    std::vector<std::uint32_t> offsets = offsetsFor(text.size());
-    // The result is at most one unit longer than the text; that unit is the U+0000 every
-    // string keeps after its end, and it is only ever overwritten with U+0000.
-    const std::size_t length = cutLines(text.data(), text.size(), text.data(), offsets);
-    text.resize(length);
-    Text buffer = std::move(text);
-    return LineList::fromStorage(std::move(buffer), std::move(offsets));
+    return bestPath().splitLinesInPlace(std::move(text));
 }
 
 }  // namespace vantrel

@@ -22,53 +22,17 @@ bool isTypeHeader(TextView line) noexcept
     return line.starts_with(u"type");
 }
 
-// The value of each ASCII hexadecimal digit, -1 for every other ASCII character.
-constexpr auto kHexDigits = [] {
-    std::array<signed char, 128> digits{};
-    digits.fill(-1);
-    for (int d = 0; d < 10; ++d)
-        digits[static_cast<std::size_t>('0' + d)] = static_cast<signed char>(d);
-    for (int d = 0; d < 6; ++d) {
-        digits[static_cast<std::size_t>('A' + d)] = static_cast<signed char>(10 + d);
-        digits[static_cast<std::size_t>('a' + d)] = static_cast<signed char>(10 + d);
-    }
-    return digits;
-}();
-
-int hexDigitValue(char16_t c) noexcept
-{
-    return c < kHexDigits.size() ? kHexDigits[c] : -1;
-}
-
 // Appends text to buffer, ASCII upper-cased, and a U+0000: one line of a LineList's storage.
 void appendUpperLine(Text& buffer, std::vector<std::uint32_t>& offsets, TextView text)
 {
     offsets.push_back(static_cast<std::uint32_t>(buffer.size()));
     for (const char16_t c : text)
-        buffer.push_back(c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c);
+        buffer.push_back(upperAscii(c));
     buffer.push_back(u'\0');
 }
 
 // The searched value of a constant whose value text parseInteger refuses: none of 32 bits.
 constexpr std::int64_t kNotAnInteger = INT64_MIN;
-
-// The filter's words, ASCII upper-cased: cut at every run of code units <= U+0020, so no
-// word is empty or holds a blank.
-std::vector<Text> upperWords(TextView text)
-{
-    std::vector<Text> words;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        while (pos < text.size() && text[pos] <= u' ')
-            ++pos;
-        const std::size_t start = pos;
-        while (pos < text.size() && text[pos] > u' ')
-            ++pos;
-        if (pos > start)
-            words.push_back(upperText(text.substr(start, pos - start)));
-    }
-    return words;
-}
 
 std::vector<std::uint32_t> allIndices(std::size_t count)
 {
@@ -84,31 +48,10 @@ std::uint32_t indexOf(std::size_t size) noexcept
 
 }  // namespace
 
-Text decimalText(std::int32_t value)
-{
-    const std::string ascii = std::to_string(value);
-    return Text(ascii.begin(), ascii.end());
-}
-
-Text hexText(std::int32_t value)
-{
-    constexpr char16_t kDigits[] = u"0123456789ABCDEF";
-    Text out(9, u'$');
-    auto pattern = static_cast<std::uint32_t>(value);
-    for (std::size_t i = 8; i > 0; --i, pattern >>= 4)
-        out[i] = kDigits[pattern & 0xFu];
-    return out;
-}
-
-Text constantLine(TextView name, std::int32_t value)
-{
-    return Text(name) + u" = " + decimalText(value);
-}
-
 ConstantTable::ConstantTable(const LineList& lines)
 {
     const std::size_t count = lines.size();
-    if (count < 3)
+    if (!mayHoldTypeBlocks(lines))
         return;
     // The blocks whose constants run through the current line: every block since the last
     // blank line, more than one when a block runs on into the next.
@@ -215,7 +158,8 @@ std::vector<std::uint32_t> ConstantTable::typesNamed(TextView filter) const
 TypeMatches ConstantTable::filter(TextView filterText) const
 {
     TypeMatches found;
-    const std::vector<Text> words = upperWords(filterText);
+    // The filter's words are cut and upper-cased as the function search's are.
+    const std::vector<Text> words = makeQuery(filterText).words;
     const std::vector<std::uint32_t> byName = words.size() >= 2 ? typesHoldingAll(words) : typesNamed(filterText);
     if (!words.empty()) {
         const SearchIndex& index = searchIndex();
@@ -250,6 +194,19 @@ TypeMatches ConstantTable::filter(TextView filterText) const
     return found;
 }
 
+std::vector<std::uint32_t> typesInOrder(const std::vector<std::uint32_t>& order, const std::vector<std::uint32_t>& kept)
+{
+    std::vector<bool> isKept(order.size());
+    for (const std::uint32_t type : kept)
+        isKept[type] = true;
+    std::vector<std::uint32_t> rows;
+    rows.reserve(kept.size());
+    for (const std::uint32_t type : order)
+        if (isKept[type])
+            rows.push_back(type);
+    return rows;
+}
+
 LineList typeNames(const LineList& vantrelSL, TextView filter)
 {
     const ConstantTable table(vantrelSL);
@@ -264,68 +221,6 @@ void constantListing(const LineList& vantrelSL, TextView typeName, LineList& out
     const ConstantTable table(vantrelSL);
     for (const std::uint32_t c : table.listing(typeName))
         out.push_back(constantLine(table.name(c), table.valueOrThrow(c)));
-}
-
-std::int32_t parseInteger(TextView text)
-{
-    const std::optional<std::int32_t> value = readInteger(text);
-    if (!value)
-        throw notAnIntegerError(text);
-    return *value;
-}
-
-std::optional<std::int32_t> readInteger(TextView text) noexcept
-{
-    std::size_t pos = 0;
-    while (pos < text.size() && text[pos] == u' ')
-        ++pos;
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == u'+' || text[pos] == u'-')) {
-        negative = text[pos] == u'-';
-        ++pos;
-    }
-    const TextView rest = text.substr(pos);
-    if (rest.empty())
-        return std::nullopt;
-
-    std::size_t hexPrefix = 0;
-    if (rest[0] == u'$' || rest[0] == u'x' || rest[0] == u'X')
-        hexPrefix = 1;
-    else if (rest.size() >= 2 && rest[0] == u'0' && (rest[1] == u'x' || rest[1] == u'X'))
-        hexPrefix = 2;
-
-    if (hexPrefix != 0) {
-        const TextView digits = rest.substr(hexPrefix);
-        if (digits.empty())
-            return std::nullopt;
-        std::uint32_t pattern = 0;
-        for (const char16_t c : digits) {
-            const int d = hexDigitValue(c);
-            // Leading zeros keep the pattern at 0, so only significant digits count
-            // towards the limit of eight.
-            if (d < 0 || pattern > 0x0FFFFFFFu)
-                return std::nullopt;
-            pattern = pattern * 16u + static_cast<std::uint32_t>(d);
-        }
-        // The pattern is a 32-bit value; "-" negates it in two's complement with no
-        // range check, so "-$FFFFFFFF" is 1 and "-$80000000" stays the lowest value.
-        if (negative)
-            pattern = 0u - pattern;
-        return static_cast<std::int32_t>(pattern);
-    }
-
-    // Decimal: the magnitude may reach 2147483648 only for a negative value.
-    const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
-    std::uint64_t magnitude = 0;
-    for (const char16_t c : rest) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        magnitude = magnitude * 10u + static_cast<std::uint64_t>(c - u'0');
-        if (magnitude > limit)
-            return std::nullopt;
-    }
-    const std::int64_t value = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
-    return static_cast<std::int32_t>(value);
 }
 
 }  // namespace vantrel

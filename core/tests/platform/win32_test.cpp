@@ -42,7 +42,7 @@ Text openMessage(const fs::path& path, DWORD error)
     while (!reason.empty() && (reason.back() == u'\r' || reason.back() == u'\n' || reason.back() == u' '))
         reason.pop_back();
     EXPECT_FALSE(reason.empty());
-    return u"ファイル " + platform::pathText(path) + u" は開けません。 " + reason + u" ";
+    return test::openMessage(path, reason);
 }
 
 // A handle of this process on the file, as another program would hold it.

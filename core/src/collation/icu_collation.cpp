@@ -1,3 +1,6 @@
+// Sorting by ICU's collation: the order of the names by their sort keys, made from a table of
+// the ASCII characters' weights where the collator allows it (ascii_weights.h), else by ICU.
+
 #include "vantrel/collation.h"
 
 #include <unicode/ucol.h>
@@ -13,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "ascii_weights.h"
+#include "collation/ascii_weights.h"
 #include "vantrel/platform.h"
 
 namespace vantrel {
@@ -235,56 +238,6 @@ std::vector<std::uint32_t> sortedIndices(const LineList& names, const std::strin
         return asTheyAre;
     }
     return sortedOrder(names, collator.get());
-}
-
-std::vector<std::uint32_t> sortedIndices(const LineList& names)
-{
-    return sortedIndices(names, platform::collationLocale());
-}
-
-LineList sortedNames(const LineList& names, const std::string& locale)
-{
-    const std::size_t count = names.size();
-    if (count < 2)
-        return names;
-    const std::vector<std::uint32_t> order = sortedIndices(names, locale);
-
-    // The sorted list is the same storage with its lines in the new order, built from the
-    // order alone (the sort's working buffers are gone by now).
-    const TextView storage = names.buffer();
-    Text buffer;
-    buffer.reserve(storage.size());
-    platform::adviseLargeBuffer(buffer.data(), storage.size() * sizeof(char16_t));
-    buffer.resize(storage.size());
-    std::vector<std::uint32_t> offsets;
-    offsets.reserve(count);
-    std::size_t at = 0;
-    for (const std::uint32_t index : order) {
-        const std::size_t begin = names.offset(index);
-        const std::size_t end = index + 1 < count ? names.offset(index + 1) : storage.size();
-        offsets.push_back(static_cast<std::uint32_t>(at));
-        std::memcpy(buffer.data() + at, storage.data() + begin, (end - begin) * sizeof(char16_t));
-        at += end - begin;
-    }
-    return LineList::fromStorage(std::move(buffer), std::move(offsets));
-}
-
-LineList sortedNames(const LineList& names)
-{
-    return sortedNames(names, platform::collationLocale());
-}
-
-void sortNames(LineList& names, const std::string& locale)
-{
-    if (names.size() < 2)
-        return;
-    LineList sorted = sortedNames(names, locale);
-    names = std::move(sorted);
-}
-
-void sortNames(LineList& names)
-{
-    sortNames(names, platform::collationLocale());
 }
 
 }  // namespace vantrel

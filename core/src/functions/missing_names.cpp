@@ -8,14 +8,11 @@
 #include <memory>
 #include <new>
 
+#include "platform/cpu_features.h"
+
 namespace vantrel {
 
 namespace {
-
-constexpr char16_t foldAscii(char16_t c) noexcept
-{
-    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
-}
 
 // A hash that names equal ignoring ASCII case share: folding only clears bit 0x20 of a code
 // unit, so hashing every unit with that bit cleared is enough (the few other texts that
@@ -54,7 +51,7 @@ std::uint64_t foldedHash(TextView text) noexcept
 bool foldedLinesEqual(const char16_t* a, const char16_t* b) noexcept
 {
     for (;; ++a, ++b) {
-        if (foldAscii(*a) != foldAscii(*b))
+        if (upperAscii(*a) != upperAscii(*b))
             return false;
         if (*a == u'\0')
             return true;
@@ -128,12 +125,12 @@ private:
             const std::size_t count = std::min(kBatch, entries.size() - start);
             for (std::size_t k = 0; k < count; ++k) {
                 hashes[k] = foldedHash(entries[start + k]);
-                __builtin_prefetch(&slots_[home(hashes[k])]);
+                VANTREL_PREFETCH(&slots_[home(hashes[k])]);
             }
             for (std::size_t k = 0; k < count; ++k) {
                 const Slot& slot = slots_[home(hashes[k])];
                 if (slot.bits != 0 && (slot.bits & kTagMask) == tagOf(hashes[k]))
-                    __builtin_prefetch(first_.buffer().data() + slot.start);
+                    VANTREL_PREFETCH(first_.buffer().data() + slot.start);
             }
             for (std::size_t k = 0; k < count; ++k)
                 visit(start + k, hashes[k]);

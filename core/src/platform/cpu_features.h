@@ -7,6 +7,8 @@
 //                                       of the file targets
 //   VANTREL_ALWAYS_INLINE               a helper of such a function is inlined into it
 //   detail::haveAvx2()                  the processor (and the system) runs that code
+//   VANTREL_PREFETCH(p)                 asks for the cache line at p ahead of its use, on any
+//                                       target (nothing where the compiler has no such hint)
 
 #if (defined(__x86_64__) && defined(__GNUC__)) || defined(_M_X64)
 #define VANTREL_X86_64 1
@@ -22,6 +24,14 @@
 #endif
 #else
 #define VANTREL_X86_64 0
+#endif
+
+#if defined(__GNUC__)
+#define VANTREL_PREFETCH(address) __builtin_prefetch(address)
+#elif defined(_MSC_VER) && VANTREL_X86_64
+#define VANTREL_PREFETCH(address) _mm_prefetch(reinterpret_cast<const char*>(address), _MM_HINT_T0)
+#else
+#define VANTREL_PREFETCH(address) static_cast<void>(address)
 #endif
 
 #if VANTREL_X86_64

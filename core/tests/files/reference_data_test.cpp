@@ -32,10 +32,7 @@ constexpr const char* kConst = "Vantrel.txt";
 const LoadSettings kUtf8{"UTF-8", ""};
 using test::kDecodingMessage;
 
-Text openMessage(const fs::path& path, std::u16string_view reason)
-{
-    return u"ファイル " + fromUtf8(path.string()) + u" は開けません。 " + Text(reason) + u" ";
-}
+using test::openMessage;
 
 std::string utf8Of(const std::vector<Text>& texts)
 {
@@ -273,12 +270,20 @@ TEST_F(LoadReferenceData, FileBeingWrittenIsReportedAndTheOthersLoad)
     EXPECT_EQ(data.errors, std::vector<Text>{openMessage(path(kNcad), u"Another program is writing to the file")});
 }
 
+// /proc/self/mem opens as a regular file and then fails to read at offset 0: the one file
+// here whose read fails after the open. Tests that use it skip where there is none.
+constexpr const char* kFailingRead = "/proc/self/mem";
+bool haveFailingRead()
+{
+    return platform::isRegularFile(kFailingRead);
+}
+
 TEST_F(LoadReferenceData, ReadFailingAfterTheOpenIsReported)
 {
-    if (!platform::isRegularFile("/proc/self/mem"))
-        GTEST_SKIP() << "no /proc/self/mem here";
+    if (!haveFailingRead())
+        GTEST_SKIP() << "no " << kFailingRead << " here";
     // A name for a file that opens and then fails to read.
-    fs::create_symlink("/proc/self/mem", path(kConst));
+    fs::create_symlink(kFailingRead, path(kConst));
     write(kNcad, "CAR\r\n");
     const ReferenceData data = load();
     EXPECT_EQ(data.ncadtxtSL.toVector(), Lines{u"CAR"});
@@ -288,8 +293,10 @@ TEST_F(LoadReferenceData, ReadFailingAfterTheOpenIsReported)
 
 TEST_F(LoadReferenceData, EachFailingFileGivesItsOwnMessage)
 {
+    if (!haveFailingRead())
+        GTEST_SKIP() << "no " << kFailingRead << " here";
     write(kBcad, "\xEF\xBB\xBF\xFF");
-    fs::create_symlink("/proc/self/mem", path(kNcad));
+    fs::create_symlink(kFailingRead, path(kNcad));
     write(kConst, "\xFE\xFF" "A");
     const ReferenceData data = load();
     EXPECT_TRUE(data.bcadtxtSL.empty());

@@ -1,0 +1,106 @@
+#include "vantrel/function_comparison.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "vantrel/collation.h"
+
+namespace vantrel {
+
+namespace {
+
+const LineList kNoNames;
+const std::vector<bool> kNoMarks;
+
+// Narrows what shown holds to the entries keep() keeps. The first filter that applies has
+// no indices to narrow yet: it picks its entries from the whole list at once (pick()).
+template <typename Keep, typename Pick>
+void narrow(ShownNames& shown, Keep keep, Pick pick)
+{
+    if (shown.whole) {
+        shown.whole = false;
+        shown.indices = pick();
+    } else {
+        std::erase_if(shown.indices, [&](std::uint32_t i) { return !keep(i); });
+    }
+}
+
+}  // namespace
+
+FunctionComparison::FunctionComparison(const LineList& nanoCad, const LineList& bricsCad, MissingNames missing)
+    : nanoCad_(makeSide(nanoCad, std::move(missing.first))), bricsCad_(makeSide(bricsCad, std::move(missing.second)))
+{
+}
+
+FunctionComparison::FunctionComparison(const LineList& nanoCad, const LineList& bricsCad)
+    : FunctionComparison(nanoCad, bricsCad, findMissingNames(nanoCad, bricsCad))
+{
+}
+
+FunctionComparison::Side FunctionComparison::makeSide(const LineList& list, std::vector<bool> marks)
+{
+    Side side{&list, std::move(marks), {}};
+    for (std::size_t i = 0; i < side.marks.size(); ++i)
+        if (side.marks[i])
+            side.marked.push_back(static_cast<std::uint32_t>(i));
+    return side;
+}
+
+const LineList& FunctionComparison::list(FunctionSide which) const noexcept
+{
+    const Side& s = side(which);
+    return s.list != nullptr ? *s.list : kNoNames;
+}
+
+const std::vector<bool>& FunctionComparison::missingMarks(FunctionSide which) const noexcept
+{
+    const Side& s = side(which);
+    return s.list != nullptr ? s.marks : kNoMarks;
+}
+
+ShownNames FunctionComparison::show(FunctionSide which, const FunctionFilters& filters) const
+{
+    const Side& s = side(which);
+    const LineList& names = list(which);
+    ShownNames shown;
+    shown.held = names.size();
+    if (!filters.query.words.empty())
+        narrow(shown, [&](std::uint32_t i) { return matches(names[i], filters.query); },
+               [&] { return matchingIndices(names, filters.query); });
+    if (filters.missingOnly)
+        narrow(shown, [&](std::uint32_t i) { return static_cast<bool>(s.marks[i]); }, [&] { return s.marked; });
+
+    if (shown.whole) {
+        shown.shown = shown.held;
+        shown.missing = s.marked.size();
+    } else {
+        shown.shown = shown.indices.size();
+        shown.missing = filters.missingOnly
+            ? shown.shown
+            : static_cast<std::size_t>(std::count_if(shown.indices.begin(), shown.indices.end(),
+                                                     [&](std::uint32_t i) { return static_cast<bool>(s.marks[i]); }));
+    }
+    if (shown.shown == 0 && shown.held != 0)
+        shown.empty = !filters.query.words.empty() ? EmptyReason::noMatch : EmptyReason::noMissingNames;
+    return shown;
+}
+
+PreparedReferenceData prepareReferenceData(const std::filesystem::path& directory, const LoadSettings& settings)
+{
+    PreparedReferenceData data{loadReferenceData(directory, settings), {}, {}, {}};
+    try {
+        // The one collation of both lists: loading sorted the BricsCAD list with it.
+        data.ncadSorted = sortedNames(data.loaded.ncadtxtSL, settings.collationLocale);
+        data.missing = findMissingNames(data.ncadSorted, data.loaded.bcadtxtSL);
+    } catch (...) {
+        data.failure = std::current_exception();
+    }
+    return data;
+}
+
+PreparedReferenceData prepareReferenceData(const std::filesystem::path& directory)
+{
+    return prepareReferenceData(directory, systemLoadSettings());
+}
+
+}  // namespace vantrel
