@@ -9,7 +9,7 @@
 //   const TextView sources[] = {u"(defun c:go (fn / x)\n  (setq x (vle-string-split \",\" s))\n"
 //                               u"  (fn x) (mapcar 'strcase x) (my-fun))"};
 //   CheckResult r = checkLispSources(sources);
-//   r.names       == {defun 1:2, setq 2:4, vle-string-split 2:12, mapcar 3:11, strcase 3:19, my-fun 3:30}
+//   r.names       == {defun 1:2, setq 2:4, vle-string-split 2:12, mapcar 3:11, strcase 3:19, my-fun 3:31}
 //                    (each with calls == 1; fn is a parameter and not a call of a function)
 //   r.definitions == {c:go 1:8}
 //   r.faults      == {}
