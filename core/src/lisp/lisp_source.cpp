@@ -31,7 +31,6 @@ constexpr std::array<std::uint8_t, 128> makeClasses()
 }
 constexpr std::array<std::uint8_t, 128> kClasses = makeClasses();
 
-constexpr bool isAtomUnit(char16_t c) noexcept { return c >= 0x80 || kClasses[c] == kAtom; }
 constexpr bool isLowSurrogate(char16_t c) noexcept { return c >= 0xDC00 && c <= 0xDFFF; }
 constexpr bool isHighSurrogate(char16_t c) noexcept { return c >= 0xD800 && c <= 0xDBFF; }
 constexpr bool isDigit(char16_t c) noexcept { return c >= u'0' && c <= u'9'; }
