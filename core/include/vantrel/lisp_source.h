@@ -76,6 +76,9 @@ public:
     explicit LispReader(TextView source) noexcept;
 
     LispToken next() noexcept;
+    // The next token that is not a blank, a line comment or a closed block comment: what a
+    // reader of the code needs, without a call per blank.
+    LispToken nextCode() noexcept;
     // Where the reader stands: just after the last token returned.
     LispPosition position() const noexcept;
     TextView source() const noexcept { return source_; }

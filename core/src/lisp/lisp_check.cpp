@@ -107,13 +107,14 @@ struct Frame {
     Symbol setqTarget;
 };
 
+// Twenty bytes a name, so that the few thousand names a program calls stay in the cache.
 struct NameEntry {
-    std::uint64_t hash = 0;
-    const char16_t* text = nullptr;
+    std::uint32_t text = 0;    // where the name starts in Checker::nameText_
     std::uint32_t length = 0;
-    Form form = Form::None;
     std::int32_t result = -1;  // index into CheckResult::names once called
-    std::int32_t defined = -1;  // 1 when defined
+    std::uint32_t calls = 0;
+    Form form = Form::None;
+    bool defined = false;
 };
 
 class Checker {
@@ -139,7 +140,7 @@ public:
         scope_.clear();
         quotes_ = 0;
         for (;;) {
-            const LispToken token = reader.next();
+            const LispToken token = reader.nextCode();
             switch (token.kind) {
             case LispTokenKind::End:
                 if (!frames_.empty())
@@ -198,11 +199,13 @@ public:
 
     CheckResult finish()
     {
-        for (CalledName& name : result_.names)
-            name.defined = false;
-        for (const NameEntry& entry : entries_)
-            if (entry.result >= 0 && entry.defined > 0)
-                result_.names[static_cast<std::size_t>(entry.result)].defined = true;
+        for (const NameEntry& entry : entries_) {
+            if (entry.result >= 0) {
+                CalledName& name = result_.names[static_cast<std::size_t>(entry.result)];
+                name.calls = entry.calls;
+                name.defined = entry.defined;
+            }
+        }
         return std::move(result_);
     }
 
@@ -400,22 +403,28 @@ private:
     // The entry of s's name, added when new.
     std::size_t find(const Symbol& s)
     {
-        std::uint64_t at = s.hash & (slots_.size() - 1);
+        const std::uint64_t mask = slots_.size() - 1;
+        const std::uint64_t tag = s.hash >> 32 << 32;
+        std::uint64_t at = s.hash & mask;
         for (;;) {
-            const std::uint32_t slot = slots_[at];
+            const std::uint64_t slot = slots_[at];
             if (slot == 0)
                 break;
-            const NameEntry& entry = entries_[slot - 1];
-            if (entry.hash == s.hash && foldedNamesEqual(TextView(entry.text, entry.length), s.view()))
-                return slot - 1;
-            at = (at + 1) & (slots_.size() - 1);
+            if ((slot & 0xFFFFFFFF00000000u) == tag) {
+                const NameEntry& entry = entries_[(slot & 0xFFFFFFFFu) - 1];
+                if (foldedNamesEqual(TextView(nameText_.data() + entry.text, entry.length), s.view()))
+                    return (slot & 0xFFFFFFFFu) - 1;
+            }
+            at = (at + 1) & mask;
         }
         NameEntry entry;
-        entry.hash = s.hash;
-        entry.text = s.text;
+        // A copy, kept beside the other names: comparing with the name where it was first
+        // written would fetch a far part of the source for every call.
+        entry.text = static_cast<std::uint32_t>(nameText_.size());
+        nameText_.append(s.text, s.length);
         entry.length = s.length;
         entries_.push_back(entry);
-        slots_[at] = static_cast<std::uint32_t>(entries_.size());
+        slots_[at] = tag | entries_.size();
         if (entries_.size() * 2 > slots_.size())
             grow();
         return entries_.size() - 1;
@@ -426,10 +435,11 @@ private:
         slots_.assign(slots_.size() * 2, 0);
         const std::uint64_t mask = slots_.size() - 1;
         for (std::size_t i = 0; i < entries_.size(); ++i) {
-            std::uint64_t at = entries_[i].hash & mask;
+            const std::uint64_t hash = foldedNameHash(TextView(nameText_.data() + entries_[i].text, entries_[i].length));
+            std::uint64_t at = hash & mask;
             while (slots_[at] != 0)
                 at = (at + 1) & mask;
-            slots_[at] = static_cast<std::uint32_t>(i + 1);
+            slots_[at] = (hash >> 32 << 32) | (i + 1);
         }
     }
 
@@ -444,7 +454,7 @@ private:
             name.first = LispLocation{file_, s.position};
             result_.names.push_back(std::move(name));
         }
-        ++result_.names[static_cast<std::size_t>(entry.result)].calls;
+        ++entry.calls;
         result_.calls.push_back(CallSite{static_cast<std::uint32_t>(entry.result), LispLocation{file_, s.position}, s.offset});
         return at;
     }
@@ -454,12 +464,16 @@ private:
         Symbol hashed = s;
         if (hashed.hash == 0)
             hashed.hash = foldedNameHash(s.view());
-        entries_[find(hashed)].defined = 1;
+        entries_[find(hashed)].defined = true;
         result_.definitions.push_back(LispDefinition{Text(s.view()), LispLocation{file_, s.position}});
     }
 
     std::vector<NameEntry> entries_;
-    std::vector<std::uint32_t> slots_;  // entry index + 1, 0 when empty; a power of two long
+    Text nameText_;
+    // The high half of the name's hash and its entry's index + 1; 0 when empty. A power of
+    // two long, at most half full; the hash's half rules out almost every other name before
+    // its entry is read.
+    std::vector<std::uint64_t> slots_;
     std::vector<Frame> frames_;
     std::vector<Symbol> scope_;
     std::uint32_t quotes_ = 0;

@@ -246,4 +246,17 @@ LispToken LispReader::next() noexcept
     return token;
 }
 
+LispToken LispReader::nextCode() noexcept
+{
+    for (;;) {
+        if (at_ < source_.size() && source_[at_] <= 0x20)
+            at_ = skipBlanks(at_);
+        const LispToken token = next();
+        if (token.kind == LispTokenKind::Blank || token.kind == LispTokenKind::Comment
+            || (token.kind == LispTokenKind::BlockComment && !token.unterminated))
+            continue;
+        return token;
+    }
+}
+
 }  // namespace vantrel
