@@ -72,6 +72,11 @@ CheckRun runCheck(const TempDir& dir, const std::vector<std::string>& args, cons
 #endif
     run.out = readBytes(out);
     run.err = readBytes(err);
+#if defined(_WIN32)
+    // Standard output and error are text streams there: each line ends in CR LF.
+    std::erase(run.out, '\r');
+    std::erase(run.err, '\r');
+#endif
     return run;
 }
 
@@ -188,7 +193,7 @@ TEST_F(VantrelCheck, ReadsUtf16AndNonAsciiNames)
         bytes += static_cast<char>(c >> 8);
     }
     const std::string name = "ブロック.lsp";
-    dir.write(name, bytes);
+    std::ofstream(dir.path() / fs::path(u8"ブロック.lsp"), std::ios::binary) << bytes;
     const CheckRun r = runCheck(dir, withReference({name}));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, name + ":2:3: warning: 関数 is in neither function list and not defined in the checked files\n"

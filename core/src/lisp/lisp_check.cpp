@@ -135,6 +135,9 @@ public:
     void read(std::uint32_t file, TextView source)
     {
         file_ = file;
+        // About one call in 24 code units in real programs: room for them up front instead of
+        // a copy at every doubling.
+        result_.calls.reserve(result_.calls.size() + source.size() / 24);
         LispReader reader(source);
         frames_.clear();
         scope_.clear();
