@@ -173,7 +173,14 @@ TEST_F(VantrelCheck, FileThatCannotBeReadDoesNotStopTheOthers)
     const CheckRun r = runCheck(dir, withReference({"missing.lsp", "folder.lsp", "b.lsp"}));
     EXPECT_EQ(r.status, 2);
 #if defined(_WIN32)
-    GTEST_SKIP() << "the system's reasons are in the system's language";
+    // The system's reasons are in the system's language: the file names and the rest only.
+    EXPECT_EQ(r.err.rfind("vantrel-check: error: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(" missing.lsp "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" folder.lsp "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\nb.lsp:1:2: warning: lm:x is in neither function list and not defined in the checked files\n"
+                         "1 file, 1 call of 1 name: 0 missing from nanoCAD, 0 from BricsCAD, 1 unknown\n"),
+              std::string::npos)
+        << r.err;
 #else
     const std::string missing = toUtf8(fileOpenError(u"missing.lsp", u"No such file or directory").message());
     const std::string folder = toUtf8(fileOpenError(u"folder.lsp", u"Is a directory").message());
@@ -202,11 +209,19 @@ TEST_F(VantrelCheck, ReadsUtf16AndNonAsciiNames)
 
 TEST_F(VantrelCheck, ReadsAFileWithoutMarkInTheAnsiCodePage)
 {
+#if defined(_WIN32)
+    // "(関数)" in Shift_JIS, read where the ANSI code page is 932 (under Wine, LC_ALL=ja_JP.UTF-8,
+    // which CMake gives this test).
+    if (::GetACP() != 932)
+        GTEST_SKIP() << "the ANSI code page here is " << ::GetACP() << ", not 932";
+    dir.write("sjis.lsp", "(\x8A\xD6\x90\x94)");
+    const CheckRun r = runCheck(dir, withReference({"sjis.lsp"}));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "sjis.lsp:1:2: warning: 関数 is in neither function list and not defined in the checked files\n"
+                     "1 file, 1 call of 1 name: 0 missing from nanoCAD, 0 from BricsCAD, 1 unknown\n");
+#else
     // "(関数)" in EUC-JP, read under a Japanese EUC locale.
     dir.write("euc.lsp", "(\xB4\xD8\xBF\xF4)");
-#if defined(_WIN32)
-    GTEST_SKIP() << "on Windows the ANSI code page is the system's (core_win32_test covers 932)";
-#else
     TempDir locales;
     const std::string command =
         "localedef -i ja_JP -f EUC-JP '" + (locales.path() / "ja_JP.eucJP").string() + "' >/dev/null 2>&1";
@@ -286,9 +301,15 @@ TEST_F(VantrelCheck, ReadsTheListsBesideTheProgramByDefault)
         GTEST_SKIP() << "function lists lie beside the program";
     const CheckRun r = runCheck(dir, {"prog.lsp"});
     EXPECT_EQ(r.status, 2);
+#if defined(_WIN32)
+    // There the program finds its folder as a drive path, the test as the build's own.
+    EXPECT_EQ(r.err.rfind("vantrel-check: error: no nanoCAD function list: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("\\NcadFuncList.txt is missing or empty\n"), std::string::npos) << r.err;
+#else
     EXPECT_NE(r.err.find("no nanoCAD function list: " + toUtf8(platform::pathText(beside / "NcadFuncList.txt"))),
               std::string::npos)
         << r.err;
+#endif
 }
 
 }  // namespace
