@@ -95,16 +95,23 @@ struct Symbol {
     TextView view() const noexcept { return TextView(text, length); }
 };
 
+// A symbol of the source being read, as a frame keeps it.
+struct Target {
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+    LispPosition position;
+};
+
+// 36 bytes: one is pushed for every list.
 struct Frame {
     Mode mode = Mode::Code;
     Form form = Form::None;
+    bool defineTarget = false;    // a setq value: a lambda here defines target
+    bool hasSetqTarget = false;   // a setq: target is the last target read, for the value after it
     std::uint32_t index = 0;      // elements read so far
     std::uint32_t scopeMark = 0;  // the scope to return to when the list closes
     LispPosition open;
-    bool defineTarget = false;    // a setq value: a lambda here defines target
-    Symbol target;
-    bool hasSetqTarget = false;   // a setq: the last target read, for the value after it
-    Symbol setqTarget;
+    Target target;                // one or the other: a setq's head is not lambda
 };
 
 // Twenty bytes a name, so that the few thousand names a program calls stay in the cache.
@@ -135,6 +142,7 @@ public:
     void read(std::uint32_t file, TextView source)
     {
         file_ = file;
+        source_ = source;
         // About one call in 24 code units in real programs: room for them up front instead of
         // a copy at every doubling.
         result_.calls.reserve(result_.calls.size() + source.size() / 24);
@@ -292,7 +300,7 @@ private:
             ++parent.index;
             if (role == Role::SetqValue && parent.hasSetqTarget) {
                 frame.defineTarget = true;
-                frame.target = parent.setqTarget;
+                frame.target = parent.target;
                 parent.hasSetqTarget = false;
             } else if (role == Role::FunctionName && parent.defineTarget) {
                 frame.defineTarget = true;
@@ -388,7 +396,8 @@ private:
             break;
         case Role::SetqTarget:
             frame.hasSetqTarget = true;
-            frame.setqTarget = s;
+            frame.defineTarget = false;
+            frame.target = Target{s.offset, s.length, s.position};
             break;
         default:
             break;
@@ -462,6 +471,16 @@ private:
         return at;
     }
 
+    void define(const Target& t)
+    {
+        Symbol s;
+        s.text = source_.data() + t.offset;
+        s.length = t.length;
+        s.position = t.position;
+        s.offset = t.offset;
+        define(s);
+    }
+
     void define(const Symbol& s)
     {
         Symbol hashed = s;
@@ -481,6 +500,7 @@ private:
     std::vector<Symbol> scope_;
     std::uint32_t quotes_ = 0;
     std::uint32_t file_ = 0;
+    TextView source_;
     CheckResult result_;
 };
 
