@@ -210,10 +210,10 @@ TEST_F(VantrelCheck, ReadsUtf16AndNonAsciiNames)
 TEST_F(VantrelCheck, ReadsAFileWithoutMarkInTheAnsiCodePage)
 {
 #if defined(_WIN32)
-    // "(関数)" in Shift_JIS, read where the ANSI code page is 932 (under Wine, LC_ALL=ja_JP.UTF-8,
-    // which CMake gives this test).
+    // "(関数)" in Shift_JIS, read where the ANSI code page is 932: under Wine, with
+    // LC_ALL=ja_JP.UTF-8, as the test check_cli_ansi_932 runs this one.
     if (::GetACP() != 932)
-        GTEST_SKIP() << "the ANSI code page here is " << ::GetACP() << ", not 932";
+        GTEST_SKIP() << "the ANSI code page here is " << ::GetACP() << ", not 932 (check_cli_ansi_932 runs it)";
     dir.write("sjis.lsp", "(\x8A\xD6\x90\x94)");
     const CheckRun r = runCheck(dir, withReference({"sjis.lsp"}));
     EXPECT_EQ(r.status, 0);
