@@ -316,8 +316,12 @@ private:
     std::string callee()
     {
         const std::uint32_t r = rng_.below(100);
-        if (r < 90 || (nanoOnly_.empty() && bricsOnly_.empty()))
+        if (r < 90 || (nanoOnly_.empty() && bricsOnly_.empty())) {
+            // As in real programs, a few hundred functions take most calls.
+            if (rng_.below(10) < 7)
+                return both_[rng_.below(static_cast<std::uint32_t>(std::min<std::size_t>(both_.size(), 200)))];
             return pick(both_);
+        }
         if (r < 93 && !nanoOnly_.empty())
             return pick(nanoOnly_);
         if (r < 96 && !bricsOnly_.empty())

@@ -360,7 +360,8 @@ private:
         if (quoted) {
             if (role == Role::FunctionValue) {
                 s.hash = foldedNameHash(s.view());
-                call(s);
+                if (!isLocal(s))
+                    call(s);
             }
             return;
         }

@@ -81,6 +81,8 @@ const CheckCase kCheckCases[] = {
     {"mapcarQuotedName", u"(mapcar 'strcase l)", {{"mapcar 1:2", "strcase 1:10"}, {}, {}}},
     {"mapcarFunctionName", u"(mapcar (function strcat) l)", {{"mapcar 1:2", "function 1:10", "strcat 1:19"}, {}, {}}},
     {"mapcarQuotedLambdaIsCode", u"(mapcar '(lambda (x) (f x)) l)", {{"mapcar 1:2", "lambda 1:11", "f 1:23"}, {}, {}}},
+    {"functionGivenByNameMayBeALocal", u"(defun f (fn) (mapcar 'fn l) (apply (function fn) l))",
+     {{"defun 1:2", "mapcar 1:16", "apply 1:31", "function 1:38"}, {"f 1:8"}, {}}},
     {"mapcarPlainSymbolIsVariable", u"(mapcar fn l)", {{"mapcar 1:2"}, {}, {}}},
     {"mapcarOtherArgumentsAreData", u"(mapcar 'f 'g)", {{"mapcar 1:2", "f 1:10"}, {}, {}}},
     {"everyFunctionTakingAFunction",
