@@ -1,5 +1,6 @@
 #include "generator.h"
 
+#include <algorithm>
 #include <iterator>
 #include <cstdio>
 #include <fstream>
@@ -243,6 +244,169 @@ void writeReferenceFiles(const std::filesystem::path& directory, std::size_t nam
     }
     if (blocks > 0)
         writeFile(directory / "Vantrel.txt", constantsFile(blocks, seed + 2));
+}
+
+}  // namespace vantrel::bench
+
+namespace vantrel::bench {
+
+namespace {
+// The forms lispProgram's routines are built of.
+const char* const kForms[] = {"DEFUN", "SETQ", "IF", "PROGN", "MAPCAR", "LAMBDA", "FOREACH", "COND", "WHILE", "<",
+    "1+", "PRINC", "VLAX-PUT", "FUNCTION", "VLAX-ENAME->VLA-OBJECT"};
+}  // namespace
+
+LispLists lispFunctionLists(std::size_t namesPerList, std::uint64_t seed)
+{
+    const std::size_t own = namesPerList / 25;
+    std::vector<std::string> pool = functionNames(namesPerList + own, seed);
+    // The forms every routine of the program uses are in both lists, as in the real ones.
+    for (std::size_t i = 0; i < std::size(kForms) && i < pool.size(); ++i)
+        pool[i] = kForms[i];
+    LispLists lists;
+    // The first names are shared; each list then takes its own slice of the rest.
+    const std::size_t shared = namesPerList - own;
+    lists.nanoCad.assign(pool.begin(), pool.begin() + static_cast<std::ptrdiff_t>(namesPerList));
+    lists.bricsCad.assign(pool.begin(), pool.begin() + static_cast<std::ptrdiff_t>(shared));
+    lists.bricsCad.insert(lists.bricsCad.end(), pool.begin() + static_cast<std::ptrdiff_t>(namesPerList), pool.end());
+    Rng rng(seed + 7);
+    for (auto* list : {&lists.nanoCad, &lists.bricsCad})
+        for (std::size_t i = list->size(); i > 1; --i)
+            std::swap((*list)[i - 1], (*list)[rng.below(static_cast<std::uint32_t>(i))]);
+    return lists;
+}
+
+namespace {
+
+class LispWriter {
+public:
+    LispWriter(const LispLists& lists, std::uint64_t seed) : rng_(seed)
+    {
+        // The names of each group, found from the lists themselves (the forms routine() writes
+        // itself left out).
+        std::vector<std::string> nano = lists.nanoCad;
+        std::vector<std::string> brics = lists.bricsCad;
+        std::sort(nano.begin(), nano.end());
+        std::sort(brics.begin(), brics.end());
+        std::set_intersection(nano.begin(), nano.end(), brics.begin(), brics.end(), std::back_inserter(both_));
+        std::erase_if(both_, [](const std::string& name) {
+            return std::find(std::begin(kForms), std::end(kForms), name) != std::end(kForms);
+        });
+        std::set_difference(nano.begin(), nano.end(), brics.begin(), brics.end(), std::back_inserter(nanoOnly_));
+        std::set_difference(brics.begin(), brics.end(), nano.begin(), nano.end(), std::back_inserter(bricsOnly_));
+        for (auto* group : {&both_, &nanoOnly_, &bricsOnly_})
+            for (std::string& name : *group)
+                for (char& c : name)
+                    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+
+    std::string program(std::size_t bytes)
+    {
+        out_.reserve(bytes + 4096);
+        out_ += ";;; Generated routines for benchmarks.\n\n";
+        while (out_.size() < bytes)
+            routine();
+        return std::move(out_);
+    }
+
+private:
+    const std::string& pick(const std::vector<std::string>& names) { return names[rng_.below(static_cast<std::uint32_t>(names.size()))]; }
+
+    // A called function, by the shares of the groups.
+    std::string callee()
+    {
+        const std::uint32_t r = rng_.below(100);
+        if (r < 90 || (nanoOnly_.empty() && bricsOnly_.empty())) {
+            // As in real programs, a few hundred functions take most calls.
+            if (rng_.below(10) < 7)
+                return both_[rng_.below(static_cast<std::uint32_t>(std::min<std::size_t>(both_.size(), 200)))];
+            return pick(both_);
+        }
+        if (r < 93 && !nanoOnly_.empty())
+            return pick(nanoOnly_);
+        if (r < 96 && !bricsOnly_.empty())
+            return pick(bricsOnly_);
+        if (r < 98)
+            return "lm:helper-" + std::to_string(rng_.below(50));
+        return routines_ > 0 ? "my-routine-" + std::to_string(rng_.below(routines_)) : pick(both_);
+    }
+
+    std::string argument(const std::string& local)
+    {
+        switch (rng_.below(6)) {
+        case 0: return "\"text (" + std::to_string(rng_.below(1000)) + ") ; here\"";
+        case 1: return std::to_string(rng_.below(256));
+        case 2: return std::to_string(rng_.below(100)) + ".5";
+        case 3: return "'(" + std::to_string(rng_.below(10)) + " . \"a\")";
+        default: return local;
+        }
+    }
+
+    void call(const std::string& local, int depth)
+    {
+        out_ += '(';
+        out_ += callee();
+        const std::uint32_t args = rng_.below(3) + 1;
+        for (std::uint32_t a = 0; a < args; ++a) {
+            out_ += ' ';
+            if (depth > 0 && rng_.below(3) == 0)
+                call(local, depth - 1);
+            else
+                out_ += argument(local);
+        }
+        out_ += ')';
+    }
+
+    void routine()
+    {
+        const std::string n = std::to_string(routines_);
+        out_ += ";; Routine " + n + ": reads the selection and (maybe) changes it.\n";
+        out_ += "(defun my-routine-" + n + " (ent lst / obj val n)\n";
+        out_ += "  (setq obj (vlax-ename->vla-object ent)\n        val ";
+        call("lst", 2);
+        out_ += ")\n  (if ";
+        call("val", 1);
+        out_ += "\n    (progn\n      ";
+        call("obj", 2);
+        out_ += "\n      (mapcar '(lambda (x) ";
+        call("x", 1);
+        out_ += ") lst))\n    ";
+        call("val", 1);
+        out_ += ")\n  (foreach e lst\n    ";
+        call("e", 2);
+        out_ += "\n  )\n  (cond\n    (";
+        call("val", 1);
+        out_ += " ";
+        call("obj", 1);
+        out_ += ")\n    (t (princ \"\\nnothing\")))\n  (setq n 0)\n  (while (< n 10) ";
+        call("n", 1);
+        out_ += " (setq n (1+ n)))\n  (vlax-put obj 'Layer (mapcar (function ";
+        out_ += pick(both_);
+        out_ += ") lst))\n  (princ)\n)\n\n";
+        ++routines_;
+    }
+
+    Rng rng_;
+    std::vector<std::string> both_, nanoOnly_, bricsOnly_;
+    std::uint32_t routines_ = 0;
+    std::string out_;
+};
+
+}  // namespace
+
+std::string lispProgram(const LispLists& lists, std::size_t bytes, std::uint64_t seed)
+{
+    return LispWriter(lists, seed).program(bytes);
+}
+
+void writeLispCheckFiles(const std::filesystem::path& directory, std::size_t namesPerList, std::size_t programBytes,
+    std::uint64_t seed)
+{
+    std::filesystem::create_directories(directory);
+    const LispLists lists = lispFunctionLists(namesPerList, seed);
+    writeFile(directory / "NcadFuncList.txt", nanoCadFile(lists.nanoCad));
+    writeFile(directory / "BcadAtomsFamily.txt", bricsCadFile(lists.bricsCad));
+    writeFile(directory / "program.lsp", lispProgram(lists, programBytes, seed + 3));
 }
 
 }  // namespace vantrel::bench

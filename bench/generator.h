@@ -64,6 +64,28 @@ void writeReferenceFiles(const std::filesystem::path& directory, std::size_t nam
 
 void writeFile(const std::filesystem::path& path, std::string_view bytes);
 
+// Function lists for checking LISP programs: namesPerList names each, of which 96 % are in
+// both lists and 4 % in that list alone, the order shuffled.
+struct LispLists {
+    std::vector<std::string> nanoCad;
+    std::vector<std::string> bricsCad;
+};
+LispLists lispFunctionLists(std::size_t namesPerList, std::uint64_t seed);
+
+// A LISP program of about `bytes` bytes (ASCII, LF line ends), as routines of a real one
+// are written: commented defuns with parameters and locals, setq, if, cond, foreach, while,
+// mapcar over quoted and functioned lambdas, strings, numbers and quoted data. Of the calls
+// of list functions (written in lower case), about 90 % are of names in both lists (seven
+// in ten of those among 200 common ones, as a few hundred functions take most calls of a
+// real program), 3 % nanoCAD's only, 3 % BricsCAD's only, 2 % of names in neither (lm:...),
+// 2 % of the program's own routines.
+std::string lispProgram(const LispLists& lists, std::size_t bytes, std::uint64_t seed);
+
+// Writes NcadFuncList.txt and BcadAtomsFamily.txt of lispFunctionLists and program.lsp of
+// lispProgram into directory, which is created when missing.
+void writeLispCheckFiles(const std::filesystem::path& directory, std::size_t namesPerList, std::size_t programBytes,
+    std::uint64_t seed);
+
 struct NamedQuery {
     const char* name;  // benchmark label
     std::u16string_view text;

@@ -1,0 +1,109 @@
+#pragma once
+// The reader of AutoLISP source: UTF-16 text cut into tokens, in one pass, with no copy and
+// no allocation. Every code unit of the source belongs to exactly one token, so the tokens'
+// texts, joined in order, give back the source; blanks and comments are tokens too.
+//
+//   LispReader r(u"(setq a 'b) ; note\n");
+//   r.next() == {Open,   "(",      1:1}
+//   r.next() == {Symbol, "setq",   1:2}
+//   r.next() == {Blank,  " ",      1:6}
+//   r.next() == {Symbol, "a",      1:7}
+//   r.next() == {Blank,  " ",      1:8}
+//   r.next() == {Quote,  "'",      1:9}
+//   r.next() == {Symbol, "b",      1:10}
+//   r.next() == {Close,  ")",      1:11}
+//   r.next() == {Blank,  " ",      1:12}
+//   r.next() == {Comment, "; note", 1:13}
+//   r.next() == {Blank,  "\n",     1:19}
+//   r.next() == {End,    "",       2:1}   and End again on every later call
+//
+// Lexical rules:
+//   ;...          a comment to the end of the line (the line break is not part of it)
+//   ;| ... |;     a comment that may span lines
+//   "..."         a string; a backslash takes the next character with it (\\ \" \e \n \r \t
+//                 \nnn), so \" does not end it
+//   ' ( ) .       quote, open, close, and a "." standing alone: the dot of a pair
+//   blanks        U+0000..U+0020, line breaks included (CR LF, CR or LF, one break each)
+//   numbers       [+-]? (digits [. digits*] | . digits) ([eE] [+-]? digits)?  : 12 -3 1.5 1e3 .5
+//   symbols       any other run of characters but ( ) ' " ; and blanks: 1+ /= c:cmd *error* #iOk
+//
+// Positions are 1-based. Columns count characters (a surrogate pair is one), and a tab
+// moves to the next multiple of 8 plus 1, as compilers count for editors.
+//
+// Faults: a string or block comment that the end of the text cuts off is returned with
+// `unterminated` set. A string also ends there, unterminated, at a line break that is
+// followed by "(" in column 1: the reader takes that for the next top-level form, so that an
+// unclosed string does not swallow the rest of the program.
+
+#include <cstdint>
+
+#include "vantrel/text.h"
+
+namespace vantrel {
+
+enum class LispTokenKind : std::uint8_t {
+    End,           // the end of the text: an empty token
+    Blank,         // a run of blanks and line breaks
+    Comment,       // ; to the end of the line
+    BlockComment,  // ;| ... |;
+    Open,          // (
+    Close,         // )
+    Quote,         // '
+    Dot,           // . alone
+    String,        // "...", quotes included
+    Number,
+    Symbol,
+};
+
+struct LispPosition {
+    std::uint32_t line = 1;
+    std::uint32_t column = 1;
+    friend bool operator==(const LispPosition&, const LispPosition&) = default;
+    friend auto operator<=>(const LispPosition&, const LispPosition&) = default;
+};
+
+struct LispToken {
+    LispTokenKind kind = LispTokenKind::End;
+    bool unterminated = false;  // a String or BlockComment the text or a top-level "(" cut off
+    std::uint32_t begin = 0;    // offset of the first code unit in the source
+    std::uint32_t length = 0;   // in code units
+    LispPosition position;      // of the first code unit
+};
+
+class LispReader {
+public:
+    // source must outlive the reader; at most 2^32 - 1 code units are read.
+    explicit LispReader(TextView source) noexcept;
+
+    LispToken next() noexcept;
+    // The next token that is not a blank, a line comment or a closed block comment: what a
+    // reader of the code needs, without a call per blank.
+    LispToken nextCode() noexcept;
+    // Where the reader stands: just after the last token returned.
+    LispPosition position() const noexcept;
+    TextView source() const noexcept { return source_; }
+    TextView text(const LispToken& token) const noexcept { return source_.substr(token.begin, token.length); }
+
+private:
+    void newLine(std::uint32_t nextLineStart) noexcept;
+    LispPosition positionAt(std::uint32_t offset) const noexcept;
+    // The code units from at on that are blanks, with the line breaks among them counted.
+    std::uint32_t skipBlanks(std::uint32_t at) noexcept;
+    std::uint32_t skipString(std::uint32_t at, bool& unterminated) noexcept;
+    std::uint32_t skipBlockComment(std::uint32_t at, bool& unterminated) noexcept;
+    std::uint32_t skipAtom(std::uint32_t at) noexcept;
+    // Columns in a line: column(offset) == offset - lineStart_ + 1 + columnShift_, where tabs
+    // add to the shift and the second unit of a surrogate pair takes one away.
+    void noteSpecial(std::uint32_t at) noexcept;
+
+    TextView source_;
+    std::uint32_t at_ = 0;
+    std::uint32_t line_ = 1;
+    std::uint32_t lineStart_ = 0;
+    std::int64_t columnShift_ = 0;
+};
+
+// Whether text (a run of atom characters) reads as a number rather than a symbol.
+bool isLispNumber(TextView text) noexcept;
+
+}  // namespace vantrel
