@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "fixtures.h"
-#include "process.h"
+#include "run_program.h"
 #include "vantrel/test_support.h"
 #include "vantrel/type_library.h"
 

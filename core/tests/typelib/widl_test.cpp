@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fixtures.h"
-#include "process.h"
+#include "run_program.h"
 #include "vantrel/test_support.h"
 #include "vantrel/constants.h"
 #include "vantrel/decoding.h"

@@ -12,6 +12,7 @@
 #include "vantrel/test_support.h"
 #include "vantrel/constants.h"
 #include "vantrel/error.h"
+#include "vantrel/platform.h"
 #include "vantrel/decoding.h"
 #include "vantrel/type_library.h"
 
@@ -28,8 +29,7 @@ const std::filesystem::path kWineFolder = "/usr/lib/x86_64-linux-gnu/wine/x86_64
 
 std::string bytesOf(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return platform::readFileDenyWriters(path);
 }
 
 // The libraries' text, read back: every enumeration under its written name with every
