@@ -3,7 +3,7 @@
 # runs its tests (the seed replays and the core tests), then fuzzes each target for a
 # bounded time into a scratch copy of its seeds, and last runs the large-file tests.
 #
-#   FUZZ_SECONDS=100   seconds per target (five targets)
+#   FUZZ_SECONDS=100   seconds per target (seven targets)
 #   FUZZ_LARGE=1       also run the tests labelled "large" (set to 0 to leave them out)
 #
 # A crash or oracle mismatch fails the script; its input is kept in build/fuzz/findings/.
@@ -21,14 +21,14 @@ cmake --preset fuzz
 cmake --build --preset fuzz -j "$jobs"
 ctest --preset fuzz -j "$jobs" -LE large
 
-declare -A max_len=([decode]=8192 [bricscad]=1024 [parse_integer]=64 [constants]=4096 [search]=4096)
+declare -A max_len=([decode]=8192 [bricscad]=1024 [parse_integer]=64 [constants]=4096 [search]=4096 [typelib]=8192 [pe]=8192)
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 findings="build/fuzz/findings"
 mkdir -p "$findings"
 failed=()
 
-for target in decode bricscad parse_integer constants search; do
+for target in decode bricscad parse_integer constants search typelib pe; do
   echo "== fuzzing $target for ${seconds}s"
   corpus="$scratch/$target"
   mkdir -p "$corpus"
