@@ -1,8 +1,8 @@
 #pragma once
 // The checks the typelib and pe targets share: readTypeLibraries either gives libraries or
 // throws a vantrel::Error whose message starts with the file's name; the text written from
-// the libraries reads back through ConstantTable with every plain enumeration listed under
-// its written name and every constant of it with its value.
+// each library reads back through ConstantTable with one listed type per enumeration and
+// every constant with its value, plain names as they are.
 
 #include <exception>
 #include <string>
@@ -43,31 +43,30 @@ inline void checkTypeLibraries(std::string_view bytes, TextView fileName)
     check(!libraries.empty(), "a read gives at least one library");
 
     for (const typelib::TypeLibrary& lib : libraries) {
-        bool plain = true;
-        for (std::uint32_t e = 0; e < lib.enumerations.size(); ++e) {
-            plain = plain && plainName(typelib::writtenName(lib, e));
-            for (const auto& c : lib.enumerations[e].constants)
-                plain = plain && plainName(c.name);
-        }
-        plain = plain && plainName(lib.name) && lib.resource.find_first_of(u"\r\n") == Text::npos;
         Text text;
         typelib::appendConstantsText(lib, u"fuzz", text);
-        if (!plain)
-            continue;  // a name that would change the file's lines: written, not read back
         const LineList lines = splitLines(decodeText(typelib::constantsFileBytes(text), "UTF-8"));
         const ConstantTable table(lines);
+        // Whatever the names hold, each enumeration is one listed type and each constant one
+        // constant of the table.
+        std::size_t constants = 0;
+        for (const auto& e : lib.enumerations)
+            constants += e.constants.size();
         check(table.typeNames().size() == lib.enumerations.size(), "one listed type per enumeration",
               std::to_string(table.typeNames().size()) + " for " + std::to_string(lib.enumerations.size()));
-        std::size_t constants = 0;
+        check(table.constantCount() == constants, "one constant of the table per constant",
+              std::to_string(table.constantCount()) + " for " + std::to_string(constants));
+        // Plain names read back as they are, and every value.
+        std::uint32_t c = 0;
         for (std::uint32_t e = 0; e < lib.enumerations.size(); ++e) {
-            check(table.typeNames()[e] == typelib::writtenName(lib, e), "type name read back", escaped(table.typeNames()[e]));
-            for (const auto& c : lib.enumerations[e].constants) {
-                check(table.name(static_cast<std::uint32_t>(constants)) == c.name, "constant name read back", escaped(c.name));
-                check(table.value(static_cast<std::uint32_t>(constants)) == c.value, "constant value read back", escaped(c.name));
-                ++constants;
+            const TextView name = typelib::writtenName(lib, e);
+            check(!plainName(name) || table.typeNames()[e] == name, "type name read back", escaped(table.typeNames()[e]));
+            for (const auto& constant : lib.enumerations[e].constants) {
+                check(!plainName(constant.name) || table.name(c) == constant.name, "constant name read back", escaped(constant.name));
+                check(!plainName(constant.name) || table.value(c) == constant.value, "constant value read back", escaped(constant.name));
+                ++c;
             }
         }
-        check(table.constantCount() == constants, "every constant read back");
     }
 }
 

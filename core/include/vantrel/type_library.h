@@ -30,7 +30,9 @@
 //     acPaperSpace = $00000000;
 //     acModelSpace = $00000001;
 //   <blank line>
-// one block per enumeration (hidden ones too), lines ended by CR LF. path is the file's;
+// one block per enumeration (hidden ones too), lines ended by CR LF. Names are written as
+// the library holds them, but for control characters (a damaged library's line breaks or
+// U+0000), which become U+FFFD so that each line stays one line. path is the file's;
 // a library from a TYPELIB resource other than id 1 is named path\resource, as
 // LoadTypeLib names it. An enumeration whose name the IDL compiler generated
 // ("__MIDL_...", "__WIDL_...") and that an alias names is written under the alias's name.

@@ -24,6 +24,18 @@ void appendDecimal(Text& out, unsigned value)
     appendAscii(out, std::to_string(value));
 }
 
+// A name or path as the file's text holds it: a control character (a line break, U+0000,
+// which ends the text for the reader) becomes U+FFFD, so that every line written stays one
+// line whatever a damaged library holds.
+void appendName(Text& out, TextView name)
+{
+    const std::size_t at = out.size();
+    out += name;
+    for (std::size_t i = at; i < out.size(); ++i)
+        if (out[i] < u' ')
+            out[i] = u'\uFFFD';
+}
+
 bool isGeneratedName(TextView name)
 {
     return name.substr(0, 7) == u"__MIDL_" || name.substr(0, 7) == u"__WIDL_";
@@ -69,7 +81,7 @@ TextView writtenName(const TypeLibrary& library, std::uint32_t enumeration)
 void appendConstantsText(const TypeLibrary& library, TextView path, Text& out)
 {
     out += u"// Type library ";
-    out += library.name;
+    appendName(out, library.name);
     out += u' ';
     appendDecimal(out, library.majorVersion);
     out += u'.';
@@ -77,22 +89,22 @@ void appendConstantsText(const TypeLibrary& library, TextView path, Text& out)
     out += u' ';
     out += guidText(library.guid);
     out += u", from ";
-    out += path;
+    appendName(out, path);
     if (!library.resource.empty() && library.resource != u"1") {
         out += u'\\';
-        out += library.resource;
+        appendName(out, library.resource);
     }
     out += u"\r\n\r\n";
     for (std::uint32_t e = 0; e < library.enumerations.size(); ++e) {
         const TextView name = writtenName(library, e);
         out += u"// Constants for enum ";
-        out += name;
+        appendName(out, name);
         out += u"\r\ntype\r\n  ";
-        out += name;
+        appendName(out, name);
         out += u" = TOleEnum;\r\nconst\r\n";
         for (const Constant& c : library.enumerations[e].constants) {
             out += u"  ";
-            out += c.name;
+            appendName(out, c.name);
             out += u" = $";
             appendHex(out, static_cast<std::uint32_t>(c.value), 8);
             out += u";\r\n";

@@ -158,8 +158,8 @@ private:
 
     // The segment directory follows the header, the help DLL's string offset when the flag
     // says there is one, and the type info offsets. Some writers set the flag without the
-    // field or the other way round: the position whose 15 entries carry the directory's
-    // marker (0x0F in each entry's last field) is taken.
+    // field or the other way round: the position whose first two entries carry the
+    // directory's marker (0x0F in an entry's last field) is taken, as oleaut32 checks it.
     void findSegments(bool helpDll)
     {
         const std::int64_t after = kHeaderSize + 4 * std::int64_t{typeInfoCount_};
@@ -168,10 +168,7 @@ private:
         for (const std::int64_t at : candidates) {
             if (!bytes_.has(at, kSegmentCount * kSegmentEntrySize))
                 continue;
-            bool marked = true;
-            for (std::int64_t s = 0; s < kSegmentCount; ++s)
-                marked = marked && bytes_.u32(at + s * kSegmentEntrySize + 12) == 0x0F;
-            if (marked) {
+            if (bytes_.u32(at + 12) == 0x0F && bytes_.u32(at + kSegmentEntrySize + 12) == 0x0F) {
                 directory = at;
                 break;
             }

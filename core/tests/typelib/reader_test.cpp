@@ -90,6 +90,21 @@ TEST(TypeLibraryText, ALibraryFromAnotherResourceIsNamedAsLoadTypeLibNamesIt)
     EXPECT_EQ(out, u"// Type library X 0.0 {00000000-0000-0000-0000-000000000000}, from C:\\a.dll\\3\r\n\r\n");
 }
 
+TEST(TypeLibraryText, ControlCharactersInNamesCannotBreakALine)
+{
+    // A damaged library whose names hold line breaks and U+0000 (which ends the text for the
+    // constants file's reader) still gives one line per name.
+    TypeLibrary lib;
+    lib.name = Text(u"A\0B", 3);
+    lib.resource = u"2\r\ntype";
+    lib.enumerations.push_back({u"E\ntype\nX = TOleEnum;", false, {{Text(u"c\0\r", 3), 1}}});
+    Text out;
+    typelib::appendConstantsText(lib, u"a\tb.dll", out);
+    EXPECT_EQ(out, u"// Type library A\uFFFDB 0.0 {00000000-0000-0000-0000-000000000000}, from a\uFFFDb.dll\\2\uFFFD\uFFFDtype\r\n\r\n"
+                   u"// Constants for enum E\uFFFDtype\uFFFDX = TOleEnum;\r\ntype\r\n  E\uFFFDtype\uFFFDX = TOleEnum; = TOleEnum;\r\n"
+                   u"const\r\n  c\uFFFD\uFFFD = $00000001;\r\n\r\n");
+}
+
 TEST(TypeLibraryText, TheFileIsUtf8WithAByteOrderMark)
 {
     EXPECT_EQ(typelib::constantsFileBytes(u"\u00E9"), "\xEF\xBB\xBF\xC3\xA9");
