@@ -16,7 +16,7 @@
 // Anything else throws vantrel::Error with one message naming the file, for example
 //   "acax.dll: no type library inside (no TYPELIB resource)"
 //   "x.tlb: not a type library (no MSFT header)"
-//   "x.tlb: bad type library (type info 3: constant 2 outside the file)"
+//   "x.tlb: bad type library (type info 3: constant 2 outside its type info's members)"
 // Every offset and length is checked against its segment and the file; the reader follows
 // no chain and walks the resource tree's three levels only, so no input makes it loop.
 //

@@ -142,7 +142,11 @@ Text pathText(const std::filesystem::path& path)
 void writeFileReplacing(const std::filesystem::path& path, std::string_view bytes)
 {
     const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
-    std::string temporary = (directory / ("." + path.filename().string() + ".XXXXXX")).string();
+    // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) about operator+ here.
+    std::string name = ".";
+    name += path.filename().string();
+    name += ".XXXXXX";
+    std::string temporary = (directory / name).string();
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
         throw fileOpenError(pathText(path), systemReason(errno));

@@ -142,7 +142,7 @@ public:
         findSegments((flags & kHelpDllFlag) != 0);
 
         names_ = std::make_unique<NameDecoder>(library.lcid, ansiCodePage_);
-        library.name = name(bytes_.i32(0x38), "library name");
+        library.name = name(bytes_.i32(0x38), -1);
         const std::int32_t guidOffset = bytes_.i32(0x08);
         if (!segments_[kGuids].holds(guidOffset, 16))
             fail("bad type library (library GUID outside the GUID segment)");
@@ -191,18 +191,30 @@ private:
             fail("bad type library (" + std::to_string(typeInfoCount_) + " type infos, more than their segment holds)");
     }
 
+    // Where a fault is, for its message: "type info 3", "type info 3: constant 2". The
+    // messages are made only on failure, so reading makes no strings but the names.
+    static std::string place(std::int64_t typeInfo, std::int64_t constant = -1)
+    {
+        std::string where = "type info ";
+        where += std::to_string(typeInfo);
+        if (constant >= 0) {
+            where += ": constant ";
+            where += std::to_string(constant);
+        }
+        return where;
+    }
+
     // A name in the name segment: a 12-byte head whose last field's low byte is the length,
-    // then the name's bytes. -1 is no name.
-    Text name(std::int32_t offset, const std::string& what)
+    // then the name's bytes. -1 is no name. typeInfo -1 is the library's own name.
+    Text name(std::int32_t offset, std::int64_t typeInfo, std::int64_t constant = -1)
     {
         if (offset == -1)
             return {};
         const Span& segment = segments_[kNames];
-        if (!segment.holds(offset, 12))
-            fail("bad type library (" + what + " outside the name segment)");
-        const std::int64_t length = bytes_.u32(segment.offset + offset + 8) & 0xFF;
-        if (!segment.holds(std::int64_t{offset} + 12, length))
-            fail("bad type library (" + what + " outside the name segment)");
+        const std::int64_t length = segment.holds(offset, 12) ? bytes_.u32(segment.offset + offset + 8) & 0xFF : -1;
+        if (length < 0 || !segment.holds(std::int64_t{offset} + 12, length))
+            fail("bad type library (" + (typeInfo < 0 ? std::string("library") : place(typeInfo, constant) + ":") +
+                 " name outside the name segment)");
         return names_->decode(bytes_.slice(segment.offset + offset + 12, length));
     }
 
@@ -214,11 +226,10 @@ private:
             const std::int64_t at = typeInfo(i);
             if ((bytes_.u32(at) & 0xF) != kEnum)
                 continue;
-            const std::string where = "type info " + std::to_string(i);
             Enumeration enumeration;
-            enumeration.name = name(bytes_.i32(at + 0x34), where + ": name");
+            enumeration.name = name(bytes_.i32(at + 0x34), i);
             enumeration.hidden = (bytes_.u32(at + 0x30) & kHiddenFlag) != 0;
-            readConstants(at, where, enumeration);
+            readConstants(at, i, enumeration);
             enumerationOf[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(library.enumerations.size());
             library.enumerations.push_back(std::move(enumeration));
         }
@@ -233,7 +244,7 @@ private:
             if (target < 0)
                 continue;  // a base type, held in the field itself
             if (!descriptors.holds(target, 8))
-                fail("bad type library (type info " + std::to_string(i) + ": alias target outside the type descriptor segment)");
+                fail("bad type library (" + place(i) + ": alias target outside the type descriptor segment)");
             if ((bytes_.u16(descriptors.offset + target) & kTypeMask) != kUserDefined)
                 continue;
             const std::uint32_t reference = bytes_.u32(descriptors.offset + target + 4);
@@ -241,11 +252,11 @@ private:
                 continue;  // imported from another library, or no type info of this one
             const std::uint32_t enumeration = enumerationOf[reference / kTypeInfoSize];
             if (enumeration != kNone)
-                library.aliases.push_back({name(bytes_.i32(at + 0x34), "type info " + std::to_string(i) + ": name"), enumeration});
+                library.aliases.push_back({name(bytes_.i32(at + 0x34), i), enumeration});
         }
     }
 
-    void readConstants(std::int64_t typeInfoAt, const std::string& where, Enumeration& enumeration)
+    void readConstants(std::int64_t typeInfoAt, std::int64_t index, Enumeration& enumeration)
     {
         const std::uint32_t counts = bytes_.u32(typeInfoAt + 0x18);
         const std::int64_t functions = counts & 0xFFFF;
@@ -254,23 +265,22 @@ private:
             return;
         const std::int64_t members = bytes_.i32(typeInfoAt + 0x04);
         if (!bytes_.has(members, 4))
-            fail("bad type library (" + where + ": members outside the file)");
+            fail("bad type library (" + place(index) + ": members outside the file)");
         const std::int64_t recordsLength = bytes_.i32(members);
         const std::int64_t all = functions + variables;
         const std::int64_t tables = members + 4 + recordsLength;
         if (recordsLength < 0 || !bytes_.has(members + 4, recordsLength) || !bytes_.has(tables, 3 * all * 4))
-            fail("bad type library (" + where + ": members outside the file)");
+            fail("bad type library (" + place(index) + ": members outside the file)");
         const Span records{members + 4, recordsLength};
         const Span& customData = segments_[kCustomData];
         enumeration.constants.reserve(static_cast<std::size_t>(variables));
         for (std::int64_t v = 0; v < variables; ++v) {
-            const std::string constant = where + ": constant " + std::to_string(v);
             const std::int64_t record = bytes_.i32(tables + (2 * all + functions + v) * 4);
             if (!records.holds(record, kMinimumVarRecord))
-                fail("bad type library (" + constant + " outside its type info's members)");
+                fail("bad type library (" + place(index, v) + " outside its type info's members)");
             const std::int64_t recordLength = bytes_.u16(records.offset + record);
             if (recordLength < kMinimumVarRecord || !records.holds(record, recordLength))
-                fail("bad type library (" + constant + " outside its type info's members)");
+                fail("bad type library (" + place(index, v) + " outside its type info's members)");
             const std::int64_t fields = records.offset + record;
             if (bytes_.u16(fields + 12) != kVarConst)
                 continue;
@@ -281,13 +291,13 @@ private:
             } else {
                 const std::int64_t at = stored;
                 if (!customData.holds(at, 2))
-                    fail("bad type library (" + constant + ": value outside the custom data segment)");
+                    fail("bad type library (" + place(index, v) + ": value outside the custom data segment)");
                 const std::uint16_t type = bytes_.u16(customData.offset + at);
                 if (!integerValue(type, 0))
                     continue;
                 const std::int64_t width = storedWidth(type);
                 if (!customData.holds(at + 2, width))
-                    fail("bad type library (" + constant + ": value outside the custom data segment)");
+                    fail("bad type library (" + place(index, v) + ": value outside the custom data segment)");
                 std::uint32_t bits = 0;
                 for (std::int64_t b = width - 1; b >= 0; --b)
                     bits = bits << 8 | bytes_.u8(customData.offset + at + 2 + b);
@@ -296,7 +306,7 @@ private:
             if (!value)
                 continue;
             Constant c;
-            c.name = name(bytes_.i32(tables + (all + functions + v) * 4), constant + ": name");
+            c.name = name(bytes_.i32(tables + (all + functions + v) * 4), index, v);
             c.value = *value;
             enumeration.constants.push_back(std::move(c));
         }
