@@ -30,6 +30,8 @@
 #include "vantrel/detail/function_search_scan.h"
 #include "vantrel/function_search.h"
 #include "vantrel/missing_names.h"
+#include "vantrel/platform.h"
+#include "vantrel/type_library.h"
 #include "vantrel/reference_data.h"
 
 namespace {
@@ -336,6 +338,40 @@ void registerMissingNames()
     }
 }
 
+// Wine's mshtml.tlb (1.2 MB, a PE image with one TYPELIB resource) from its bytes on disk to
+// the constants file's bytes, as vantrel-tlb does it, and to the table the CONST tab shows.
+// Left out where Wine is not installed.
+void registerTypeLibraries()
+{
+    const std::filesystem::path file = "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/mshtml.tlb";
+    if (!platform::isRegularFile(file))
+        return;
+    benchmark::RegisterBenchmark("typeLibraryText/mshtml.tlb", [file](benchmark::State& state) {
+        std::size_t bytes = 0;
+        for (auto _ : state) {
+            const std::string data = platform::readFileDenyWriters(file);
+            Text text;
+            for (const auto& lib : typelib::readTypeLibraries(data, u"mshtml.tlb", "UTF-8"))
+                typelib::appendConstantsText(lib, u"C:\\windows\\system32\\mshtml.tlb", text);
+            const std::string out = typelib::constantsFileBytes(text);
+            bytes = data.size();
+            benchmark::DoNotOptimize(out.data());
+        }
+        state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("typeLibraryTable/mshtml.tlb", [file](benchmark::State& state) {
+        for (auto _ : state) {
+            const std::string data = platform::readFileDenyWriters(file);
+            Text text;
+            for (const auto& lib : typelib::readTypeLibraries(data, u"mshtml.tlb", "UTF-8"))
+                typelib::appendConstantsText(lib, u"C:\\windows\\system32\\mshtml.tlb", text);
+            const LineList lines = splitLinesInPlace(std::move(text));
+            const ConstantTable table(lines);
+            benchmark::DoNotOptimize(table.constantCount());
+        }
+    })->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -356,6 +392,7 @@ int main(int argc, char** argv)
     registerConstants();
     registerSearch();
     registerMissingNames();
+    registerTypeLibraries();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -3,8 +3,9 @@
 # runs its tests (the seed replays and the core tests), then fuzzes each target for a
 # bounded time into a scratch copy of its seeds, and last runs the large-file tests.
 #
-#   FUZZ_SECONDS=100   seconds per target (six targets)
-#   FUZZ_LARGE=1       also run the tests labelled "large" (set to 0 to leave them out)
+#   FUZZ_TOTAL_SECONDS=500   seconds of fuzzing shared evenly by the targets
+#   FUZZ_SECONDS=N           seconds per target instead
+#   FUZZ_LARGE=1             also run the tests labelled "large" (set to 0 to leave them out)
 #
 # A crash or oracle mismatch fails the script; its input is kept in build/fuzz/findings/.
 # The committed seeds are never changed: add a finding to fuzz/corpus/<target>/ by hand
@@ -14,21 +15,25 @@ cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 jobs="$(nproc)"
-seconds="${FUZZ_SECONDS:-100}"
+seconds="${FUZZ_SECONDS:-}"
 
 echo "== fuzz build and tests"
 cmake --preset fuzz
 cmake --build --preset fuzz -j "$jobs"
 ctest --preset fuzz -j "$jobs" -LE large
 
-declare -A max_len=([decode]=8192 [bricscad]=1024 [parse_integer]=64 [constants]=4096 [search]=4096 [lisp]=8192)
+declare -A max_len=([decode]=8192 [bricscad]=1024 [parse_integer]=64 [constants]=4096 [search]=4096 [lisp]=8192 [typelib]=8192 [pe]=8192)
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 findings="build/fuzz/findings"
 mkdir -p "$findings"
 failed=()
 
-for target in decode bricscad parse_integer constants search lisp; do
+targets=(decode bricscad parse_integer constants search lisp typelib pe)
+if [ -z "${FUZZ_SECONDS:-}" ]; then
+  seconds=$(( ${FUZZ_TOTAL_SECONDS:-500} / ${#targets[@]} ))
+fi
+for target in "${targets[@]}"; do
   echo "== fuzzing $target for ${seconds}s"
   corpus="$scratch/$target"
   mkdir -p "$corpus"

@@ -8,6 +8,7 @@
 //                          == L"C:\\Tools\\"         for C:\Tools\Vantrel.exe
 //   isRegularFile(dir / "Vantrel.txt")               false for a directory, FIFO, device (NUL) or dangling link
 //   readFileDenyWriters(p) == the file's bytes, or throws fileOpenError(path, reason)
+//   writeFileReplacing(p, bytes)  p holds bytes, or is left as it was: written beside it, then renamed
 //   ansiCodePage()         == "UTF-8" under ja_JP.UTF-8, "EUC-JP" under ja_JP.eucJP,
 //                             "UTF-8" when the locale is unset, "C" or "POSIX";
 //                             on Windows the ANSI code page's number: "932" on a Japanese system
@@ -19,6 +20,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "vantrel/text.h"
 
@@ -35,6 +37,11 @@ bool isRegularFile(const std::filesystem::path& path) noexcept;
 // reading, released before returning. Errors are fileOpenError(full path, system reason).
 // A file of more than 2^32 - 2 bytes is refused ("File too large"): no line list could hold it.
 std::string readFileDenyWriters(const std::filesystem::path& path);
+
+// Writes bytes to a new file in path's directory, then renames it to path, replacing a file
+// there: a failure (a full disk, a directory that refuses new files) leaves path as it was
+// and the new file removed. Errors are fileOpenError(full path, system reason).
+void writeFileReplacing(const std::filesystem::path& path, std::string_view bytes);
 
 // A path as display text, for messages.
 Text pathText(const std::filesystem::path& path);

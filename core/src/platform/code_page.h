@@ -8,11 +8,16 @@
 //   d.decode("A\xC3\xA9", text)  appends u"Aé" to text
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "vantrel/text.h"
 
 namespace vantrel::platform {
+
+// The name CodePageDecoder takes for a Windows code page number: "windows-1252" for ICU,
+// "1252" on Windows.
+std::string windowsCodePageName(unsigned codePage);
 
 class CodePageDecoder {
 public:

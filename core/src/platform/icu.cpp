@@ -40,6 +40,12 @@ Text fromUtf8(std::string_view utf8)
 }
 
 namespace platform {
+
+std::string windowsCodePageName(unsigned codePage)
+{
+    return codePage == 65001 ? "UTF-8" : "windows-" + std::to_string(codePage);
+}
+
 namespace {
 
 // Every byte sequence the converter cannot map becomes one U+FFFD (ICU's own substitution

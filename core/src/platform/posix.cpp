@@ -139,6 +139,51 @@ Text pathText(const std::filesystem::path& path)
     return fromUtf8(path.native());
 }
 
+void writeFileReplacing(const std::filesystem::path& path, std::string_view bytes)
+{
+    const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
+    // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) about operator+ here.
+    std::string name = ".";
+    name += path.filename().string();
+    name += ".XXXXXX";
+    std::string temporary = (directory / name).string();
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        throw fileOpenError(pathText(path), systemReason(errno));
+    const auto abandon = [&](int error) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return fileOpenError(pathText(path), systemReason(error));
+    };
+    // mkstemp makes the file private to its owner: a replaced file keeps its mode, a new one
+    // gets the usual rw-r--r--.
+    struct stat existing {};
+    const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0644;
+    if (::fchmod(fd, mode) != 0)
+        throw abandon(errno);
+    while (!bytes.empty()) {
+        const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
+        if (wrote < 0) {
+            if (errno == EINTR)
+                continue;
+            throw abandon(errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+    if (::fsync(fd) != 0)
+        throw abandon(errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        throw fileOpenError(pathText(path), systemReason(error));
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        throw fileOpenError(pathText(path), systemReason(error));
+    }
+}
+
 std::string ansiCodePage()
 {
     // newlocale(..., "", ...) reads LC_ALL, LC_CTYPE and LANG as setlocale would, without

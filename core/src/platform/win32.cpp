@@ -208,6 +208,34 @@ Text pathText(const std::filesystem::path& path)
     return Text(reinterpret_cast<const char16_t*>(native.data()), native.size());
 }
 
+void writeFileReplacing(const std::filesystem::path& path, std::string_view bytes)
+{
+    const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : L".";
+    wchar_t temporary[MAX_PATH + 16];
+    if (::GetTempFileNameW(widePath(directory), L"vtl", 0, temporary) == 0)
+        throw fileOpenError(pathText(path), systemReason(::GetLastError()));
+    const auto abandon = [&](DWORD error) {
+        ::DeleteFileW(temporary);
+        return fileOpenError(pathText(path), systemReason(error));
+    };
+    {
+        const Handle file(::CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.valid())
+            throw abandon(::GetLastError());
+        while (!bytes.empty()) {
+            const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+            DWORD wrote = 0;
+            if (::WriteFile(file.get(), bytes.data(), piece, &wrote, nullptr) == 0)
+                throw abandon(::GetLastError());
+            bytes.remove_prefix(wrote);
+        }
+        if (::FlushFileBuffers(file.get()) == 0)
+            throw abandon(::GetLastError());
+    }
+    if (::MoveFileExW(temporary, widePath(path), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0)
+        throw abandon(::GetLastError());
+}
+
 std::string ansiCodePage()
 {
     return std::to_string(::GetACP());
@@ -222,6 +250,11 @@ void prepareHeap() noexcept {}
 
 // Large pages on Windows need a privilege users do not hold: nothing to ask for.
 void adviseLargeBuffer(const void*, std::size_t) noexcept {}
+
+std::string windowsCodePageName(unsigned codePage)
+{
+    return std::to_string(codePage);
+}
 
 struct CodePageDecoder::State {
     UINT codePage = CP_UTF8;

@@ -1,0 +1,29 @@
+#pragma once
+// The two readers behind readTypeLibraries: the MSFT format and the resources of PE images.
+// Both throw detail::Bad; readTypeLibraries adds the file's name.
+
+#include <string_view>
+#include <vector>
+
+#include "typelib/bytes.h"
+#include "vantrel/type_library.h"
+
+namespace vantrel::typelib::detail {
+
+// The magic numbers at the start of the formats.
+inline bool startsWith(std::string_view bytes, std::string_view magic) noexcept
+{
+    return bytes.substr(0, magic.size()) == magic;
+}
+
+// A standalone MSFT type library, or one resource's bytes.
+TypeLibrary readMsft(std::string_view bytes, std::string_view ansiCodePage);
+
+struct Resource {
+    Text name;  // "1", or the resource's own name
+    std::string_view bytes;
+};
+// Every TYPELIB resource of a PE image, in resource-directory order (empty when none).
+std::vector<Resource> typeLibraryResources(std::string_view image);
+
+}  // namespace vantrel::typelib::detail

@@ -1,0 +1,73 @@
+#pragma once
+// The checks the typelib and pe targets share: readTypeLibraries either gives libraries or
+// throws a vantrel::Error whose message starts with the file's name; the text written from
+// each library reads back through ConstantTable with one listed type per enumeration and
+// every constant with its value, plain names as they are.
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "fuzz_input.h"
+#include "vantrel/constants.h"
+#include "vantrel/decoding.h"
+#include "vantrel/error.h"
+#include "vantrel/type_library.h"
+
+namespace vantrel::fuzz {
+
+// A name that the constants file's lines hold as they are: not empty, no control
+// character or "=", no blank at either end, nothing that UTF-8 cannot carry.
+inline bool plainName(TextView name)
+{
+    if (name.empty() || name.front() <= u' ' || name.back() <= u' ')
+        return false;
+    for (const char16_t c : name)
+        if (c < u' ' || c == u'=' || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+    return true;
+}
+
+inline void checkTypeLibraries(std::string_view bytes, TextView fileName)
+{
+    std::vector<typelib::TypeLibrary> libraries;
+    try {
+        libraries = typelib::readTypeLibraries(bytes, fileName, "windows-1252");
+    } catch (const Error& e) {
+        const Text prefix = Text(fileName) + u": ";
+        check(e.message().substr(0, prefix.size()) == prefix, "error message names the file", escaped(e.message()));
+        return;
+    } catch (const std::exception& e) {
+        fail("an exception other than vantrel::Error", e.what());
+    }
+    check(!libraries.empty(), "a read gives at least one library");
+
+    for (const typelib::TypeLibrary& lib : libraries) {
+        Text text;
+        typelib::appendConstantsText(lib, u"fuzz", text);
+        const LineList lines = splitLines(decodeText(typelib::constantsFileBytes(text), "UTF-8"));
+        const ConstantTable table(lines);
+        // Whatever the names hold, each enumeration is one listed type and each constant one
+        // constant of the table.
+        std::size_t constants = 0;
+        for (const auto& e : lib.enumerations)
+            constants += e.constants.size();
+        check(table.typeNames().size() == lib.enumerations.size(), "one listed type per enumeration",
+              std::to_string(table.typeNames().size()) + " for " + std::to_string(lib.enumerations.size()));
+        check(table.constantCount() == constants, "one constant of the table per constant",
+              std::to_string(table.constantCount()) + " for " + std::to_string(constants));
+        // Plain names read back as they are, and every value.
+        std::uint32_t c = 0;
+        for (std::uint32_t e = 0; e < lib.enumerations.size(); ++e) {
+            const TextView name = typelib::writtenName(lib, e);
+            check(!plainName(name) || table.typeNames()[e] == name, "type name read back", escaped(table.typeNames()[e]));
+            for (const auto& constant : lib.enumerations[e].constants) {
+                check(!plainName(constant.name) || table.name(c) == constant.name, "constant name read back", escaped(constant.name));
+                check(!plainName(constant.name) || table.value(c) == constant.value, "constant value read back", escaped(constant.name));
+                ++c;
+            }
+        }
+    }
+}
+
+}  // namespace vantrel::fuzz
