@@ -293,9 +293,12 @@ void TForm73::ListBox1DblClick()
 void TForm73::copyText(const QString& text)
 {
     // QClipboard replaces the whole content and has no way to report a clipboard that could
-    // not be opened or filled, so no error can reach the error box from here.
-    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
-    confirmCopy(text);
+    // not be opened or filled, so no error can reach the error box from here. A plain-text
+    // clipboard ends its text at a U+0000, so a name holding one is copied up to it, on every
+    // platform alike.
+    const QString plain = text.left(text.indexOf(QChar(u'\0')));
+    QGuiApplication::clipboard()->setText(plain, QClipboard::Clipboard);
+    confirmCopy(plain);
 }
 
 }  // namespace vantrel::app

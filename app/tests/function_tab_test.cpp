@@ -301,6 +301,24 @@ TEST_F(FunctionTab, LongPastesEndTheUndoHistory)
     }
 }
 
+// A name holding a NUL byte is listed whole and found by no search; a copy of it stops at
+// the NUL, as a plain-text clipboard does.
+TEST_F(FunctionTab, NameHoldingNulIsListedAndCopiedUpToIt)
+{
+    writeFile(u"NcadFuncList.txt"_s, QByteArray("CAR\r\nVLA\0TAIL\r\nZAP\r\n", 19));
+    const auto form = openWindow();
+    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    EXPECT_EQ(rowsOf(*form->ListBox2), (QStringList{u"car"_s, QString(u"vla\0tail"_s), u"zap"_s}));
+    form->ListBox2->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(form->ListBox2, Qt::Key_Down);
+    QTest::keyClick(form->ListBox2, Qt::Key_Down);
+    QTest::keyClick(form->ListBox2, Qt::Key_Return);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"vla"_s);
+    form->Edit2->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(form->Edit2, u"vla"_s);
+    EXPECT_EQ(form->ListBox2->emptyText(), u"No match"_s);
+}
+
 TEST_F(FunctionTab, EveryCopyIsConfirmedBriefly)
 {
     const auto form = openFunctionTab();

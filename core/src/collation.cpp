@@ -217,8 +217,9 @@ std::vector<std::uint32_t> sortedOrderByAsciiKeys(const LineList& names, const A
 // The order of the names, stable, by the collator's keys.
 std::vector<std::uint32_t> sortedOrder(const LineList& names, const UCollator* collator)
 {
-    // Key offsets are 32-bit.
-    if (isAsciiText(names.buffer()) && names.buffer().size() <= UINT32_MAX / 2)
+    // Key offsets are 32-bit. The weights' table is only taken for lines without U+0000,
+    // which ICU ignores and the table has no weight for.
+    if (!names.holdsNul() && isAsciiText(names.buffer()) && names.buffer().size() <= UINT32_MAX / 2)
         if (const std::optional<AsciiWeights> weights = asciiWeights(collator))
             return sortedOrderByAsciiKeys(names, *weights);
     return sortedOrderByCollatorKeys(names, collator);
@@ -266,7 +267,7 @@ LineList sortedNames(const LineList& names, const std::string& locale)
         std::memcpy(buffer.data() + at, storage.data() + begin, (end - begin) * sizeof(char16_t));
         at += end - begin;
     }
-    return LineList::fromStorage(std::move(buffer), std::move(offsets));
+    return LineList::fromStorage(std::move(buffer), std::move(offsets), names.holdsNul());
 }
 
 LineList sortedNames(const LineList& names)
