@@ -15,6 +15,7 @@
 #include "copy_notice.h"
 #include "cue_line_edit.h"
 #include "error_box.h"
+#include "footer_text.h"
 #include "list_box.h"
 #include "vantrel/collation.h"
 #include "vantrel/constants.h"
@@ -67,18 +68,11 @@ MissingMarks marksOf(std::vector<bool> marks)
     return missing;
 }
 
-// "18 / 478 · 3 missing": the names shown, the names held, and how many of those shown the
-// other system lacks.
-QString countText(std::size_t shown, std::size_t held, std::size_t missing)
-{
-    return QStringLiteral("%1 / %2 \u00b7 %3 missing").arg(shown).arg(held).arg(missing);
-}
-
 // Fills box with the entries of list that match query (and, with onlyMissing, that the
 // other system lacks), as one model reset, and counts them in its footer. An empty query
 // shows the whole list, or the marked entries, without building an index for every entry.
 void showMatches(ListBox& box, const LineList& list, const MissingMarks& missing, const Query& query,
-                 bool keepCase, bool onlyMissing)
+                 bool keepCase, bool onlyMissing, QStringView otherSystem, bool otherEmpty)
 {
     RowMarks marks{&missing.marks, query.words};
     std::size_t shown = list.size();
@@ -95,7 +89,7 @@ void showMatches(ListBox& box, const LineList& list, const MissingMarks& missing
                                          [&](std::uint32_t i) { return missing.marks[i]; }));
         box.names()->showIndices(list, std::move(indices), keepCase, std::move(marks));
     }
-    box.setFooterText(countText(shown, list.size(), shownMissing));
+    box.setFooterText(footerText(shown, list.size(), shownMissing, otherSystem, otherEmpty));
     QString empty;
     if (shown == 0 && !list.empty())
         empty = !query.words.empty() ? QStringLiteral("No match") : QStringLiteral("No missing names");
@@ -217,7 +211,14 @@ void TForm73::makeVantrelList()
     for (const std::uint32_t type : typeOrder_)
         if (kept[type])
             rows.push_back(type);
+    const bool noneFound = rows.empty();
     ListBox1->names()->showIndices(constantTable_.typeNames(), std::move(rows), true);
+    QString empty;
+    if (constantTable_.typeNames().empty())
+        empty = QStringLiteral("No enumeration in Vantrel.txt");
+    else if (noneFound)
+        empty = QStringLiteral("No match");
+    ListBox1->setEmptyText(empty);
     filterMatches_ = std::move(found.constants);
     if (ListBox1->names()->rowCount() > 0)
         ListBox1->selectRow(0);
@@ -249,8 +250,8 @@ void TForm73::Edit2Change()
     const Query query = makeQuery(textOf(Edit2->text()));
     const bool keepCase = CheckBox1->isChecked();
     const bool onlyMissing = CheckBox2->isChecked();
-    showMatches(*ListBox3, bcadtxtSL, bcadMissing_, query, keepCase, onlyMissing);
-    showMatches(*ListBox2, ncadSortedSL, ncadMissing_, query, keepCase, onlyMissing);
+    showMatches(*ListBox3, bcadtxtSL, bcadMissing_, query, keepCase, onlyMissing, u"nanoCAD", ncadSortedSL.empty());
+    showMatches(*ListBox2, ncadSortedSL, ncadMissing_, query, keepCase, onlyMissing, u"BricsCAD", bcadtxtSL.empty());
 }
 
 void TForm73::CheckBox1Click()

@@ -162,6 +162,31 @@ QPoint rowCentre(const ListBox& box, int row)
     return box.visualRect(box.names()->index(row)).center();
 }
 
+// The type list says why it is empty: a filter that finds nothing, or a constants file
+// without any enumeration; Escape in the filter box empties it.
+TEST_F(ConstTab, EmptyTypeListSaysWhyAndEscapeEmptiesTheFilter)
+{
+    const auto form = openConstTab();
+    EXPECT_EQ(form->ListBox1->emptyText(), QString());
+    QTest::keyClicks(form->Edit1, u"zz"_s);
+    EXPECT_TRUE(rowsOf(*form->ListBox1).isEmpty());
+    EXPECT_EQ(form->ListBox1->emptyText(), u"No match"_s);
+    QTest::keyClick(form->Edit1, Qt::Key_Escape);
+    EXPECT_EQ(form->Edit1->text(), QString());
+    EXPECT_TRUE(form->Edit1->hasFocus());
+    EXPECT_EQ(rowsOf(*form->ListBox1), QStringList({u"AcBad"_s, u"AcColor"_s, u"AcLineWeight"_s}));
+    EXPECT_EQ(form->ListBox1->emptyText(), QString());
+
+    for (const QByteArray& file : {QByteArray("// an import without enumerations\r\nconst\r\n  x = 1;\r\n"), QByteArray()}) {
+        writeFile(u"Vantrel.txt"_s, file);
+        const auto bare = openWindow();
+        EXPECT_TRUE(rowsOf(*bare->ListBox1).isEmpty());
+        EXPECT_EQ(bare->ListBox1->emptyText(), u"No enumeration in Vantrel.txt"_s);
+        QTest::keyClicks(bare->Edit1, u"ac"_s);
+        EXPECT_EQ(bare->ListBox1->emptyText(), u"No enumeration in Vantrel.txt"_s);
+    }
+}
+
 // A listing with lines wider than Memo1: two long names, then a short one.
 QByteArray wideLinesFile()
 {
