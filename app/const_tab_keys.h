@@ -1,8 +1,8 @@
 #pragma once
 // The CONST tab's keyboard, as on the function tab: Down in the type filter (Edit1) goes into
 // the type list (ListBox1), Enter in the type list moves to the constant display (Memo1), and
-// Escape in the list or the display returns to the filter. Every other key goes on to its
-// control.
+// Escape in the list or the display returns to the filter, and Escape in the filter empties
+// it. Every other key goes on to its control.
 
 #include <QObject>
 

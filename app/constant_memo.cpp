@@ -56,12 +56,18 @@ constexpr int kAnnotationGap = 6;
 constexpr int kRightMargin = 4;
 // The tint of a highlighted line: the selection colour, mostly transparent.
 constexpr int kHighlightAlpha = 90;
+// Lines of the listing kept in view above its first highlighted line, when that one is not in
+// view with the listing at its top.
+constexpr int kLinesAboveFirst = 2;
 
 }  // namespace
 
 ConstantMemo::ConstantMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
     fitAnnotationFont();
+    // A sideways scroll moves the viewport's pixels, annotations and all, while the
+    // annotations keep their place at the right edge: the whole viewport is drawn again.
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
 }
 
 void ConstantMemo::showListing(const std::vector<Line>& lines)
@@ -94,8 +100,12 @@ void ConstantMemo::showListing(const std::vector<Line>& lines)
     setExtraSelections(highlights);
     if (first >= 0) {
         setTextCursor(QTextCursor(document()->findBlockByNumber(first)));
-        // Without word wrap the vertical scroll bar counts lines: this puts the line on top.
-        verticalScrollBar()->setValue(first);
+        // Without word wrap the vertical scroll bar counts lines. The first highlighted line
+        // is shown with the lines before it: from the top when it is in view there, else
+        // with a few of them above it.
+        const qreal lineHeight = blockBoundingRect(document()->firstBlock()).height();
+        const int linesInView = lineHeight > 0 ? static_cast<int>(viewport()->height() / lineHeight) : 1;
+        verticalScrollBar()->setValue(first < linesInView ? 0 : first - kLinesAboveFirst);
     }
 }
 
@@ -138,7 +148,11 @@ void ConstantMemo::paintEvent(QPaintEvent* event)
         const QTextLine text = block.layout()->lineAt(0);
         const qreal textEnd = box.left() + text.x() + text.naturalTextWidth();
         const QStaticText& annotation = line->annotationIn(annotationFont_);
-        const qreal x = std::max(right - annotation.size().width(), textEnd + kAnnotationGap);
+        // Only where it fits whole between the line's text and the right edge: it never
+        // covers a name or a value, nor shows cut.
+        const qreal x = right - annotation.size().width();
+        if (x < textEnd + kAnnotationGap)
+            continue;
         // On the line's baseline.
         painter.drawStaticText(QPointF(x, box.top() + text.y() + text.ascent() - ascent), annotation);
     }

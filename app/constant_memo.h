@@ -2,15 +2,16 @@
 // Memo1, the CONST tab's constant display: an editable plain-text box that also knows which
 // of its lines are the constant listing's. Each listing line keeps the constant's name and
 // its value in hexadecimal; the hexadecimal form is drawn in a quieter colour and a smaller
-// font at the right of the line (after its text when the line is too long for both), and is
-// never part of the text. Lines the user typed, and listing lines the user has changed, are
+// font at the right of the line, only where it fits beside the line's text as scrolled (a
+// line too long for both shows none), and is never part of the text. Lines the user typed, and listing lines the user has changed, are
 // plain text: no annotation, no name to copy.
 //
 //   memo.showListing({{"acNeg = -1", "acNeg", "$FFFFFFFF", true}});
 //   memo.toPlainText() == "acNeg = -1";  memo.annotationAt(0) == "$FFFFFFFF"
 //
-// Highlighted lines get a tinted background over the whole width; the first of them is
-// scrolled to the top and holds the cursor. A double click on a listing line selects the
+// Highlighted lines get a tinted background over the whole width; the first of them holds
+// the cursor and is in view with the lines before it: from the listing's top when it fits
+// there, else with two lines above it. A double click on a listing line selects the
 // constant's name and asks for it to be copied (copyRequested); so does Ctrl+C with no
 // selection, for the cursor's line. A selection is copied as the text box copies it.
 

@@ -39,7 +39,7 @@ QString CopyNotice::noticeText(const QString& copiedText)
     for (QChar& c : name)
         if (c.unicode() < 0x20)
             c = QLatin1Char(' ');
-    return QStringLiteral("\u300c%1\u300d\u3092\u30b3\u30d4\u30fc\u3057\u307e\u3057\u305f").arg(name);
+    return QStringLiteral("Copied \u201c%1\u201d").arg(name);
 }
 
 void CopyNotice::confirm(const QString& copiedText)

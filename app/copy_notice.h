@@ -4,7 +4,7 @@
 // It is not a dialog: it takes no focus, lets the mouse through to what lies under it, and
 // a new copy replaces the text and starts the time again.
 //
-//   notice.confirm(u"vla-get-name"_s);   // "「vla-get-name」をコピーしました", hidden 1.5 s later
+//   notice.confirm(u"vla-get-name"_s);   // "Copied “vla-get-name”", hidden 1.5 s later
 
 #include <chrono>
 

@@ -15,6 +15,7 @@
 #include "copy_notice.h"
 #include "cue_line_edit.h"
 #include "error_box.h"
+#include "footer_text.h"
 #include "list_box.h"
 #include "vantrel/collation.h"
 #include "vantrel/constants.h"
@@ -57,13 +58,6 @@ private:
     QWidget* second_;
 };
 
-// "18 / 478 · 3 missing": the names shown, the names held, and how many of those shown the
-// other system lacks.
-QString countText(std::size_t shown, std::size_t held, std::size_t missing)
-{
-    return QStringLiteral("%1 / %2 \u00b7 %3 missing").arg(shown).arg(held).arg(missing);
-}
-
 QString emptyText(EmptyReason reason)
 {
     switch (reason) {
@@ -89,7 +83,10 @@ void showMatches(ListBox& box, const FunctionComparison& functions, FunctionSide
         box.names()->showAll(list, keepCase, std::move(marks));
     else
         box.names()->showIndices(list, std::move(shown.indices), keepCase, std::move(marks));
-    box.setFooterText(countText(shown.shown, shown.held, shown.missing));
+    const FunctionSide other = side == FunctionSide::nanoCad ? FunctionSide::bricsCad : FunctionSide::nanoCad;
+    box.setFooterText(footerText(shown.shown, shown.held, shown.missing,
+                                 other == FunctionSide::nanoCad ? u"nanoCAD" : u"BricsCAD",
+                                 functions.list(other).empty()));
     box.setEmptyText(emptyText(shown.empty));
 }
 
@@ -187,6 +184,12 @@ void TForm73::makeVantrelList()
     // The types are sorted once, in FormCreate; the filter only picks from that order.
     TypeMatches found = constantTable_.filter(textOf(Edit1->text()));
     ListBox1->names()->showIndices(constantTable_.typeNames(), typesInOrder(typeOrder_, found.types), true);
+    QString empty;
+    if (constantTable_.typeNames().empty())
+        empty = QStringLiteral("No enumeration in Vantrel.txt");
+    else if (ListBox1->names()->rowCount() == 0)
+        empty = QStringLiteral("No match");
+    ListBox1->setEmptyText(empty);
     filterMatches_ = std::move(found.constants);
     if (ListBox1->names()->rowCount() > 0)
         ListBox1->selectRow(0);
@@ -261,9 +264,12 @@ void TForm73::ListBox1DblClick()
 void TForm73::copyText(const QString& text)
 {
     // QClipboard replaces the whole content and has no way to report a clipboard that could
-    // not be opened or filled, so no error can reach the error box from here.
-    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
-    confirmCopy(text);
+    // not be opened or filled, so no error can reach the error box from here. A plain-text
+    // clipboard ends its text at a U+0000, so a name holding one is copied up to it, on every
+    // platform alike.
+    const QString plain = text.left(text.indexOf(QChar(u'\0')));
+    QGuiApplication::clipboard()->setText(plain, QClipboard::Clipboard);
+    confirmCopy(plain);
 }
 
 }  // namespace vantrel::app

@@ -58,10 +58,14 @@ public:
             group = QPalette::Disabled;
         else if (!(option.state & QStyle::State_Active))
             group = QPalette::Inactive;
+        // A list without the keyboard shows its selection in the inactive colours, so that of
+        // two lists side by side the one that Enter or Ctrl+C copies from stands out.
+        const QPalette::ColorGroup selectionGroup =
+            group == QPalette::Normal && widget != nullptr && !widget->hasFocus() ? QPalette::Inactive : group;
         const QPalette& palette = option.palette;
         const bool selected = (option.state & QStyle::State_Selected) != 0;
         if (selected)
-            painter->fillRect(option.rect, palette.brush(group, QPalette::Highlight));
+            painter->fillRect(option.rect, palette.brush(selectionGroup, QPalette::Highlight));
 
         const QString text = index.data(Qt::DisplayRole).toString();
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
@@ -74,7 +78,8 @@ public:
         if (!spans.isEmpty()) {
             const QColor base = palette.color(group, QPalette::Base);
             const QColor highlight = palette.color(group, QPalette::Highlight);
-            const QColor tint = selected ? mixed(highlight, Qt::black, 0.4) : mixed(base, highlight, 0.3);
+            const QColor tint = selected ? mixed(palette.color(selectionGroup, QPalette::Highlight), Qt::black, 0.4)
+                                         : mixed(base, highlight, 0.3);
             for (const TextSpan& span : spans) {
                 const int left = textRect.left() + metrics.horizontalAdvance(text.left(span.start));
                 const int width = metrics.horizontalAdvance(text.mid(span.start, span.length));
@@ -91,7 +96,7 @@ public:
         // Clipped at the right edge only: a glyph's edge may reach into the left margin.
         painter->setClipRect(option.rect.adjusted(0, 0, -margin, 0), Qt::IntersectClip);
         painter->setFont(option.font);
-        painter->setPen(palette.color(group, pen));
+        painter->setPen(palette.color(selected ? selectionGroup : group, pen));
         painter->drawText(QPoint(textRect.left(), baseline), text);
         painter->restore();
 
@@ -101,7 +106,7 @@ public:
             focus.rect = option.rect;
             focus.state |= QStyle::State_KeyboardFocusChange;
             focus.state |= QStyle::State_Item;
-            focus.backgroundColor = palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
+            focus.backgroundColor = selected ? palette.color(selectionGroup, QPalette::Highlight) : palette.color(group, QPalette::Window);
             style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
         }
     }

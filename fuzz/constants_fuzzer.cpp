@@ -51,6 +51,13 @@ bool contains(TextView text, TextView part)
     return !part.empty() && text.find(part) != TextView::npos;
 }
 
+// What the filter finds in a name: its words hold no U+0000, and a name that holds one is
+// found by no word.
+bool found(TextView name, TextView part)
+{
+    return contains(name, part) && name.find(u'\0') == TextView::npos;
+}
+
 bool isHeader(TextView line)
 {
     return line.substr(0, 4) == u"type";
@@ -76,7 +83,7 @@ std::vector<Text> referenceTypeNames(const std::vector<Text>& lines, TextView fi
     std::vector<Text> names;
     const Text f = upper(filter);
     forEachRawTypeName(lines, [&](const Text& raw) {
-        if (f.empty() || contains(upper(raw), f))
+        if (f.empty() || found(upper(raw), f))
             names.push_back(trimmed(raw));
     });
     return names;
@@ -221,7 +228,7 @@ std::vector<Text> wordsOf(TextView text)
 
 bool holdsAll(TextView text, const std::vector<Text>& words)
 {
-    return std::all_of(words.begin(), words.end(), [&](const Text& w) { return contains(text, w); });
+    return std::all_of(words.begin(), words.end(), [&](const Text& w) { return found(text, w); });
 }
 
 // The kept types' names and the matched constants' names, both in file order.
@@ -241,7 +248,7 @@ std::pair<std::vector<Text>, std::vector<Text>> referenceFilter(const std::vecto
     std::vector<Text> kept;
     std::size_t type = 0;
     forEachRawTypeName(lines, [&](const Text& raw) {
-        bool keep = words.size() >= 2 ? holdsAll(upper(raw), words) : filter.empty() || contains(upper(raw), upper(filter));
+        bool keep = words.size() >= 2 ? holdsAll(upper(raw), words) : filter.empty() || found(upper(raw), upper(filter));
         for (const std::size_t m : ofType[type])
             keep = keep || matched[m];
         if (keep)

@@ -4,13 +4,15 @@
 // then the file's bytes.
 // Oracles:
 //   - UTF-8 with a mark: accepted exactly when ICU's converter with the stop callback
-//     accepts the bytes after the mark, and then with the same text (up to its first U+0000);
+//     accepts the bytes after the mark, and then with the same text;
 //     refused with the decoding error's message.
 //   - UTF-16 with a mark: a plain pairwise reading (odd last byte dropped, a mark followed
 //     by exactly one byte refused).
 //   - No mark: never fails; ASCII bytes in UTF-8 or windows-1252 read as themselves; valid
-//     UTF-8 in the UTF-8 code page reads as the strict decoding.
-//   - The text never holds U+0000; its lines hold no CR, LF or U+0000, their count is the
+//     UTF-8 in the UTF-8 code page reads as the strict decoding; in UTF-8 and windows-1252
+//     every zero byte gives one U+0000, wherever it stands (the whole input is read).
+//   - The lines hold no CR or LF (a U+0000 stays in its line, and the list says it holds
+//     one exactly when the text does); their count is the
 //     number of breaks (plus one for an unterminated last line), and joined with "\n" they
 //     give the text with every break made "\n" (the final break optional); cutting in place
 //     gives the same list.
@@ -39,13 +41,6 @@ using vantrel::fuzz::check;
 using vantrel::fuzz::escaped;
 
 constexpr std::array<const char*, 4> codePages{"UTF-8", "windows-1252", "Shift_JIS", "EUC-JP"};
-
-Text cutAtNul(Text text)
-{
-    if (const auto nul = text.find(u'\0'); nul != Text::npos)
-        text.resize(nul);
-    return text;
-}
 
 // ICU's strict UTF-8 reading: nullopt when the stop callback refuses the bytes.
 std::optional<Text> icuStrictUtf8(std::string_view bytes)
@@ -107,7 +102,6 @@ void checkLines(const Text& text, const vantrel::detail::DecodePath& path)
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const TextView line = lines[i];
         check(line.find_first_of(u"\r\n") == TextView::npos, "a line holds CR or LF", escaped(line));
-        check(line.find(u'\0') == TextView::npos, "a line holds U+0000", escaped(line));
         if (i > 0)
             joined.push_back(u'\n');
         joined.append(line);
@@ -115,6 +109,7 @@ void checkLines(const Text& text, const vantrel::detail::DecodePath& path)
     if (!open && !lines.empty())
         joined.push_back(u'\n');
     check(joined == normalised, "lines joined differ from the text", escaped(joined) + "\n" + escaped(normalised));
+    check(lines.holdsNul() == (text.find(u'\0') != Text::npos), "holdsNul differs from the text", escaped(text));
 
     // The loader cuts in place, inside the text's own storage: the same list, to the offset.
     check(vantrel::splitLinesInPlace(Text(text)) == lines, "splitLinesInPlace differs from splitLines", escaped(text));
@@ -149,17 +144,19 @@ void checkPath(std::string_view bytes, const char* codePage, const vantrel::deta
         } else {
             exact = false;
         }
+        // A zero byte stands in no UTF-8 sequence and is one character of windows-1252.
+        if (cp == "UTF-8" || cp == "windows-1252")
+            check(std::count(decoded->begin(), decoded->end(), u'\0') == std::count(bytes.begin(), bytes.end(), '\0'),
+                  "zero bytes and U+0000 differ in number", escaped(*decoded));
     }
 
     if (exact) {
         check(decoded.has_value() == expected.has_value(), decoded ? "accepted what the reference refuses" : "refused what the reference accepts");
         if (decoded)
-            check(*decoded == cutAtNul(*expected), "decoded text differs", escaped(*decoded) + "\n" + escaped(cutAtNul(*expected)));
+            check(*decoded == *expected, "decoded text differs", escaped(*decoded) + "\n" + escaped(*expected));
     }
-    if (decoded) {
-        check(decoded->find(u'\0') == Text::npos, "decoded text holds U+0000", escaped(*decoded));
+    if (decoded)
         checkLines(*decoded, path);
-    }
 }
 
 }  // namespace

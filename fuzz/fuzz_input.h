@@ -19,7 +19,8 @@
 
 namespace vantrel::fuzz {
 
-// The byte 0x00 becomes U+3000 unless keepNul is set: decoded lines never hold U+0000.
+// The byte 0x00 becomes U+3000 unless keepNul is set, for inputs that hold no U+0000 (a
+// filter typed into an edit box); decoded lines may hold one.
 inline char16_t unitFromByte(std::uint8_t b, bool keepNul = false) noexcept
 {
     if (b == 0)

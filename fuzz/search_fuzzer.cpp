@@ -3,9 +3,10 @@
 // Input: one byte of flags (bit 0: keep case), the query's edit text up to the first
 // '\n' byte, then the list's entries, one per '\n'-separated part (see fuzz_input.h).
 // Oracles: the query's words are the runs of code units above U+0020, ASCII upper-cased; an
-// index is returned exactly when its entry holds every word (by plain findText), in ascending
-// order, by matchingIndices and by every scan path this processor runs; matchingNames gives
-// the display forms of those entries.
+// index is returned exactly when its entry holds every word (by plain findText) and, for a
+// query with words, no U+0000 (entries may hold one, words never do), in ascending order, by
+// matchingIndices and by every scan path this processor runs; matchingNames gives the
+// display forms of those entries.
 
 #include <cstdint>
 #include <string>
@@ -44,7 +45,7 @@ void checkIndices(const char* path, const std::vector<std::uint32_t>& indices, c
 {
     std::size_t next = 0;  // position in `indices` of the next entry expected to match
     for (std::size_t i = 0; i < list.size(); ++i) {
-        bool all = true;
+        bool all = words.empty() || list[i].find(u'\0') == TextView::npos;
         for (const Text& w : words)
             all = all && vantrel::findText(w, list[i]) > 0;
         const bool returned = next < indices.size() && indices[next] == i;
@@ -76,10 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool keepCase = (data[0] & 1) != 0;
     const std::vector<std::string_view> parts =
         vantrel::fuzz::splitAtNewlines({reinterpret_cast<const char*>(data + 1), size - 1});
-    const Text edit = vantrel::fuzz::textFromBytes(parts[0]);
+    const Text edit = vantrel::fuzz::textFromBytes(parts[0], true);
     vantrel::LineList list;
     for (std::size_t i = 1; i < parts.size(); ++i)
-        list.push_back(vantrel::fuzz::textFromBytes(parts[i]));
+        list.push_back(vantrel::fuzz::textFromBytes(parts[i], true));
 
     const vantrel::Query query = vantrel::makeQuery(edit);
     const std::vector<Text> words = referenceWords(edit);

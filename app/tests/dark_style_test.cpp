@@ -3,15 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMessageBox>
 #include <QPalette>
+#include <QScreen>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include "style_manager.h"
@@ -175,4 +182,73 @@ TEST_F(DarkLayout, MovesAndResizesNothing)
 }
 
 }  // namespace
+
+// WCAG's contrast ratio of two opaque colours.
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Whether two colours differ by at most 24 in each channel: the focused row carries the
+// style's focus frame over its selection colour.
+bool near(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) <= 24 && std::abs(a.green() - b.green()) <= 24 && std::abs(a.blue() - b.blue()) <= 24;
+}
+
+// The colour the window shows (its backing store) at the right end of a list's row, where
+// the short names leave the row's background bare.
+QColor rowColour(const TForm73& form, const ListBox& list, int row)
+{
+    const QRect rect = list.visualRect(list.names()->index(row));
+    const QPoint at = list.viewport()->mapTo(&form, QPoint(rect.right() - 8, rect.center().y()));
+    const QImage image = form.screen()->grabWindow(form.winId(), at.x(), at.y(), 1, 1).toImage();
+    return image.isNull() ? QColor() : image.pixelColor(0, 0);
+}
+
+// Of the two function lists, the one with the keyboard shows its selection in the bright
+// colour, the other in the inactive grey, still apart from the unselected rows and with its
+// text readable; Left and Right move both the keyboard and the bright selection.
+TEST_F(DarkLayout, OnlyTheListWithTheKeyboardShowsTheBrightSelection)
+{
+    writeSampleFiles();
+    const RestoredLook restore;
+    StyleManager styles;
+    ASSERT_TRUE(applyStyle(kDarkStyleName, styles, {}));
+    const auto form = openWindow();
+    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    form->ListBox2->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(form->ListBox2, Qt::Key_Down);
+    QTest::keyClick(form->ListBox2, Qt::Key_Right);
+    ASSERT_TRUE(form->ListBox3->hasFocus());
+    ASSERT_EQ(form->ListBox2->selectedRow(), 0);
+    ASSERT_EQ(form->ListBox3->selectedRow(), 0);
+    QCoreApplication::processEvents();
+
+    const QPalette palette = form->ListBox2->palette();
+    const QColor bright = palette.color(QPalette::Active, QPalette::Highlight);
+    const QColor inactive = palette.color(QPalette::Inactive, QPalette::Highlight);
+    const QColor base = palette.color(QPalette::Active, QPalette::Base);
+    if (!rowColour(*form, *form->ListBox3, 0).isValid())
+        GTEST_SKIP() << "this platform gives no image of a window";
+    EXPECT_TRUE(near(rowColour(*form, *form->ListBox3, 0), bright)) << rowColour(*form, *form->ListBox3, 0).name().toStdString();
+    EXPECT_EQ(rowColour(*form, *form->ListBox2, 0), inactive);
+    EXPECT_EQ(rowColour(*form, *form->ListBox2, 1), base);
+    EXPECT_NE(inactive, base);
+    EXPECT_FALSE(near(inactive, bright));
+    EXPECT_GE(contrast(palette.color(QPalette::Inactive, QPalette::HighlightedText), inactive), 4.5);
+
+    QTest::keyClick(form->ListBox3, Qt::Key_Left);
+    ASSERT_TRUE(form->ListBox2->hasFocus());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(near(rowColour(*form, *form->ListBox2, 0), bright)) << rowColour(*form, *form->ListBox2, 0).name().toStdString();
+    EXPECT_EQ(rowColour(*form, *form->ListBox3, 0), inactive);
+}
+
 }  // namespace vantrel::app::test

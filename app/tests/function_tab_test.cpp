@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
@@ -20,6 +21,7 @@
 
 #include "copy_notice.h"
 #include "cue_line_edit.h"
+#include "footer_text.h"
 #include "fixture.h"
 
 namespace vantrel::app::test {
@@ -71,20 +73,52 @@ INSTANTIATE_TEST_SUITE_P(
         MissingCase{"everyName", "", false,
                     {u"abs"_s, u"car"_s, u"entmod"_s, u"getvar"_s, u"setvar"_s, u"vla-get-name"_s},
                     {u"acad_strlsort"_s, u"cdr"_s, u"getvar"_s, u"setvar"_s, u"vla-get-name"_s},
-                    u"6 / 6 · 3 missing"_s, u"5 / 5 · 2 missing"_s, u""_s},
+                    u"6 / 6 · 3 not in BricsCAD"_s, u"5 / 5 · 2 not in nanoCAD"_s, u""_s},
         MissingCase{"onlyMissing", "", true, {u"abs"_s, u"car"_s, u"entmod"_s}, {u"acad_strlsort"_s, u"cdr"_s},
-                    u"3 / 6 · 3 missing"_s, u"2 / 5 · 2 missing"_s, u""_s},
+                    u"3 / 6 · 3 not in BricsCAD"_s, u"2 / 5 · 2 not in nanoCAD"_s, u""_s},
         MissingCase{"searchThenMissing", "a", true, {u"abs"_s, u"car"_s}, {u"acad_strlsort"_s},
-                    u"2 / 6 · 2 missing"_s, u"1 / 5 · 1 missing"_s, u""_s},
+                    u"2 / 6 · 2 not in BricsCAD"_s, u"1 / 5 · 1 not in nanoCAD"_s, u""_s},
         MissingCase{"countsOfASearch", "a", false,
                     {u"abs"_s, u"car"_s, u"getvar"_s, u"setvar"_s, u"vla-get-name"_s},
                     {u"acad_strlsort"_s, u"getvar"_s, u"setvar"_s, u"vla-get-name"_s},
-                    u"5 / 6 · 2 missing"_s, u"4 / 5 · 1 missing"_s, u""_s},
-        MissingCase{"noMatch", "zzz", false, {}, {}, u"0 / 6 · 0 missing"_s, u"0 / 5 · 0 missing"_s,
+                    u"5 / 6 · 2 not in BricsCAD"_s, u"4 / 5 · 1 not in nanoCAD"_s, u""_s},
+        MissingCase{"noMatch", "zzz", false, {}, {}, u"0 / 6 · 0 not in BricsCAD"_s, u"0 / 5 · 0 not in nanoCAD"_s,
                     u"No match"_s},
-        MissingCase{"noMissingMatch", "var", true, {}, {}, u"0 / 6 · 0 missing"_s, u"0 / 5 · 0 missing"_s,
+        MissingCase{"noMissingMatch", "var", true, {}, {}, u"0 / 6 · 0 not in BricsCAD"_s, u"0 / 5 · 0 not in nanoCAD"_s,
                     u"No match"_s}),
     [](const ::testing::TestParamInfo<MissingCase>& row) { return std::string(row.param.name); });
+
+struct FooterCase {
+    const char* name;
+    std::size_t shown, held, missing;
+    const char16_t* other;
+    bool otherEmpty;
+    QLocale locale;
+    QString expected;
+};
+
+class FooterText : public ::testing::TestWithParam<FooterCase> {};
+
+TEST_P(FooterText, SaysWhichSystemLacksTheNamesInTheUsersDigits)
+{
+    const FooterCase& c = GetParam();
+    EXPECT_EQ(footerText(c.shown, c.held, c.missing, c.other, c.otherEmpty, c.locale), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, FooterText,
+    ::testing::Values(
+        FooterCase{"nanoCadList", 18, 478, 3, u"BricsCAD", false, QLocale(QLocale::English, QLocale::UnitedStates),
+                   u"18 / 478 · 3 not in BricsCAD"_s},
+        FooterCase{"bricsCadList", 0, 5, 0, u"nanoCAD", false, QLocale(QLocale::English, QLocale::UnitedStates),
+                   u"0 / 5 · 0 not in nanoCAD"_s},
+        FooterCase{"groupedEnglish", 3128742, 3128742, 1000, u"nanoCAD", false,
+                   QLocale(QLocale::English, QLocale::UnitedStates), u"3,128,742 / 3,128,742 · 1,000 not in nanoCAD"_s},
+        FooterCase{"groupedGerman", 12345, 3128742, 999, u"BricsCAD", false, QLocale(QLocale::German, QLocale::Germany),
+                   u"12.345 / 3.128.742 · 999 not in BricsCAD"_s},
+        FooterCase{"otherListEmpty", 6, 6, 6, u"BricsCAD", true, QLocale(QLocale::English, QLocale::UnitedStates),
+                   u"6 / 6 · BricsCAD list is empty"_s}),
+    [](const ::testing::TestParamInfo<FooterCase>& row) { return std::string(row.param.name); });
 
 class FunctionTab : public WindowTest {
 protected:
@@ -102,8 +136,8 @@ TEST_F(FunctionTab, AnEmptyFileHasNoNamesMissingFromIt)
 {
     writeFile(u"NcadFuncList.txt"_s, kSampleNcad);
     const auto form = openWindow();
-    EXPECT_EQ(form->ListBox3->footerText(), u"0 / 0 · 0 missing"_s);
-    EXPECT_EQ(form->ListBox2->footerText(), u"6 / 6 · 6 missing"_s);
+    EXPECT_EQ(form->ListBox3->footerText(), u"0 / 0 · 0 not in nanoCAD"_s);
+    EXPECT_EQ(form->ListBox2->footerText(), u"6 / 6 · BricsCAD list is empty"_s);
     form->PageControl1->setCurrentWidget(form->TabSheet2);
     QTest::keyClicks(form->Edit2, u"zzz"_s);
     EXPECT_EQ(form->ListBox3->emptyText(), QString()) << "an empty file is not a failed search";
@@ -301,6 +335,24 @@ TEST_F(FunctionTab, LongPastesEndTheUndoHistory)
     }
 }
 
+// A name holding a NUL byte is listed whole and found by no search; a copy of it stops at
+// the NUL, as a plain-text clipboard does.
+TEST_F(FunctionTab, NameHoldingNulIsListedAndCopiedUpToIt)
+{
+    writeFile(u"NcadFuncList.txt"_s, QByteArray("CAR\r\nVLA\0TAIL\r\nZAP\r\n", 19));
+    const auto form = openWindow();
+    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    EXPECT_EQ(rowsOf(*form->ListBox2), (QStringList{u"car"_s, QString(u"vla\0tail"_s), u"zap"_s}));
+    form->ListBox2->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(form->ListBox2, Qt::Key_Down);
+    QTest::keyClick(form->ListBox2, Qt::Key_Down);
+    QTest::keyClick(form->ListBox2, Qt::Key_Return);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"vla"_s);
+    form->Edit2->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(form->Edit2, u"vla"_s);
+    EXPECT_EQ(form->ListBox2->emptyText(), u"No match"_s);
+}
+
 TEST_F(FunctionTab, EveryCopyIsConfirmedBriefly)
 {
     const auto form = openFunctionTab();
@@ -309,7 +361,7 @@ TEST_F(FunctionTab, EveryCopyIsConfirmedBriefly)
     QTest::mouseDClick(form->ListBox3->viewport(), Qt::LeftButton, {}, QPoint(20, 4));
     ASSERT_EQ(QGuiApplication::clipboard()->text(), u"acad_strlsort"_s);
     EXPECT_TRUE(notice.isVisible());
-    EXPECT_EQ(notice.text(), u"「acad_strlsort」をコピーしました"_s);
+    EXPECT_EQ(notice.text(), u"Copied “acad_strlsort”"_s);
     EXPECT_TRUE(notice.hideTimer().isActive());
     EXPECT_TRUE(notice.hideTimer().isSingleShot());
     EXPECT_EQ(notice.hideTimer().intervalAsDuration(), CopyNotice::kShownFor);
@@ -322,11 +374,11 @@ TEST_F(FunctionTab, EveryCopyIsConfirmedBriefly)
     form->ListBox2->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(form->ListBox2, Qt::Key_Down);
     QTest::keyClick(form->ListBox2, Qt::Key_Return);
-    EXPECT_EQ(notice.text(), u"「abs」をコピーしました"_s);
+    EXPECT_EQ(notice.text(), u"Copied “abs”"_s);
 
     form->confirmCopy(u"line\nbreak"_s);
-    EXPECT_EQ(notice.text(), u"「line break」をコピーしました"_s);
-    EXPECT_EQ(CopyNotice::noticeText(QString(200, u'X')), u"「"_s + QString(79, u'X') + u"…」をコピーしました"_s);
+    EXPECT_EQ(notice.text(), u"Copied “line break”"_s);
+    EXPECT_EQ(CopyNotice::noticeText(QString(200, u'X')), u"Copied “"_s + QString(79, u'X') + u"…”"_s);
 }
 
 }  // namespace

@@ -9,17 +9,18 @@
 //               byte is dropped, but a mark followed by exactly one byte raises decodingError());
 //   no mark  -> the given ANSI code page (an ICU converter name; UTF-8 when ICU has no
 //               converter of that name); unmappable bytes become U+FFFD, so this never fails.
-// The mark is not part of the text. The whole input is decoded, then the text ends at its
-// first U+0000.
+// The mark is not part of the text. The whole input is decoded; U+0000 is a code unit like
+// any other.
 //
 //   decodeText("\xEF\xBB\xBF" "A\r\nB", "UTF-8") == u"A\r\nB"
 //   decodeText("\xFF\xFE" "A\0", "UTF-8")         == u"A"
-//   decodeText("A\0B", "UTF-8")                   == u"A"
+//   decodeText("A\0B", "UTF-8")                   == u"A\0B"
 //
 // splitLines: a line ends at CR LF, CR or LF, which are not part of it; a break at the very
-// end adds no empty line; an empty text gives no lines.
+// end adds no empty line; an empty text gives no lines. A U+0000 stays in its line.
 //
 //   splitLines(u"A\r\n\nB\rC\n") == {u"A", u"", u"B", u"C"}
+//   splitLines(u"A\0B\nC")       == {u"A\0B", u"C"}
 
 #include <string_view>
 

@@ -6,11 +6,13 @@
 // any run of blanks (spaces, tabs, line breaks, other controls) separates two words, and no
 // word is empty. An empty query matches every entry; otherwise an entry matches when every
 // word occurs in it as stored (exact code units: the words are upper case, so lower-case
-// letters in a name are never found). A word built by hand that is empty or holds U+0000 is
-// never found.
+// letters in a name are never found). A word built by hand that is empty is never found.
+// An entry holding U+0000 is found by the empty query, but by no query whose words hold no
+// U+0000 (which makeQuery never gives).
 //
 //   Query q = makeQuery(u"  get \t\r\n vla "); // words {u"GET", u"VLA"}
 //   matches(u"VLA-GET-NAME", q) == true;   matches(u"vla-get-name", q) == false
+//   matches(u"VLA-GET\0-NAME", q) == false
 //   matchingNames({u"VLA-GET-X", u"CAR"}, u"get", false) == {u"vla-get-x"}
 //   matchingNames({u"VLA-GET-X", u"CAR"}, u"", true)     == {u"VLA-GET-X", u"CAR"}
 //

@@ -8,8 +8,10 @@
 //   LineList l{u"CAR", u"", u"CDR"};
 //   l.size() == 3;  l[1] == u"";  l.buffer() == u"CAR\0\0CDR\0" (as a view);  l.offset(2) == 5
 //
-// Lines hold no U+0000 (decoded text ends at the first one); push_back cuts a line there.
-// The buffer holds at most 2^32 - 1 code units.
+// A line may hold U+0000 as one of its code units: the offsets, not the separators, say
+// where a line ends. holdsNul() tells whether any line does, so that a scan over the buffer
+// can count separators as lines while it is false. The buffer holds at most 2^32 - 1 code
+// units.
 
 #include <cstdint>
 #include <initializer_list>
@@ -41,13 +43,15 @@ public:
 
     void push_back(TextView line);
     // A list over storage built elsewhere in one go (cutting a whole text into lines):
-    // `buffer` holds every line followed by U+0000 and no other U+0000, `offsets[i]` is
-    // where line i starts (0 first, ascending). No check is made.
-    static LineList fromStorage(Text buffer, std::vector<std::uint32_t> offsets) noexcept
+    // `buffer` holds every line followed by U+0000, `offsets[i]` is where line i starts (0
+    // first, ascending), and `holdsNul` says whether a line holds U+0000 of its own. No check
+    // is made.
+    static LineList fromStorage(Text buffer, std::vector<std::uint32_t> offsets, bool holdsNul) noexcept
     {
         LineList list;
         list.buffer_ = std::move(buffer);
         list.offsets_ = std::move(offsets);
+        list.holdsNul_ = holdsNul;
         return list;
     }
     void reserve(std::size_t lines, std::size_t codeUnits);
@@ -55,13 +59,15 @@ public:
 
     // The whole storage: every line followed by U+0000, in list order.
     TextView buffer() const noexcept { return buffer_; }
+    // Whether some line holds U+0000, so that the buffer holds more of them than lines.
+    bool holdsNul() const noexcept { return holdsNul_; }
     // Where line i starts in buffer().
     std::uint32_t offset(std::size_t i) const noexcept { return offsets_[i]; }
 
     std::vector<Text> toVector() const;
     friend bool operator==(const LineList& a, const LineList& b) noexcept
     {
-        return a.buffer_ == b.buffer_ && a.offsets_ == b.offsets_;
+        return a.buffer_ == b.buffer_ && a.offsets_ == b.offsets_ && a.holdsNul_ == b.holdsNul_;
     }
 
     class const_iterator {
@@ -103,6 +109,7 @@ public:
 private:
     Text buffer_;
     std::vector<std::uint32_t> offsets_;
+    bool holdsNul_ = false;
 };
 
 }  // namespace vantrel

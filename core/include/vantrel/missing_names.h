@@ -8,7 +8,8 @@
 // unit; .second[j] likewise for second[j] against first. It is computed once at load, never
 // per keystroke: one hash table over the folded texts of the first list, which the second
 // list's names are looked up in and marked in, so each name costs one hash, one probe and,
-// for the text it meets there, one comparison; no name is copied.
+// for the text it meets there, one comparison; no name is copied. Lists with a name that
+// holds U+0000, where that comparison would stop, are marked by a set of folded copies.
 //
 //   auto m = findMissingNames({u"CAR", u"vla-get-name", u"ÉCOLE"}, {u"car", u"VLA-GET-NAME", u"éCOLE"});
 //   m.first  == {false, false, true}      // É and é differ: only ASCII letters fold

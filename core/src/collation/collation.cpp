@@ -40,7 +40,7 @@ LineList sortedNames(const LineList& names, const std::string& locale)
         std::memcpy(buffer.data() + at, storage.data() + begin, (end - begin) * sizeof(char16_t));
         at += end - begin;
     }
-    return LineList::fromStorage(std::move(buffer), std::move(offsets));
+    return LineList::fromStorage(std::move(buffer), std::move(offsets), names.holdsNul());
 }
 
 LineList sortedNames(const LineList& names)

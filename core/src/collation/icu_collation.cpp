@@ -220,8 +220,9 @@ std::vector<std::uint32_t> sortedOrderByAsciiKeys(const LineList& names, const A
 // The order of the names, stable, by the collator's keys.
 std::vector<std::uint32_t> sortedOrder(const LineList& names, const UCollator* collator)
 {
-    // Key offsets are 32-bit.
-    if (isAsciiText(names.buffer()) && names.buffer().size() <= UINT32_MAX / 2)
+    // Key offsets are 32-bit. The weights' table is only taken for lines without U+0000,
+    // which ICU ignores and the table has no weight for.
+    if (!names.holdsNul() && isAsciiText(names.buffer()) && names.buffer().size() <= UINT32_MAX / 2)
         if (const std::optional<AsciiWeights> weights = asciiWeights(collator))
             return sortedOrderByAsciiKeys(names, *weights);
     return sortedOrderByCollatorKeys(names, collator);

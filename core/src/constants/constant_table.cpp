@@ -117,7 +117,8 @@ const ConstantTable::SearchIndex& ConstantTable::searchIndex() const
             const std::optional<std::int32_t> v = readInteger(c.valueText);
             index.values.push_back(v ? *v : kNotAnInteger);
         }
-        index.upperNames = LineList::fromStorage(std::move(upperNames), std::move(offsets));
+        const bool holdsNul = std::ranges::any_of(constants_, [](const Constant& c) { return c.name.find(u'\0') != TextView::npos; });
+        index.upperNames = LineList::fromStorage(std::move(upperNames), std::move(offsets), holdsNul);
         search_ = std::make_shared<const SearchIndex>(std::move(index));
     }
     return *search_;
@@ -135,8 +136,18 @@ std::vector<std::uint32_t> ConstantTable::listing(TextView typeName) const
 {
     // The name must be followed by a space on the type name line: "AcColor = TOleEnum;".
     const Query key{{Text(typeName) + u" "}};
+    // The key may stand anywhere in the line, also in one holding U+0000, which the search
+    // of names would pass over.
+    std::vector<std::uint32_t> blocks;
+    if (nameLines_.holdsNul()) {
+        for (std::size_t b = 0; b < nameLines_.size(); ++b)
+            if (findText(key.words[0], nameLines_[b]) != 0)
+                blocks.push_back(indexOf(b));
+    } else {
+        blocks = matchingIndices(nameLines_, key);
+    }
     std::vector<std::uint32_t> listed;
-    for (const std::uint32_t block : matchingIndices(nameLines_, key))
+    for (const std::uint32_t block : blocks)
         for (std::uint32_t c = blocks_[block].firstConstant; c < blocks_[block].endConstant; ++c)
             listed.push_back(c);
     return listed;

@@ -154,21 +154,13 @@ bool decodeUtf8Strict(const char* p, const char* const end, Sink sink)
     return true;
 }
 
-// Strict UTF-8 of the whole input, cut at the first U+0000. Returns false when the
-// bytes are not valid UTF-8 anywhere, also after a U+0000.
+// Strict UTF-8 of the whole input. Returns false when the bytes are not valid UTF-8.
 template <bool kAvx2>
 bool tryStrictUtf8(std::string_view bytes, Text& text)
 {
-    const char* const begin = bytes.data();
-    const char* const end = begin + bytes.size();
-    // A 0x00 byte is U+0000 and can sit inside no valid sequence, so the cut can be found
-    // in the bytes; the part after it is still checked.
-    const void* nulByte = std::memchr(begin, 0, bytes.size());
-    const char* const cut = nulByte != nullptr ? static_cast<const char*>(nulByte) : end;
-    reserveForWriting(text, static_cast<std::size_t>(cut - begin));
+    reserveForWriting(text, bytes.size());
     const auto append = [&text](const char16_t* units, std::size_t count) { text.append(units, count); };
-    const auto discard = [](const char16_t*, std::size_t) {};
-    return decodeUtf8Strict<kAvx2>(begin, cut, append) && decodeUtf8Strict<kAvx2>(cut, end, discard);
+    return decodeUtf8Strict<kAvx2>(bytes.data(), bytes.data() + bytes.size(), append);
 }
 
 Text utf16Text(std::string_view bytes, bool littleEndian)
@@ -190,8 +182,6 @@ Text utf16Text(std::string_view bytes, bool littleEndian)
         text.append(chunk, count);
         done += count;
     }
-    if (const auto nul = text.find(u'\0'); nul != Text::npos)
-        text.resize(nul);
     return text;
 }
 
@@ -217,8 +207,6 @@ Text ansiText(std::string_view bytes, std::string_view codePage)
         }
     }
     decoder.decode(rest, text);
-    if (const auto nul = text.find(u'\0'); nul != Text::npos)
-        text.resize(nul);
     return text;
 }
 
@@ -280,43 +268,42 @@ VANTREL_TARGET_AVX2 std::size_t moveToBreakAvx2(const char16_t* src, std::size_t
 
 // Cuts src[0, n) into the storage form of a LineList at out, which may be src itself: each
 // CR LF, CR or LF becomes one U+0000, a last line without a break gets one. A U+0000 inside
-// a line ends that line (the rest of it is dropped). Pushes where each line starts and
-// returns the length written, at most n + 1.
+// a line is kept as one of its code units, and holdsNul says whether there was one. Pushes
+// where each line starts and returns the length written, at most n + 1.
 template <bool kAvx2>
-std::size_t cutLines(const char16_t* src, std::size_t n, char16_t* out, std::vector<std::uint32_t>& offsets)
+std::size_t cutLines(const char16_t* src, std::size_t n, char16_t* out, std::vector<std::uint32_t>& offsets,
+    bool& holdsNul)
 {
     std::size_t i = 0;
     std::size_t w = 0;
     bool endedWithBreak = false;
-    bool dropping = false;
+    holdsNul = false;
     if (n != 0)
         offsets.push_back(0);
     while (i < n) {
-        if (!dropping) {
 #if VANTREL_X86_64
-            if constexpr (kAvx2) {
-                const std::size_t moved = moveToBreakAvx2(src + i, n - i, out + w, src == out ? i - w : 0);
-                if (moved != 0) {
-                    i += moved;
-                    w += moved;
-                    endedWithBreak = false;
-                }
-            }
-#endif
-            // Runs without any unit below U+000E move four units at a time.
-            while (n - i >= 4) {
-                std::uint64_t block;
-                std::memcpy(&block, src + i, sizeof block);
-                if (mayHoldBreak(block))
-                    break;
-                std::memcpy(out + w, &block, sizeof block);
-                i += 4;
-                w += 4;
+        if constexpr (kAvx2) {
+            const std::size_t moved = moveToBreakAvx2(src + i, n - i, out + w, src == out ? i - w : 0);
+            if (moved != 0) {
+                i += moved;
+                w += moved;
                 endedWithBreak = false;
             }
-            if (i == n)
-                break;
         }
+#endif
+        // Runs without any unit below U+000E move four units at a time.
+        while (n - i >= 4) {
+            std::uint64_t block;
+            std::memcpy(&block, src + i, sizeof block);
+            if (mayHoldBreak(block))
+                break;
+            std::memcpy(out + w, &block, sizeof block);
+            i += 4;
+            w += 4;
+            endedWithBreak = false;
+        }
+        if (i == n)
+            break;
         const char16_t c = src[i++];
         if (c == u'\n' || c == u'\r') {
             if (c == u'\r' && i < n && src[i] == u'\n')
@@ -325,12 +312,9 @@ std::size_t cutLines(const char16_t* src, std::size_t n, char16_t* out, std::vec
             if (i < n)
                 offsets.push_back(static_cast<std::uint32_t>(w));
             endedWithBreak = true;
-            dropping = false;
         } else {
-            if (c == u'\0')
-                dropping = true;
-            else if (!dropping)
-                out[w++] = c;
+            holdsNul = holdsNul || c == u'\0';
+            out[w++] = c;
             endedWithBreak = false;
         }
     }
@@ -355,10 +339,11 @@ LineList splitLinesInPlaceBy(Text&& text)
     std::vector<std::uint32_t> offsets = offsetsFor(text.size());
     // The result is at most one unit longer than the text; that unit is the U+0000 every
     // string keeps after its end, and it is only ever overwritten with U+0000.
-    const std::size_t length = cutLines<kAvx2>(text.data(), text.size(), text.data(), offsets);
+    bool holdsNul = false;
+    const std::size_t length = cutLines<kAvx2>(text.data(), text.size(), text.data(), offsets, holdsNul);
     text.resize(length);
     Text buffer = std::move(text);
-    return LineList::fromStorage(std::move(buffer), std::move(offsets));
+    return LineList::fromStorage(std::move(buffer), std::move(offsets), holdsNul);
 }
 
 // The first path the processor runs: the scalar one is last and runs everywhere.

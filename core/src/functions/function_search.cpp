@@ -29,6 +29,14 @@ std::vector<std::uint32_t> matchingIndicesBy(const LineList& list, const Query& 
             result[i] = static_cast<std::uint32_t>(i);
         return result;
     }
+    // A line holding U+0000 of its own would throw the scans' count of separators off, and
+    // such a line is only found by a query holding U+0000 too: entry by entry, then.
+    if (list.holdsNul()) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (matches(list[i], query))
+                result.push_back(static_cast<std::uint32_t>(i));
+        return result;
+    }
     // An empty word is never found; lines hold no U+0000, so a word holding one is never
     // found either. Either way nothing matches.
     for (const Text& word : query.words)
@@ -84,10 +92,13 @@ Query makeQuery(TextView editText)
 
 bool matches(TextView entry, const Query& query) noexcept
 {
-    for (const Text& word : query.words)
+    bool nulAsked = false;
+    for (const Text& word : query.words) {
         if (findText(word, entry) == 0)
             return false;
-    return true;
+        nulAsked = nulAsked || word.find(u'\0') != Text::npos;
+    }
+    return query.words.empty() || nulAsked || entry.find(u'\0') == TextView::npos;
 }
 
 std::vector<std::uint32_t> matchingIndices(const LineList& list, const Query& query)

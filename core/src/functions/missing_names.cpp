@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <unordered_set>
 
 #include "platform/cpu_features.h"
 
@@ -166,12 +167,36 @@ private:
     std::unique_ptr<Slot[], Free> slots_;
 };
 
+// The same marks by a set of folded copies, for lists with a line that holds U+0000: the
+// table's comparison stops at the first U+0000, taking it for the end of the line.
+MissingNames findMissingByCopies(const LineList& first, const LineList& second)
+{
+    const auto folded = [](TextView line) {
+        Text text(line);
+        for (char16_t& c : text)
+            c = foldAscii(c);
+        return text;
+    };
+    const auto marks = [&](const LineList& list, const LineList& other) {
+        std::unordered_set<Text> held;
+        for (const TextView line : other)
+            held.insert(folded(line));
+        std::vector<bool> missing(list.size());
+        for (std::size_t i = 0; i < list.size(); ++i)
+            missing[i] = !held.contains(folded(list[i]));
+        return missing;
+    };
+    return MissingNames{marks(first, second), marks(second, first)};
+}
+
 }  // namespace
 
 MissingNames findMissingNames(const LineList& first, const LineList& second)
 {
     if (first.empty() || second.empty())
         return MissingNames{std::vector<bool>(first.size(), true), std::vector<bool>(second.size(), true)};
+    if (first.holdsNul() || second.holdsNul())
+        return findMissingByCopies(first, second);
     MissingNames missing{std::vector<bool>(first.size()), std::vector<bool>(second.size())};
     FoldedTable table(first);
     std::vector<std::uint32_t> firstSlots;

@@ -16,8 +16,7 @@ LineList::LineList(const std::vector<Text>& lines)
 
 void LineList::push_back(TextView line)
 {
-    if (const auto nul = line.find(u'\0'); nul != TextView::npos)
-        line = line.substr(0, nul);
+    holdsNul_ = holdsNul_ || line.find(u'\0') != TextView::npos;
     offsets_.push_back(static_cast<std::uint32_t>(buffer_.size()));
     buffer_.append(line);
     buffer_.push_back(u'\0');
@@ -33,6 +32,7 @@ void LineList::clear() noexcept
 {
     buffer_.clear();
     offsets_.clear();
+    holdsNul_ = false;
 }
 
 std::vector<Text> LineList::toVector() const

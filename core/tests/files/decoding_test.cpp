@@ -94,7 +94,7 @@ TEST_P(DecodeText, Decodes)
         {"beMarkAlone", "\xFE\xFF"sv, "UTF-8", u""},
         {"beOddByte", "\xFE\xFF\0A\0"sv, "UTF-8", u"A"},
         {"beKana", "\xFE\xFF\x30\x42"sv, "UTF-8", u"\u3042"},
-        {"utf32LeMarkIsUtf16", "\xFF\xFE\0\0A\0"sv, "UTF-8", u""},
+        {"utf32LeMarkIsUtf16", "\xFF\xFE\0\0A\0"sv, "UTF-8", u"\0A"sv},
         // valid UTF-8 after the mark, at each length and boundary
         {"two", "\xEF\xBB\xBF\xC3\xA9"sv, "UTF-8", u"\u00E9"},
         {"twoLowest", "\xEF\xBB\xBF\xC2\x80"sv, "UTF-8", u"\u0080"},
@@ -106,18 +106,19 @@ TEST_P(DecodeText, Decodes)
         {"four", "\xEF\xBB\xBF\xF0\x9F\x98\x80"sv, "UTF-8", u"\U0001F600"},
         {"fourLowest", "\xEF\xBB\xBF\xF0\x90\x80\x80"sv, "UTF-8", u"\U00010000"},
         {"fourHighest", "\xEF\xBB\xBF\xF4\x8F\xBF\xBF"sv, "UTF-8", u"\U0010FFFF"},
-        // U+0000 ends the text
-        {"nulNoMark", "A\0B"sv, "UTF-8", u"A"},
-        {"nulUtf8Mark", "\xEF\xBB\xBF" "A\0B"sv, "UTF-8", u"A"},
-        {"nulLe", "\xFF\xFE" "A\0\0\0B\0"sv, "UTF-8", u"A"},
-        {"nulBe", "\xFE\xFF\0A\0\0\0B"sv, "UTF-8", u"A"},
-        {"nulFirst", "\0AB"sv, "UTF-8", u""},
-        {"nulShiftJis", "\x82\xA0\0\x82\xA2"sv, kShiftJis, u"\u3042"},
+        // U+0000 is a code unit like any other, in every encoding
+        {"nulNoMark", "A\0B"sv, "UTF-8", u"A\0B"sv},
+        {"nulUtf8Mark", "\xEF\xBB\xBF" "A\0B"sv, "UTF-8", u"A\0B"sv},
+        {"nulLe", "\xFF\xFE" "A\0\0\0B\0"sv, "UTF-8", u"A\0B"sv},
+        {"nulBe", "\xFE\xFF\0A\0\0\0B"sv, "UTF-8", u"A\0B"sv},
+        {"nulFirst", "\0AB"sv, "UTF-8", u"\0AB"sv},
+        {"nulShiftJis", "\x82\xA0\0\x82\xA2"sv, kShiftJis, u"\u3042\0\u3044"sv},
+        {"nulCp1252", "\xE9\0\xE9"sv, kCp1252, u"\u00E9\0\u00E9"sv},
         // no mark: the ANSI code page
         {"empty", ""sv, "UTF-8", u""},
         {"ansiUtf8", "caf\xC3\xA9"sv, "UTF-8", u"caf\u00E9"},
         {"ansiUtf8Invalid", "A\xFF" "B"sv, "UTF-8", u"A\uFFFD" "B"},
-        {"ansiUtf8InvalidAfterNul", "A\0\xFF"sv, "UTF-8", u"A"},
+        {"ansiUtf8InvalidAfterNul", "A\0\xFF"sv, "UTF-8", u"A\0\uFFFD"sv},
         {"ansiUtf8Surrogate", "\xED\xA0\x80"sv, "UTF-8", kWindows ? u"\uFFFD\uFFFD"sv : u"\uFFFD\uFFFD\uFFFD"sv},
         {"ansiUtf8Truncated", "A\xE3\x81"sv, "UTF-8", u"A\uFFFD"},
         {"cp1252", "\x80 \xE9"sv, kCp1252, u"\u20AC \u00E9"},
@@ -219,7 +220,7 @@ TEST_P(DecodeText, LongInputs)
     for (unsigned i = 0; i < 3000; ++i)
         expectedUtf16 += u"\u3042A";
     EXPECT_EQ(decodeText(utf16le, "UTF-8"), expectedUtf16);
-    EXPECT_EQ(decodeText(utf8 + std::string(1, '\0') + utf8, "UTF-8"), expected);
+    EXPECT_EQ(decodeText(utf8 + std::string(1, '\0') + utf8, "UTF-8"), expected + u'\0' + expected);
 }
 
 struct SplitCase {
@@ -246,14 +247,19 @@ TEST_P(SplitLines, LineEnds)
         {"otherSeparatorsStay", u"A\u2028B\x0B" u"C\x0C" u"D\x85", {u"A\u2028B\x0B" u"C\x0C" u"D\x85"}},
         {"controlsStay", u"\x01\x0D\x0E" u"A\x09", {u"\x01", u"\x0E" u"A\x09"}},
         {"longLines", u"ABCDEFGHIJ\r\nKLMNOPQRSTU\nVWXYZ", {u"ABCDEFGHIJ", u"KLMNOPQRSTU", u"VWXYZ"}},
-        {"nulCutsItsLine", u"AB\0CDEFGHIJ\nK"sv, {u"AB", u"K"}},
-        {"nulAtLineStart", u"\0ABCDEFGH\r\n"sv, {u""}},
-        {"nulAtEnd", u"A\0"sv, {u"A"}},
+        {"nulStaysInItsLine", u"AB\0CDEFGHIJ\nK"sv, {Text(u"AB\0CDEFGHIJ"sv), u"K"}},
+        {"nulAtLineStart", u"\0ABCDEFGH\r\n"sv, {Text(u"\0ABCDEFGH"sv)}},
+        {"nulAtEnd", u"A\0"sv, {Text(u"A\0"sv)}},
+        {"nulAlone", u"\0"sv, {Text(u"\0"sv)}},
+        {"nulBeforeBreak", u"A\0\r\nB"sv, {Text(u"A\0"sv), u"B"}},
+        {"nulsInLongLines", u"ABCDEFGHIJKLMNOPQRSTUVW\0XYZ0123456789abcdefghij\0\0\rKLMNOPQRSTUVWXYZ0123456789\0"sv,
+            {Text(u"ABCDEFGHIJKLMNOPQRSTUVW\0XYZ0123456789abcdefghij\0\0"sv), Text(u"KLMNOPQRSTUVWXYZ0123456789\0"sv)}},
     };
     for (const auto& c : cases) {
         const LineList copied = splitLines(c.text);
         EXPECT_EQ(copied.toVector(), c.expected) << c.name;
         EXPECT_EQ(copied, LineList(c.expected)) << c.name << ": storage";
+        EXPECT_EQ(copied.holdsNul(), c.text.find(u'\0') != TextView::npos) << c.name;
         EXPECT_EQ(splitLinesInPlace(Text(c.text)), copied) << c.name << ": in place";
     }
 }

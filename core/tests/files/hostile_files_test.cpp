@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "vantrel/test_support.h"
 
 namespace fs = std::filesystem;
+using namespace std::string_view_literals;
 using vantrel::LineList;
 using vantrel::ReferenceData;
 using vantrel::Text;
@@ -373,17 +375,22 @@ TEST_P(HostileContent, LoadsAsDecoded)
 INSTANTIATE_TEST_SUITE_P(
     Contents, HostileContent,
     ::testing::Values(
-        // The PNG signature: 0x89 is no UTF-8, CR LF and LF break lines, the first U+0000 ends the text.
-        ContentCase{"Png", pngHeader(), {u"\uFFFDPNG"}, {u"\uFFFDPNG", u"\x1a"}, false},
-        ContentCase{"NulInside", std::string("(\"CDR\" \"CA\0R\")\r\nCONS\r\n", 22), {u"CA", u"CDR"}, {u"(\"CDR\" \"CA"}, false},
-        ContentCase{"NulInNcad", std::string("CAR\r\nCDR\0CONS\r\nX", 16), {u"CAR"}, {u"CAR", u"CDR"}, false},
-        // UTF-16 without a mark reads as the ANSI code page; the first zero byte ends it.
-        ContentCase{"Utf16WithoutMark", std::string("C\0A\0R\0\r\0\n\0", 10), {u"C"}, {u"C"}, false},
+        // The PNG signature: 0x89 and 0x9B are no UTF-8, CR LF, LF and the CR of the chunk
+        // size break lines, the zero bytes stay in theirs.
+        ContentCase{"Png", pngHeader(), {u"\uFFFDPNG"},
+            {u"\uFFFDPNG"sv, u"\x1a"sv, u"\0\0\0"sv, u"IHDR\0\0\0\x01\0\0\0\x01\x08\0\0\0\0:~\uFFFDU"sv}, false},
+        // A NUL does not end the file: the names after it, and the rest of its own, are kept.
+        ContentCase{"NulInside", std::string("(\"CDR\" \"CA\0R\")\r\nCONS\r\n", 22), {u"CA\0R"sv, u"CDR"sv},
+            {u"(\"CDR\" \"CA\0R\")"sv, u"CONS"sv}, false},
+        ContentCase{"NulInNcad", std::string("CAR\r\nCDR\0CONS\r\nX", 16), {u"CAR"}, {u"CAR"sv, u"CDR\0CONS"sv, u"X"sv}, false},
+        // UTF-16 without a mark reads as the ANSI code page; its zero bytes stay in the lines.
+        ContentCase{"Utf16WithoutMark", std::string("C\0A\0R\0\r\0\n\0", 10), {u"C\0A\0R"sv},
+            {u"C\0A\0R\0"sv, u"\0"sv, u"\0"sv}, false},
         ContentCase{"Utf8MarkAlone", "\xEF\xBB\xBF", {}, {}, false},
         ContentCase{"Utf16LeMarkAlone", "\xFF\xFE", {}, {}, false},
         ContentCase{"Utf16BeMarkAlone", "\xFE\xFF", {}, {}, false},
-        // FF FE 00 00 is the UTF-16 LE mark followed by U+0000, which ends the text at once.
-        ContentCase{"Utf32LeMark", std::string("\xFF\xFE\0\0C\0\0\0A\0\0\0", 12), {}, {}, false},
+        // FF FE 00 00 is the UTF-16 LE mark followed by U+0000, a code unit of the one line.
+        ContentCase{"Utf32LeMark", std::string("\xFF\xFE\0\0C\0\0\0A\0\0\0", 12), {u"C\0A"sv}, {u"\0C\0A\0"sv}, false},
         ContentCase{"Utf16OddLength", std::string("\xFF\xFE" "C\0A\0R", 7), {u"CA"}, {u"CA"}, false},
         ContentCase{"Utf16BeOddLength", std::string("\xFE\xFF\0C\0\r\0A\0", 9), {u"C"}, {u"C", u"A"}, false},
         ContentCase{"Utf16MarkAndOneByte", "\xFF\xFE" "C", {}, {}, true},
@@ -392,8 +399,8 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"CrOnlyBreaks", "\"A\"\r\"B\"\r\rC", {u"A"}, {u"\"A\"", u"\"B\"", u"", u"C"}, false}),
     [](const auto& row) { return std::string(row.param.name); });
 
-// An executable's bytes: its header holds a zero byte in its first eight, so only
-// "\x7f" "ELF" and three control bytes remain of it.
+// An executable's bytes: read whole, zero bytes and all. CR and LF bytes stand in no UTF-8
+// sequence and no replacement makes them, so the lines are as many as the breaks say.
 TEST_F(HostileFiles, ExecutableBytes)
 {
     const std::string bytes = readBytes("/bin/true");
@@ -403,13 +410,19 @@ TEST_F(HostileFiles, ExecutableBytes)
         writeBytes(file(name), bytes);
     const ReferenceData data = load();
     EXPECT_TRUE(data.errors.empty()) << ::testing::PrintToString(utf8Errors(data));
-    const Text head = vantrel::fromUtf8(bytes.substr(0, bytes.find('\0')));
-    EXPECT_EQ(data.ncadtxtSL.toVector(), std::vector<Text>{head});
-    EXPECT_EQ(data.vantrelSL.toVector(), std::vector<Text>{head});
-    EXPECT_EQ(data.bcadtxtSL.toVector(), std::vector<Text>{u"\x7f" u"ELF"});
+    std::size_t breaks = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
+            ++breaks;
+    const bool lastLineUnended = bytes.back() != '\n' && bytes.back() != '\r';
+    EXPECT_EQ(data.ncadtxtSL.size(), breaks + (lastLineUnended ? 1 : 0));
+    EXPECT_TRUE(data.ncadtxtSL.holdsNul());
+    EXPECT_EQ(data.vantrelSL, data.ncadtxtSL);
+    EXPECT_TRUE(data.ncadtxtSL[0].starts_with(u"\x7f" u"ELF"));
+    EXPECT_NE(std::ranges::find(data.bcadtxtSL, vantrel::TextView(u"\x7f" u"ELF")), data.bcadtxtSL.end());
 }
 
-// Random bytes: whatever comes out, no line holds a break or U+0000.
+// Random bytes: whatever comes out, no line holds a break.
 TEST_F(HostileFiles, RandomBytes)
 {
     const std::string bytes = randomBytes();

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vantrel/constants.h"
 #include "vantrel/error.h"
 #include "vantrel/platform.h"
 #include "vantrel/test_support.h"
@@ -164,8 +165,8 @@ TEST_F(LoadReferenceData, FileContents)
         {"le", "\xFF\xFE(\0A\0)\0\r\0\n\0B\0"sv, {u"A"}, {u"(A)", u"B"}},
         {"leLastByteLost", "\xFF\xFE(\0A\0)\0\r\0\n\0B\0C"sv, {u"A"}, {u"(A)", u"B"}},
         {"be", "\xFE\xFF\0(\0A\0)\0\n\0\xE9"sv, {u"A"}, {u"(A)", u"\u00E9"}},
-        {"nulEndsText", "(A B)\r\nC\0D\r\nE"sv, {u"A", u"B"}, {u"(A B)", u"C"}},
-        {"nulInFirstLine", "(A\0B)"sv, {u"A"}, {u"(A"}},
+        {"nulKeptInItsLine", "(A B)\r\nC\0D\r\nE"sv, {u"A", u"B"}, {u"(A B)", Text(u"C\0D"sv), u"E"}},
+        {"nulInFirstLine", "(A\0B)"sv, {Text(u"A\0B"sv)}, {Text(u"(A\0B)"sv)}},
         {"ansiUtf8", "(\"\xC3\xA9\")\n"sv, {u"\u00E9"}, {u"(\"\u00E9\")"}},
         {"commaFirstSortsFirst", "(,\"B\",\"A\")"sv, {u"", u"A", u"B"}, {u"(,\"B\",\"A\")"}},
     };
@@ -178,6 +179,31 @@ TEST_F(LoadReferenceData, FileContents)
         EXPECT_EQ(data.ncadtxtSL.toVector(), c.lines) << c.name;
         EXPECT_EQ(data.vantrelSL.toVector(), c.lines) << c.name;
         EXPECT_TRUE(data.errors.empty()) << c.name << ": " << utf8Of(data.errors);
+    }
+}
+
+// A type-library import holds a NUL at the end of its help-file comment, before its blocks:
+// every type after it is still listed, and a type name line holding one keeps its constants.
+TEST_F(LoadReferenceData, NulInAConstantsFileCommentKeepsEveryType)
+{
+    const std::string_view header = "// Type Lib: C:\\Office\\EXCEL.EXE (1)\r\n// Helpfile: C:\\Office\\VBAXL10.CHM\0\r\n\r\n"sv;
+    const std::string_view blocks =
+        "type\r\n  XlAxisType = TOleEnum;\r\nconst\r\n  xlCategory = $00000001;\r\n  xlValue = $00000002;\r\n\r\n"
+        "type\r\n  XlBorderWeight = TOleEnum;\0\r\nconst\r\n  xlHairline = $00000001;\r\n\r\n"
+        "type\r\n  XlColorIndex = TOleEnum;\r\nconst\r\n  xlColorIndexNone = $FFFFEFD2;\r\n\r\n"sv;
+    for (const std::string_view mark : {""sv, "\xEF\xBB\xBF"sv}) {
+        write(kConst, std::string(mark) + std::string(header) + std::string(blocks));
+        const ReferenceData data = load();
+        ASSERT_TRUE(data.errors.empty());
+        EXPECT_EQ(data.vantrelSL[1], u"// Helpfile: C:\\Office\\VBAXL10.CHM\0"sv);
+        EXPECT_EQ(typeNames(data.vantrelSL, u"").toVector(),
+                  (std::vector<Text>{u"XlAxisType", u"XlBorderWeight", u"XlColorIndex"}));
+        LineList listed;
+        constantListing(data.vantrelSL, u"XlBorderWeight", listed);
+        EXPECT_EQ(listed.toVector(), std::vector<Text>{u"xlHairline = 1"});
+        listed.clear();
+        constantListing(data.vantrelSL, u"XlColorIndex", listed);
+        EXPECT_EQ(listed.toVector(), std::vector<Text>{u"xlColorIndexNone = -4142"});
     }
 }
 

@@ -148,6 +148,25 @@ TEST_P(FunctionSearchPath, EmptyOrNulWordMatchesNothing)
     EXPECT_TRUE(indices(list, Query{{u"A", u""}}).empty()) << "an empty word";
 }
 
+// A name holding U+0000 is kept, listed by the empty query and found by no query whose
+// words hold none; a word never runs from one line into the next across a separator.
+TEST_P(FunctionSearchPath, NameHoldingNulIsFoundOnlyByNul)
+{
+    using namespace std::string_view_literals;
+    const LineList list{u"CAR"sv, u"CA\0R"sv, u"VLA-CAR\0"sv, u"\0"sv, u"CDR"sv};
+    ASSERT_TRUE(list.holdsNul());
+    EXPECT_EQ(indices(list, makeQuery(u"CA")), (std::vector<std::uint32_t>{0}));
+    EXPECT_EQ(indices(list, makeQuery(u"R")), (std::vector<std::uint32_t>{0, 4}));
+    EXPECT_EQ(indices(list, makeQuery(u"")), (std::vector<std::uint32_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(indices(list, Query{{Text(u"A\0R"sv)}}), (std::vector<std::uint32_t>{1}));
+    EXPECT_EQ(indices(list, Query{{Text(u"\0"sv), u"CAR"}}), (std::vector<std::uint32_t>{2}));
+    EXPECT_EQ(indices(list, Query{{Text(u"\0"sv)}}), (std::vector<std::uint32_t>{1, 2, 3}));
+    EXPECT_TRUE(indices(list, Query{{Text(u"R\0C"sv)}}).empty()) << "across the separator after CAR";
+    EXPECT_FALSE(matches(u"CA\0R"sv, makeQuery(u"CA")));
+    EXPECT_TRUE(matches(u"CA\0R"sv, makeQuery(u"")));
+    EXPECT_EQ(matchingNames(list, u"", false)[1], u"ca\0r"sv);
+}
+
 // Compares matchingIndices with the plain entry-by-entry test over generated names and
 // queries whose words hit line starts, line ends, the buffer's end and the places where
 // one line meets the next.

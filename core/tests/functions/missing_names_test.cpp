@@ -4,11 +4,14 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
 namespace vantrel {
 namespace {
+
+using namespace std::string_view_literals;
 
 TEST(MissingNames, MarksNamesTheOtherListLacks)
 {
@@ -28,6 +31,7 @@ TEST(MissingNames, MarksNamesTheOtherListLacks)
         {"duplicatesInNames", {u"A", u"A", u"B"}, {u"a"}, {false, false, true}},
         {"duplicatesInOther", {u"A", u"B"}, {u"B", u"b", u"B"}, {true, false}},
         {"blankName", {u"", u" "}, {u""}, {false, true}},
+        {"nulIsACodeUnit", {u"CA\0R"sv, u"CA"sv, u"AB\0CD"sv}, {u"ca\0r"sv, u"CA\0"sv, u"AB\0XY"sv}, {false, true, true}},
         {"emptyOther", {u"A", u"A"}, {}, {true, true}},
         {"emptyNames", {}, {u"A"}, {}},
         {"bothEmpty", {}, {}, {}},

@@ -102,10 +102,16 @@ TEST(LineList, StoresLinesContiguously)
     EXPECT_EQ(l.buffer(), TextView(u"CAR\0\0CDR\0", 9));
     EXPECT_EQ(l.offset(2), 5u);
     EXPECT_EQ(l.toVector(), (std::vector<Text>{u"CAR", u"", u"CDR"}));
+    EXPECT_FALSE(l.holdsNul());
+    // A U+0000 inside a line is one of its code units; the offsets say where lines end.
     l.push_back(TextView(u"A\0B", 3));
-    EXPECT_EQ(l[3], u"A");
+    l.push_back(u"C");
+    EXPECT_EQ(l[3], TextView(u"A\0B", 3));
+    EXPECT_EQ(l[4], u"C");
+    EXPECT_TRUE(l.holdsNul());
     l.clear();
     EXPECT_TRUE(l.empty());
+    EXPECT_FALSE(l.holdsNul());
     EXPECT_EQ(l.begin(), l.end());
 }
 
