@@ -174,7 +174,7 @@ MissingNames findMissingByCopies(const LineList& first, const LineList& second)
     const auto folded = [](TextView line) {
         Text text(line);
         for (char16_t& c : text)
-            c = foldAscii(c);
+            c = upperAscii(c);
         return text;
     };
     const auto marks = [&](const LineList& list, const LineList& other) {
