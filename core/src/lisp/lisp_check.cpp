@@ -1,8 +1,12 @@
 #include "vantrel/lisp_check.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <new>
 #include <string>
+
+#include "lisp_scanner.h"
 
 namespace vantrel {
 
@@ -114,28 +118,33 @@ struct Frame {
     Target target;                // one or the other: a setq's head is not lambda
 };
 
-// Twenty bytes a name, so that the few thousand names a program calls stay in the cache.
-struct NameEntry {
-    std::uint32_t text = 0;    // where the name starts in Checker::nameText_
+// A name's record in Checker::records_: this header, then the name as first written, padded
+// to the header's alignment. The header and the name are read together, mostly from one
+// cache line.
+struct NameHeader {
     std::uint32_t length = 0;
     std::int32_t result = -1;  // index into CheckResult::names once called
     std::uint32_t calls = 0;
     Form form = Form::None;
     bool defined = false;
 };
+constexpr std::size_t recordSize(std::uint32_t length) noexcept
+{
+    return (sizeof(NameHeader) + length * sizeof(char16_t) + alignof(NameHeader) - 1) / alignof(NameHeader) * alignof(NameHeader);
+}
 
 class Checker {
 public:
     Checker()
     {
-        entries_.reserve(1024);
+        records_.reserve(256 << 10);
         slots_.assign(1024, 0);
         for (const SpecialName& special : kSpecialNames) {
             Symbol s;
             s.text = special.name.data();
             s.length = static_cast<std::uint32_t>(special.name.size());
             s.hash = foldedNameHash(special.name);
-            entries_[find(s)].form = special.form;
+            header(find(s)).form = special.form;
         }
     }
 
@@ -146,71 +155,19 @@ public:
         // About one call in 24 code units in real programs: room for them up front instead of
         // a copy at every doubling.
         result_.calls.reserve(result_.calls.size() + source.size() / 24);
-        LispReader reader(source);
+        lisp_detail::LispScanner reader(source.data(), static_cast<std::uint32_t>(std::min<std::size_t>(source.size(), 0xFFFFFFFFu)),
+                                        0, 1, 0, 0);
         frames_.clear();
         scope_.clear();
         quotes_ = 0;
-        for (;;) {
-            const LispToken token = reader.nextCode();
-            switch (token.kind) {
-            case LispTokenKind::End:
-                if (!frames_.empty())
-                    fault(token.position, u"list starting at " + positionText(frames_.front().open) + u" is not closed");
-                return;
-            case LispTokenKind::Blank:
-            case LispTokenKind::Comment:
-                break;
-            case LispTokenKind::BlockComment:
-                if (token.unterminated)
-                    fault(reader.position(), u"comment starting at " + positionText(token.position) + u" is not closed");
-                break;
-            case LispTokenKind::Quote:
-                ++quotes_;
-                break;
-            case LispTokenKind::Open:
-                if (token.position.column == 1 && !frames_.empty()) {
-                    fault(token.position, u"list starting at " + positionText(frames_.front().open) + u" is not closed");
-                    frames_.clear();
-                    scope_.clear();
-                    quotes_ = 0;
-                }
-                openList(token.position);
-                break;
-            case LispTokenKind::Close:
-                quotes_ = 0;
-                if (frames_.empty()) {
-                    fault(token.position, u"')' without a matching '('");
-                } else {
-                    scope_.resize(frames_.back().mode == Mode::Parameters ? scope_.size() : frames_.back().scopeMark);
-                    frames_.pop_back();
-                }
-                break;
-            case LispTokenKind::Dot:
-                break;
-            case LispTokenKind::String:
-                if (token.unterminated)
-                    fault(reader.position(), u"string starting at " + positionText(token.position) + u" is not closed");
-                atom();
-                break;
-            case LispTokenKind::Number:
-                atom();
-                break;
-            case LispTokenKind::Symbol: {
-                Symbol s;
-                s.text = source.data() + token.begin;
-                s.length = token.length;
-                s.position = token.position;
-                s.offset = token.begin;
-                symbol(s);
-                break;
-            }
-            }
-        }
+        Code code{*this, reader};
+        reader.readCode(code);
     }
 
     CheckResult finish()
     {
-        for (const NameEntry& entry : entries_) {
+        for (std::size_t at = 0; at < records_.size(); at = next(at)) {
+            const NameHeader& entry = header(at);
             if (entry.result >= 0) {
                 CalledName& name = result_.names[static_cast<std::size_t>(entry.result)];
                 name.calls = entry.calls;
@@ -221,6 +178,62 @@ public:
     }
 
 private:
+    // The tokens of one source, as the reader gives them.
+    struct Code {
+        Checker& checker;
+        const lisp_detail::LispScanner& reader;
+
+        void end(LispPosition position)
+        {
+            if (!checker.frames_.empty())
+                checker.fault(position, u"list starting at " + positionText(checker.frames_.front().open) + u" is not closed");
+        }
+        void unclosedComment(LispPosition position)
+        {
+            checker.fault(reader.position(), u"comment starting at " + positionText(position) + u" is not closed");
+        }
+        void quote() { ++checker.quotes_; }
+        void open(LispPosition position)
+        {
+            if (position.column == 1 && !checker.frames_.empty()) {
+                checker.fault(position, u"list starting at " + positionText(checker.frames_.front().open) + u" is not closed");
+                checker.frames_.clear();
+                checker.scope_.clear();
+                checker.quotes_ = 0;
+            }
+            checker.openList(position);
+        }
+        void close(LispPosition position)
+        {
+            checker.quotes_ = 0;
+            if (checker.frames_.empty()) {
+                checker.fault(position, u"')' without a matching '('");
+            } else {
+                const Frame& frame = checker.frames_.back();
+                if (frame.mode != Mode::Parameters)
+                    checker.scope_.resize(frame.scopeMark);
+                checker.frames_.pop_back();
+            }
+        }
+        void dot() {}
+        void string(LispPosition position, bool unterminated)
+        {
+            if (unterminated)
+                checker.fault(reader.position(), u"string starting at " + positionText(position) + u" is not closed");
+            checker.atom();
+        }
+        void number() { checker.atom(); }
+        void symbol(std::uint32_t begin, std::uint32_t length, LispPosition position)
+        {
+            Symbol s;
+            s.text = checker.source_.data() + begin;
+            s.length = length;
+            s.position = position;
+            s.offset = begin;
+            checker.symbol(s);
+        }
+    };
+
     static Text positionText(LispPosition p)
     {
         const std::string text = std::to_string(p.line) + ":" + std::to_string(p.column);
@@ -342,8 +355,7 @@ private:
         Frame& frame = frames_.back();
         if (frame.mode == Mode::MaybeLambda && frame.index == 0) {
             s.hash = foldedNameHash(s.view());
-            NameEntry& entry = entries_[find(s)];
-            if (entry.form == Form::Lambda) {
+            if (header(find(s)).form == Form::Lambda) {
                 frame.mode = Mode::Code;
                 frame.form = Form::Lambda;
                 frame.index = 1;
@@ -371,7 +383,7 @@ private:
             if (isLocal(s))
                 return;
             const std::size_t at = call(s);
-            frame.form = entries_[at].form;
+            frame.form = header(at).form;
             if (frame.form == Form::Lambda && frame.defineTarget)
                 define(frame.target);
             break;
@@ -413,53 +425,70 @@ private:
         return false;
     }
 
-    // The entry of s's name, added when new.
+    NameHeader& header(std::size_t at) noexcept { return *std::launder(reinterpret_cast<NameHeader*>(records_.data() + at)); }
+    const NameHeader& header(std::size_t at) const noexcept
+    {
+        return *std::launder(reinterpret_cast<const NameHeader*>(records_.data() + at));
+    }
+    const char16_t* recordText(std::size_t at) const noexcept
+    {
+        return std::launder(reinterpret_cast<const char16_t*>(records_.data() + at + sizeof(NameHeader)));
+    }
+    std::size_t next(std::size_t at) const noexcept { return at + recordSize(header(at).length); }
+
+    // The record of s's name, added when new.
     std::size_t find(const Symbol& s)
     {
         const std::uint64_t mask = slots_.size() - 1;
-        const std::uint64_t tag = s.hash >> 32 << 32;
+        const std::uint64_t tag = s.hash & kTagMask;
         std::uint64_t at = s.hash & mask;
         for (;;) {
             const std::uint64_t slot = slots_[at];
             if (slot == 0)
                 break;
-            if ((slot & 0xFFFFFFFF00000000u) == tag) {
-                const NameEntry& entry = entries_[(slot & 0xFFFFFFFFu) - 1];
-                if (foldedNamesEqual(TextView(nameText_.data() + entry.text, entry.length), s.view()))
-                    return (slot & 0xFFFFFFFFu) - 1;
+            if ((slot & kTagMask) == tag) {
+                const std::size_t record = (slot & ~kTagMask) - 1;
+                if (header(record).length == s.length) {
+                    const char16_t* text = recordText(record);
+                    // Most calls spell a name as its first call did.
+                    if (std::memcmp(text, s.text, s.length * sizeof(char16_t)) == 0
+                        || foldedNamesEqual(TextView(text, s.length), s.view()))
+                        return record;
+                }
             }
             at = (at + 1) & mask;
         }
-        NameEntry entry;
         // A copy, kept beside the other names: comparing with the name where it was first
         // written would fetch a far part of the source for every call.
-        entry.text = static_cast<std::uint32_t>(nameText_.size());
-        nameText_.append(s.text, s.length);
+        const std::size_t record = records_.size();
+        records_.resize(record + recordSize(s.length));
+        NameHeader entry;
         entry.length = s.length;
-        entries_.push_back(entry);
-        slots_[at] = tag | entries_.size();
-        if (entries_.size() * 2 > slots_.size())
+        new (records_.data() + record) NameHeader(entry);
+        std::memcpy(records_.data() + record + sizeof(NameHeader), s.text, s.length * sizeof(char16_t));
+        slots_[at] = tag | (record + 1);
+        if (++names_ * 2 > slots_.size())
             grow();
-        return entries_.size() - 1;
+        return record;
     }
 
     void grow()
     {
         slots_.assign(slots_.size() * 2, 0);
         const std::uint64_t mask = slots_.size() - 1;
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            const std::uint64_t hash = foldedNameHash(TextView(nameText_.data() + entries_[i].text, entries_[i].length));
+        for (std::size_t record = 0; record < records_.size(); record = next(record)) {
+            const std::uint64_t hash = foldedNameHash(TextView(recordText(record), header(record).length));
             std::uint64_t at = hash & mask;
             while (slots_[at] != 0)
                 at = (at + 1) & mask;
-            slots_[at] = (hash >> 32 << 32) | (i + 1);
+            slots_[at] = (hash & kTagMask) | (record + 1);
         }
     }
 
     std::size_t call(const Symbol& s)
     {
         const std::size_t at = find(s);
-        NameEntry& entry = entries_[at];
+        NameHeader& entry = header(at);
         if (entry.result < 0) {
             entry.result = static_cast<std::int32_t>(result_.names.size());
             CalledName name;
@@ -487,15 +516,18 @@ private:
         Symbol hashed = s;
         if (hashed.hash == 0)
             hashed.hash = foldedNameHash(s.view());
-        entries_[find(hashed)].defined = true;
+        header(find(hashed)).defined = true;
         result_.definitions.push_back(LispDefinition{Text(s.view()), LispLocation{file_, s.position}});
     }
 
-    std::vector<NameEntry> entries_;
-    Text nameText_;
-    // The high half of the name's hash and its entry's index + 1; 0 when empty. A power of
-    // two long, at most half full; the hash's half rules out almost every other name before
-    // its entry is read.
+    // The records of the names, one after another.
+    std::vector<std::byte> records_;
+    std::size_t names_ = 0;
+    // The high bits of the name's hash above kRecordBits and its record's offset + 1; 0 when
+    // empty. A power of two long, at most half full; the hash's bits rule out almost every
+    // other name before its record is read.
+    static constexpr unsigned kRecordBits = 40;
+    static constexpr std::uint64_t kTagMask = ~((std::uint64_t{1} << kRecordBits) - 1);
     std::vector<std::uint64_t> slots_;
     std::vector<Frame> frames_;
     std::vector<Symbol> scope_;
