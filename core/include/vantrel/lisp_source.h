@@ -41,6 +41,10 @@
 
 namespace vantrel {
 
+namespace lisp_detail {
+class LispScanner;
+}
+
 enum class LispTokenKind : std::uint8_t {
     End,           // the end of the text: an empty token
     Blank,         // a run of blanks and line breaks
@@ -85,16 +89,8 @@ public:
     TextView text(const LispToken& token) const noexcept { return source_.substr(token.begin, token.length); }
 
 private:
-    void newLine(std::uint32_t nextLineStart) noexcept;
-    LispPosition positionAt(std::uint32_t offset) const noexcept;
-    // The code units from at on that are blanks, with the line breaks among them counted.
-    std::uint32_t skipBlanks(std::uint32_t at) noexcept;
-    std::uint32_t skipString(std::uint32_t at, bool& unterminated) noexcept;
-    std::uint32_t skipBlockComment(std::uint32_t at, bool& unterminated) noexcept;
-    std::uint32_t skipAtom(std::uint32_t at) noexcept;
-    // Columns in a line: column(offset) == offset - lineStart_ + 1 + columnShift_, where tabs
-    // add to the shift and the second unit of a surrogate pair takes one away.
-    void noteSpecial(std::uint32_t at) noexcept;
+    lisp_detail::LispScanner scanner() const noexcept;
+    void store(const lisp_detail::LispScanner& scanner) noexcept;
 
     TextView source_;
     std::uint32_t at_ = 0;

@@ -1,8 +1,13 @@
 #include "vantrel/lisp_check.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstring>
+#include <new>
 #include <string>
+
+#include "lisp_scanner.h"
 
 namespace vantrel {
 
@@ -11,6 +16,84 @@ namespace {
 constexpr char16_t foldAscii(char16_t c) noexcept
 {
     return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
+}
+
+inline std::uint64_t foldedHash(const char16_t* at, std::size_t left) noexcept
+{
+    // Folding only clears bit 0x20 of an ASCII letter, so hashing every unit with that bit
+    // cleared gives names equal ignoring ASCII case one hash; four units a step, as one word.
+    constexpr std::uint64_t kCaseBits = 0x0020002000200020u;
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+    std::uint64_t hash = left * 0xC2B2AE3D27D4EB4Fu;
+    std::uint64_t word = 0;
+    for (; left >= 4; left -= 4, at += 4) {
+        std::memcpy(&word, at, sizeof word);
+        hash = (hash ^ (word & ~kCaseBits)) * kMultiplier;
+        hash ^= hash >> 32;
+    }
+    if (left != 0) {
+        word = 0;
+        std::memcpy(&word, at, left * sizeof(char16_t));
+        hash = (hash ^ (word & ~kCaseBits)) * kMultiplier;
+    }
+    hash ^= hash >> 29;
+    hash *= 0xBF58476D1CE4E5B9u;
+    hash ^= hash >> 32;
+    return hash == 0 ? 1 : hash;
+}
+
+// The check's own hash of a name, alike for names equal ignoring ASCII case (bit 0x20 of
+// every unit is left out); eight units a multiply, so that a name of a dozen takes two.
+__extension__ typedef unsigned __int128 Wide;
+
+inline std::uint64_t mix(std::uint64_t a, std::uint64_t b) noexcept
+{
+    const Wide product = static_cast<Wide>(a) * b;
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+}
+
+inline std::uint64_t foldedWord(const char16_t* at) noexcept
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    return word & ~std::uint64_t{0x0020002000200020u};
+}
+
+inline std::uint64_t checkHash(const char16_t* text, std::size_t n) noexcept
+{
+    constexpr std::uint64_t k0 = 0xA0761D6478BD642Fu, k1 = 0xE7037ED1A0B428DBu, k2 = 0x8EBC6AF09C88C6E3u;
+    std::uint64_t h = n * k2;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        h = mix(foldedWord(text + i) ^ k0, foldedWord(text + i + 4) ^ k1 ^ h);
+    const std::size_t left = n - i;
+    std::uint64_t a = 0, b = 0;
+    if (left >= 4) {
+        a = foldedWord(text + i);
+        b = foldedWord(text + n - 4);
+    } else if (left != 0) {
+        a = (text[i] | std::uint64_t{text[i + left / 2]} << 16 | std::uint64_t{text[n - 1]} << 32) & ~std::uint64_t{0x002000200020u};
+    }
+    h = mix(a ^ k0 ^ left, b ^ k1 ^ h);
+    return h == 0 ? 1 : h;
+}
+
+// Names equal ignoring ASCII case; four units a step while they agree exactly, as most
+// calls spell a name as its first call did.
+inline bool foldedEqual(const char16_t* a, const char16_t* b, std::size_t n) noexcept
+{
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        std::uint64_t x = 0, y = 0;
+        std::memcpy(&x, a + i, sizeof x);
+        std::memcpy(&y, b + i, sizeof y);
+        if (x != y)
+            break;
+    }
+    for (; i < n; ++i)
+        if (a[i] != b[i] && foldAscii(a[i]) != foldAscii(b[i]))
+            return false;
+    return true;
 }
 
 // The forms whose arguments are not all evaluated code, or which take a function by name.
@@ -60,6 +143,45 @@ constexpr SpecialName kSpecialNames[] = {
     {u"VLAX-PUT-PROPERTY", Form::Member},
     {u"VLAX-INVOKE-METHOD", Form::Member},
 };
+
+constexpr std::size_t kLongestSpecialName = 18;
+
+// The special names of each length, as indices into kSpecialNames.
+struct SpecialNamesOfLength {
+    std::uint8_t count = 0;
+    std::uint8_t index[6] = {};
+};
+constexpr std::array<SpecialNamesOfLength, kLongestSpecialName + 1> makeSpecialNamesByLength()
+{
+    std::array<SpecialNamesOfLength, kLongestSpecialName + 1> byLength{};
+    for (std::size_t i = 0; i < std::size(kSpecialNames); ++i) {
+        SpecialNamesOfLength& names = byLength[kSpecialNames[i].name.size()];
+        names.index[names.count++] = static_cast<std::uint8_t>(i);
+    }
+    return byLength;
+}
+constexpr auto kSpecialNamesByLength = makeSpecialNamesByLength();
+
+// The form a head names, ignoring ASCII case: the length and the first unit rule out almost
+// every other name before a compare.
+Form specialForm(const char16_t* text, std::uint32_t length) noexcept
+{
+    if (length > kLongestSpecialName)
+        return Form::None;
+    const SpecialNamesOfLength& names = kSpecialNamesByLength[length];
+    const char16_t first = foldAscii(text[0]);
+    for (std::uint8_t n = 0; n < names.count; ++n) {
+        const SpecialName& special = kSpecialNames[names.index[n]];
+        if (special.name[0] != first)
+            continue;
+        std::uint32_t i = 1;
+        while (i < length && foldAscii(text[i]) == special.name[i])
+            ++i;
+        if (i == length)
+            return special.form;
+    }
+    return Form::None;
+}
 
 // How a list's elements are read.
 enum class Mode : std::uint8_t {
@@ -114,29 +236,27 @@ struct Frame {
     Target target;                // one or the other: a setq's head is not lambda
 };
 
-// Twenty bytes a name, so that the few thousand names a program calls stay in the cache.
-struct NameEntry {
-    std::uint32_t text = 0;    // where the name starts in Checker::nameText_
+// A name's record in Checker::records_: this header, then the name as first written, padded
+// to the header's alignment. The header and the name are read together, mostly from one
+// cache line.
+struct NameHeader {
     std::uint32_t length = 0;
     std::int32_t result = -1;  // index into CheckResult::names once called
     std::uint32_t calls = 0;
-    Form form = Form::None;
     bool defined = false;
 };
+constexpr std::size_t recordSize(std::uint32_t length) noexcept
+{
+    return (sizeof(NameHeader) + length * sizeof(char16_t) + alignof(NameHeader) - 1) / alignof(NameHeader) * alignof(NameHeader);
+}
 
 class Checker {
 public:
     Checker()
     {
-        entries_.reserve(1024);
+        records_.reserve(256 << 10);
         slots_.assign(1024, 0);
-        for (const SpecialName& special : kSpecialNames) {
-            Symbol s;
-            s.text = special.name.data();
-            s.length = static_cast<std::uint32_t>(special.name.size());
-            s.hash = foldedNameHash(special.name);
-            entries_[find(s)].form = special.form;
-        }
+        pending_.reserve(kBatch);
     }
 
     void read(std::uint32_t file, TextView source)
@@ -146,71 +266,20 @@ public:
         // About one call in 24 code units in real programs: room for them up front instead of
         // a copy at every doubling.
         result_.calls.reserve(result_.calls.size() + source.size() / 24);
-        LispReader reader(source);
+        lisp_detail::LispScanner reader(source.data(), static_cast<std::uint32_t>(std::min<std::size_t>(source.size(), 0xFFFFFFFFu)),
+                                        0, 1, 0, 0);
         frames_.clear();
         scope_.clear();
         quotes_ = 0;
-        for (;;) {
-            const LispToken token = reader.nextCode();
-            switch (token.kind) {
-            case LispTokenKind::End:
-                if (!frames_.empty())
-                    fault(token.position, u"list starting at " + positionText(frames_.front().open) + u" is not closed");
-                return;
-            case LispTokenKind::Blank:
-            case LispTokenKind::Comment:
-                break;
-            case LispTokenKind::BlockComment:
-                if (token.unterminated)
-                    fault(reader.position(), u"comment starting at " + positionText(token.position) + u" is not closed");
-                break;
-            case LispTokenKind::Quote:
-                ++quotes_;
-                break;
-            case LispTokenKind::Open:
-                if (token.position.column == 1 && !frames_.empty()) {
-                    fault(token.position, u"list starting at " + positionText(frames_.front().open) + u" is not closed");
-                    frames_.clear();
-                    scope_.clear();
-                    quotes_ = 0;
-                }
-                openList(token.position);
-                break;
-            case LispTokenKind::Close:
-                quotes_ = 0;
-                if (frames_.empty()) {
-                    fault(token.position, u"')' without a matching '('");
-                } else {
-                    scope_.resize(frames_.back().mode == Mode::Parameters ? scope_.size() : frames_.back().scopeMark);
-                    frames_.pop_back();
-                }
-                break;
-            case LispTokenKind::Dot:
-                break;
-            case LispTokenKind::String:
-                if (token.unterminated)
-                    fault(reader.position(), u"string starting at " + positionText(token.position) + u" is not closed");
-                atom();
-                break;
-            case LispTokenKind::Number:
-                atom();
-                break;
-            case LispTokenKind::Symbol: {
-                Symbol s;
-                s.text = source.data() + token.begin;
-                s.length = token.length;
-                s.position = token.position;
-                s.offset = token.begin;
-                symbol(s);
-                break;
-            }
-            }
-        }
+        Code code{*this, reader};
+        reader.readCode(code);
+        resolvePending();
     }
 
     CheckResult finish()
     {
-        for (const NameEntry& entry : entries_) {
+        for (std::size_t at = 0; at < records_.size(); at = next(at)) {
+            const NameHeader& entry = header(at);
             if (entry.result >= 0) {
                 CalledName& name = result_.names[static_cast<std::size_t>(entry.result)];
                 name.calls = entry.calls;
@@ -221,6 +290,62 @@ public:
     }
 
 private:
+    // The tokens of one source, as the reader gives them.
+    struct Code {
+        Checker& checker;
+        const lisp_detail::LispScanner& reader;
+
+        void end(LispPosition position)
+        {
+            if (!checker.frames_.empty())
+                checker.fault(position, u"list starting at " + positionText(checker.frames_.front().open) + u" is not closed");
+        }
+        void unclosedComment(LispPosition position)
+        {
+            checker.fault(reader.position(), u"comment starting at " + positionText(position) + u" is not closed");
+        }
+        void quote() { ++checker.quotes_; }
+        void open(LispPosition position)
+        {
+            if (position.column == 1 && !checker.frames_.empty()) {
+                checker.fault(position, u"list starting at " + positionText(checker.frames_.front().open) + u" is not closed");
+                checker.frames_.clear();
+                checker.scope_.clear();
+                checker.quotes_ = 0;
+            }
+            checker.openList(position);
+        }
+        void close(LispPosition position)
+        {
+            checker.quotes_ = 0;
+            if (checker.frames_.empty()) {
+                checker.fault(position, u"')' without a matching '('");
+            } else {
+                const Frame& frame = checker.frames_.back();
+                if (frame.mode != Mode::Parameters)
+                    checker.scope_.resize(frame.scopeMark);
+                checker.frames_.pop_back();
+            }
+        }
+        void dot() {}
+        void string(LispPosition position, bool unterminated)
+        {
+            if (unterminated)
+                checker.fault(reader.position(), u"string starting at " + positionText(position) + u" is not closed");
+            checker.atom();
+        }
+        void number() { checker.atom(); }
+        void symbol(std::uint32_t begin, std::uint32_t length, LispPosition position)
+        {
+            Symbol s;
+            s.text = checker.source_.data() + begin;
+            s.length = length;
+            s.position = position;
+            s.offset = begin;
+            checker.symbol(s);
+        }
+    };
+
     static Text positionText(LispPosition p)
     {
         const std::string text = std::to_string(p.line) + ":" + std::to_string(p.column);
@@ -341,12 +466,11 @@ private:
             return;
         Frame& frame = frames_.back();
         if (frame.mode == Mode::MaybeLambda && frame.index == 0) {
-            s.hash = foldedNameHash(s.view());
-            NameEntry& entry = entries_[find(s)];
-            if (entry.form == Form::Lambda) {
+            if (specialForm(s.text, s.length) == Form::Lambda) {
                 frame.mode = Mode::Code;
                 frame.form = Form::Lambda;
                 frame.index = 1;
+                s.hash = checkHash(s.text, s.length);
                 call(s);
                 if (frame.defineTarget)
                     define(frame.target);
@@ -359,7 +483,7 @@ private:
         ++frame.index;
         if (quoted) {
             if (role == Role::FunctionValue) {
-                s.hash = foldedNameHash(s.view());
+                s.hash = checkHash(s.text, s.length);
                 if (!isLocal(s))
                     call(s);
             }
@@ -367,32 +491,32 @@ private:
         }
         switch (role) {
         case Role::Head: {
-            s.hash = foldedNameHash(s.view());
+            s.hash = checkHash(s.text, s.length);
             if (isLocal(s))
                 return;
-            const std::size_t at = call(s);
-            frame.form = entries_[at].form;
+            call(s);
+            frame.form = specialForm(s.text, s.length);
             if (frame.form == Form::Lambda && frame.defineTarget)
                 define(frame.target);
             break;
         }
         case Role::FunctionName:
-            s.hash = foldedNameHash(s.view());
+            s.hash = checkHash(s.text, s.length);
             if (!isLocal(s))
                 call(s);
             break;
         case Role::DefunName:
-            s.hash = foldedNameHash(s.view());
+            s.hash = checkHash(s.text, s.length);
             define(s);
             break;
         case Role::Parameter:
             if (!(s.length == 1 && s.text[0] == u'/')) {
-                s.hash = foldedNameHash(s.view());
+                s.hash = checkHash(s.text, s.length);
                 scope_.push_back(s);
             }
             break;
         case Role::LoopVariable:
-            s.hash = foldedNameHash(s.view());
+            s.hash = checkHash(s.text, s.length);
             scope_.push_back(s);
             break;
         case Role::SetqTarget:
@@ -413,63 +537,83 @@ private:
         return false;
     }
 
-    // The entry of s's name, added when new.
+    NameHeader& header(std::size_t at) noexcept { return *std::launder(reinterpret_cast<NameHeader*>(records_.data() + at)); }
+    const NameHeader& header(std::size_t at) const noexcept
+    {
+        return *std::launder(reinterpret_cast<const NameHeader*>(records_.data() + at));
+    }
+    const char16_t* recordText(std::size_t at) const noexcept
+    {
+        return std::launder(reinterpret_cast<const char16_t*>(records_.data() + at + sizeof(NameHeader)));
+    }
+    std::size_t next(std::size_t at) const noexcept { return at + recordSize(header(at).length); }
+
+    // The record of s's name, added when new.
     std::size_t find(const Symbol& s)
     {
         const std::uint64_t mask = slots_.size() - 1;
-        const std::uint64_t tag = s.hash >> 32 << 32;
+        const std::uint64_t tag = s.hash & kTagMask;
         std::uint64_t at = s.hash & mask;
         for (;;) {
             const std::uint64_t slot = slots_[at];
             if (slot == 0)
                 break;
-            if ((slot & 0xFFFFFFFF00000000u) == tag) {
-                const NameEntry& entry = entries_[(slot & 0xFFFFFFFFu) - 1];
-                if (foldedNamesEqual(TextView(nameText_.data() + entry.text, entry.length), s.view()))
-                    return (slot & 0xFFFFFFFFu) - 1;
+            if ((slot & kTagMask) == tag) {
+                const std::size_t record = (slot & ~kTagMask) - 1;
+                if (header(record).length == s.length) {
+                    const char16_t* text = recordText(record);
+                    if (foldedEqual(text, s.text, s.length))
+                        return record;
+                }
             }
             at = (at + 1) & mask;
         }
-        NameEntry entry;
         // A copy, kept beside the other names: comparing with the name where it was first
         // written would fetch a far part of the source for every call.
-        entry.text = static_cast<std::uint32_t>(nameText_.size());
-        nameText_.append(s.text, s.length);
+        const std::size_t record = records_.size();
+        records_.resize(record + recordSize(s.length));
+        NameHeader entry;
         entry.length = s.length;
-        entries_.push_back(entry);
-        slots_[at] = tag | entries_.size();
-        if (entries_.size() * 2 > slots_.size())
+        new (records_.data() + record) NameHeader(entry);
+        std::memcpy(records_.data() + record + sizeof(NameHeader), s.text, s.length * sizeof(char16_t));
+        slots_[at] = tag | (record + 1);
+        if (++names_ * 2 > slots_.size())
             grow();
-        return entries_.size() - 1;
+        return record;
     }
 
     void grow()
     {
         slots_.assign(slots_.size() * 2, 0);
         const std::uint64_t mask = slots_.size() - 1;
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            const std::uint64_t hash = foldedNameHash(TextView(nameText_.data() + entries_[i].text, entries_[i].length));
+        for (std::size_t record = 0; record < records_.size(); record = next(record)) {
+            const std::uint64_t hash = checkHash(recordText(record), header(record).length);
             std::uint64_t at = hash & mask;
             while (slots_[at] != 0)
                 at = (at + 1) & mask;
-            slots_[at] = (hash >> 32 << 32) | (i + 1);
+            slots_[at] = (hash & kTagMask) | (record + 1);
         }
     }
 
-    std::size_t call(const Symbol& s)
+    // Calls and definitions wait in pending_ for their names' records, looked up kBatch at a
+    // time: the slots and records of a batch are fetched together rather than one miss after
+    // another. Nothing read meanwhile depends on a record.
+    struct Pending {
+        const char16_t* text = nullptr;
+        std::uint64_t hash = 0;
+        std::uint32_t length = 0;
+        std::uint32_t offset = 0;
+        LispPosition position;
+        bool definition = false;
+    };
+    static constexpr std::size_t kBatch = 32;
+
+    void call(const Symbol& s)
     {
-        const std::size_t at = find(s);
-        NameEntry& entry = entries_[at];
-        if (entry.result < 0) {
-            entry.result = static_cast<std::int32_t>(result_.names.size());
-            CalledName name;
-            name.name.assign(s.text, s.length);
-            name.first = LispLocation{file_, s.position};
-            result_.names.push_back(std::move(name));
-        }
-        ++entry.calls;
-        result_.calls.push_back(CallSite{static_cast<std::uint32_t>(entry.result), LispLocation{file_, s.position}, s.offset});
-        return at;
+        pending_.push_back(Pending{s.text, s.hash, s.length, s.offset, s.position, false});
+        __builtin_prefetch(slots_.data() + (s.hash & (slots_.size() - 1)));
+        if (pending_.size() == kBatch)
+            resolvePending();
     }
 
     void define(const Target& t)
@@ -484,19 +628,55 @@ private:
 
     void define(const Symbol& s)
     {
-        Symbol hashed = s;
-        if (hashed.hash == 0)
-            hashed.hash = foldedNameHash(s.view());
-        entries_[find(hashed)].defined = true;
+        const std::uint64_t hash = s.hash == 0 ? checkHash(s.text, s.length) : s.hash;
         result_.definitions.push_back(LispDefinition{Text(s.view()), LispLocation{file_, s.position}});
+        pending_.push_back(Pending{s.text, hash, s.length, s.offset, s.position, true});
+        __builtin_prefetch(slots_.data() + (hash & (slots_.size() - 1)));
+        if (pending_.size() == kBatch)
+            resolvePending();
     }
 
-    std::vector<NameEntry> entries_;
-    Text nameText_;
-    // The high half of the name's hash and its entry's index + 1; 0 when empty. A power of
-    // two long, at most half full; the hash's half rules out almost every other name before
-    // its entry is read.
+    void resolvePending()
+    {
+        const std::uint64_t mask = slots_.size() - 1;
+        for (const Pending& p : pending_) {
+            const std::uint64_t slot = slots_[p.hash & mask];
+            if (slot != 0 && (slot & kTagMask) == (p.hash & kTagMask))
+                __builtin_prefetch(records_.data() + (slot & ~kTagMask) - 1);
+        }
+        for (const Pending& p : pending_) {
+            Symbol s;
+            s.text = p.text;
+            s.length = p.length;
+            s.hash = p.hash;
+            NameHeader& entry = header(find(s));
+            if (p.definition) {
+                entry.defined = true;
+                continue;
+            }
+            if (entry.result < 0) {
+                entry.result = static_cast<std::int32_t>(result_.names.size());
+                CalledName name;
+                name.name.assign(p.text, p.length);
+                name.first = LispLocation{file_, p.position};
+                result_.names.push_back(std::move(name));
+            }
+            ++entry.calls;
+            result_.calls.push_back(CallSite{static_cast<std::uint32_t>(entry.result), LispLocation{file_, p.position}, p.offset});
+        }
+        pending_.clear();
+    }
+
+    // The records of the names, one after another.
+    std::vector<std::byte> records_;
+    std::size_t names_ = 0;
+    // The high bits of the name's hash above kRecordBits and its record's offset + 1; 0 when
+    // empty. A power of two long, at most half full; the hash's bits rule out almost every
+    // other name before its record is read.
+    static constexpr unsigned kRecordBits = 40;
+    static constexpr std::uint64_t kTagMask = ~((std::uint64_t{1} << kRecordBits) - 1);
     std::vector<std::uint64_t> slots_;
+    std::vector<Pending> pending_;
     std::vector<Frame> frames_;
     std::vector<Symbol> scope_;
     std::uint32_t quotes_ = 0;
@@ -507,40 +687,11 @@ private:
 
 }  // namespace
 
-std::uint64_t foldedNameHash(TextView text) noexcept
-{
-    // Folding only clears bit 0x20 of an ASCII letter, so hashing every unit with that bit
-    // cleared gives names equal ignoring ASCII case one hash; four units a step, as one word.
-    constexpr std::uint64_t kCaseBits = 0x0020002000200020u;
-    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
-    const char16_t* at = text.data();
-    std::size_t left = text.size();
-    std::uint64_t hash = left * 0xC2B2AE3D27D4EB4Fu;
-    std::uint64_t word = 0;
-    for (; left >= 4; left -= 4, at += 4) {
-        std::memcpy(&word, at, sizeof word);
-        hash = (hash ^ (word & ~kCaseBits)) * kMultiplier;
-        hash ^= hash >> 32;
-    }
-    if (left != 0) {
-        word = 0;
-        std::memcpy(&word, at, left * sizeof(char16_t));
-        hash = (hash ^ (word & ~kCaseBits)) * kMultiplier;
-    }
-    hash ^= hash >> 29;
-    hash *= 0xBF58476D1CE4E5B9u;
-    hash ^= hash >> 32;
-    return hash == 0 ? 1 : hash;
-}
+std::uint64_t foldedNameHash(TextView text) noexcept { return foldedHash(text.data(), text.size()); }
 
 bool foldedNamesEqual(TextView a, TextView b) noexcept
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && foldAscii(a[i]) != foldAscii(b[i]))
-            return false;
-    return true;
+    return a.size() == b.size() && foldedEqual(a.data(), b.data(), a.size());
 }
 
 CheckResult checkLispSources(std::span<const TextView> sources)

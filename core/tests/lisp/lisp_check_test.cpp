@@ -116,6 +116,9 @@ const CheckCase kCheckCases[] = {
     {"unclosedStringResyncs", u"(a \"bc)\n(d)", {{"a 1:2", "d 2:2"}, {}, {"1:8 string starting at 1:4 is not closed",
                                                                          "2:1 list starting at 1:1 is not closed"}}},
     {"unclosedComment", u"(a) ;| (b)\n(c)", {{"a 1:2"}, {}, {"2:4 comment starting at 1:5 is not closed"}}},
+    {"specialFormsIgnoreAsciiCase", u"(SetQ a (f) b (Lambda () (g)))\n(DEFUN-Q go (x) (x))",
+     {{"SetQ 1:2", "f 1:10", "Lambda 1:16", "g 1:27", "DEFUN-Q 2:2"}, {"b 1:13", "go 2:10"}, {}}},
+    {"parameterShadowsSpecialForm", u"(defun f (setq) (setq (g) h))", {{"defun 1:2", "g 1:24"}, {"f 1:8"}, {}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lisp, LispCheckTable, ::testing::ValuesIn(kCheckCases),
@@ -138,6 +141,63 @@ TEST(LispCheck, CountsNamesAcrossFilesIgnoringAsciiCase)
     EXPECT_EQ(r.names[3].name, u"cdr");
     ASSERT_EQ(r.calls.size(), 6u);
     EXPECT_EQ(r.calls[4].location, (LispLocation{1, {1, 10}}));
+}
+
+// Each called name once, with all its calls, whichever way each call is written.
+struct CountCase {
+    const char* name;
+    std::u16string_view source;
+    std::vector<std::string> expected;  // "name calls", "+" after a defined name, in first-call order
+};
+
+class LispNameCounts : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(LispNameCounts, CountsEachNameOnce)
+{
+    const TextView sources[] = {GetParam().source};
+    const CheckResult r = checkLispSources(sources);
+    std::vector<std::string> got;
+    for (const CalledName& n : r.names)
+        got.push_back(toUtf8(n.name) + " " + std::to_string(n.calls) + (n.defined ? "+" : ""));
+    EXPECT_EQ(got, GetParam().expected);
+}
+
+const CountCase kCountCases[] = {
+    {"lambdaHeadsAndQuotedLambdas", u"(setq f '(lambda (x) x)) ((LAMBDA (y) y) 1) (mapcar '(Lambda (z) z) l)",
+     {"setq 1", "lambda 3", "mapcar 1"}},
+    {"functionsGivenByName", u"(mapcar 'car l) (apply (function CAR) l) (Car x)",
+     {"mapcar 1", "car 3", "apply 1", "function 1"}},
+    {"definedByDefunAndSetq", u"(defun f () 1) (F) (setq g (lambda () 1)) (G) (setq h '(lambda () 2)) (h)",
+     {"defun 1", "F 1+", "setq 2", "lambda 2", "G 1+", "h 1+"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lisp, LispNameCounts, ::testing::ValuesIn(kCountCases),
+                         [](const ::testing::TestParamInfo<CountCase>& row) { return std::string(row.param.name); });
+
+TEST(LispCheck, ThousandsOfNamesEachCountedOnce)
+{
+    // Enough names for the name table to grow several times, each called in two spellings.
+    std::u16string source;
+    constexpr int kNames = 5000;
+    for (int spelling = 0; spelling < 2; ++spelling) {
+        for (int i = 0; i < kNames; ++i) {
+            const std::string name = (spelling == 0 ? "fn-" : "FN-") + std::to_string(i);
+            source += u'(';
+            source.append(name.begin(), name.end());
+            source += u")\n";
+        }
+    }
+    const TextView sources[] = {source};
+    const CheckResult r = checkLispSources(sources);
+    ASSERT_EQ(r.names.size(), static_cast<std::size_t>(kNames));
+    for (int i = 0; i < kNames; ++i) {
+        const std::string expected = "fn-" + std::to_string(i);
+        ASSERT_EQ(toUtf8(r.names[static_cast<std::size_t>(i)].name), expected);
+        ASSERT_EQ(r.names[static_cast<std::size_t>(i)].calls, 2u) << expected;
+    }
+    ASSERT_EQ(r.calls.size(), static_cast<std::size_t>(2 * kNames));
+    EXPECT_EQ(r.calls[kNames].name, 0u);
+    EXPECT_EQ(r.calls[kNames].location, (LispLocation{0, {kNames + 1, 2}}));
 }
 
 TEST(LispCheck, DefinitionAfterTheCallStillCounts)
