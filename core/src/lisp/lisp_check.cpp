@@ -8,6 +8,7 @@
 #include <string>
 
 #include "lisp_scanner.h"
+#include "platform/cpu_features.h"
 
 namespace vantrel {
 
@@ -44,12 +45,24 @@ inline std::uint64_t foldedHash(const char16_t* at, std::size_t left) noexcept
 
 // The check's own hash of a name, alike for names equal ignoring ASCII case (bit 0x20 of
 // every unit is left out); eight units a multiply, so that a name of a dozen takes two.
-__extension__ typedef unsigned __int128 Wide;
-
 inline std::uint64_t mix(std::uint64_t a, std::uint64_t b) noexcept
 {
+#if defined(__SIZEOF_INT128__)
+    __extension__ typedef unsigned __int128 Wide;
     const Wide product = static_cast<Wide>(a) * b;
     return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+#elif defined(_MSC_VER) && defined(_M_X64)
+    std::uint64_t high = 0;
+    const std::uint64_t low = _umul128(a, b, &high);
+    return low ^ high;
+#else
+    // The high half of the 128-bit product from four 32-bit products.
+    const std::uint64_t aLow = a & 0xFFFFFFFFu, aHigh = a >> 32, bLow = b & 0xFFFFFFFFu, bHigh = b >> 32;
+    const std::uint64_t lowLow = aLow * bLow, lowHigh = aLow * bHigh, highLow = aHigh * bLow;
+    const std::uint64_t middle = (lowLow >> 32) + (lowHigh & 0xFFFFFFFFu) + (highLow & 0xFFFFFFFFu);
+    const std::uint64_t high = aHigh * bHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32);
+    return (a * b) ^ high;
+#endif
 }
 
 inline std::uint64_t foldedWord(const char16_t* at) noexcept
@@ -611,7 +624,7 @@ private:
     void call(const Symbol& s)
     {
         pending_.push_back(Pending{s.text, s.hash, s.length, s.offset, s.position, false});
-        __builtin_prefetch(slots_.data() + (s.hash & (slots_.size() - 1)));
+        VANTREL_PREFETCH(slots_.data() + (s.hash & (slots_.size() - 1)));
         if (pending_.size() == kBatch)
             resolvePending();
     }
@@ -631,7 +644,7 @@ private:
         const std::uint64_t hash = s.hash == 0 ? checkHash(s.text, s.length) : s.hash;
         result_.definitions.push_back(LispDefinition{Text(s.view()), LispLocation{file_, s.position}});
         pending_.push_back(Pending{s.text, hash, s.length, s.offset, s.position, true});
-        __builtin_prefetch(slots_.data() + (hash & (slots_.size() - 1)));
+        VANTREL_PREFETCH(slots_.data() + (hash & (slots_.size() - 1)));
         if (pending_.size() == kBatch)
             resolvePending();
     }
@@ -642,7 +655,7 @@ private:
         for (const Pending& p : pending_) {
             const std::uint64_t slot = slots_[p.hash & mask];
             if (slot != 0 && (slot & kTagMask) == (p.hash & kTagMask))
-                __builtin_prefetch(records_.data() + (slot & ~kTagMask) - 1);
+                VANTREL_PREFETCH(records_.data() + (slot & ~kTagMask) - 1);
         }
         for (const Pending& p : pending_) {
             Symbol s;
