@@ -7,7 +7,9 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QScopeGuard>
+#include <QStringList>
 #include <QShowEvent>
 
 #include "const_tab_keys.h"
@@ -65,10 +67,75 @@ QString emptyText(EmptyReason reason)
         return QStringLiteral("No match");
     case EmptyReason::noMissingNames:
         return QStringLiteral("No missing names");
+    case EmptyReason::noCalledNames:
+        return QStringLiteral("No called names");
     case EmptyReason::none:
         break;
     }
     return {};
+}
+
+QString countOf(std::size_t n)
+{
+    return QLocale().toString(static_cast<qulonglong>(n));
+}
+
+// At most kTipNames of names, joined, then "and N more".
+constexpr std::size_t kTipNames = 20;
+QString nameRun(const std::vector<Text>& names)
+{
+    QStringList shown;
+    for (std::size_t i = 0; i < names.size() && i < kTipNames; ++i)
+        shown.append(qtextOf(names[i]));
+    QString text = shown.join(QStringLiteral(", "));
+    if (names.size() > kTipNames)
+        text += QStringLiteral(" and %1 more").arg(countOf(names.size() - kTipNames));
+    return text;
+}
+
+const char* systemName(FunctionSide side)
+{
+    return side == FunctionSide::nanoCad ? "nanoCAD" : "BricsCAD";
+}
+
+// " · go.lsp: 2 lacking": where the lists come from (a file's name, or "3 files"), and how
+// many of the names called the system of this list lacks.
+QString calledNamesText(const CalledNames& called, FunctionSide side)
+{
+    constexpr qsizetype kShortName = 16;
+    QString from = called.files.size() == 1 ? qtextOf(called.files.front())
+                                            : QStringLiteral("%1 files").arg(countOf(called.files.size()));
+    if (from.size() > kShortName)
+        from = from.left(kShortName - 1) + QChar(0x2026);
+    return QStringLiteral(" \u00b7 %1: %2 lacking").arg(from, countOf(called.lacking(side).size()));
+}
+
+// The footer's tooltip: the files, the names this system lacks and the names in neither list.
+QString calledNamesTip(const CalledNames& called, FunctionSide side)
+{
+    const std::vector<Text>& lacking = called.lacking(side);
+    QStringList lines;
+    lines.append(called.files.size() == 1 ? QStringLiteral("Names called in %1").arg(qtextOf(called.files.front()))
+                                          : QStringLiteral("Names called in %1 files: %2")
+                                                .arg(countOf(called.files.size()), nameRun(called.files)));
+    lines.append(lacking.empty() ? QStringLiteral("%1 lacks none of them").arg(QLatin1String(systemName(side)))
+                                 : QStringLiteral("%1 lacks %2: %3")
+                                       .arg(QLatin1String(systemName(side)), countOf(lacking.size()), nameRun(lacking)));
+    if (!called.inNeither.empty())
+        lines.append(QStringLiteral("In neither list: %1").arg(nameRun(called.inNeither)));
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Appends to box's footer which files the lists come from, with the details in its tooltip;
+// with no files, the footer keeps the counts alone.
+void appendCalledNames(ListBox& box, const CalledNames* called, FunctionSide side)
+{
+    if (called == nullptr) {
+        box.setFooterToolTip(QString());
+        return;
+    }
+    box.setFooterText(box.footerText() + calledNamesText(*called, side));
+    box.setFooterToolTip(calledNamesTip(*called, side));
 }
 
 // Fills box with what the comparison shows of one list, as one model reset, and counts it in
@@ -87,6 +154,7 @@ void showMatches(ListBox& box, const FunctionComparison& functions, FunctionSide
     box.setFooterText(footerText(shown.shown, shown.held, shown.missing,
                                  other == FunctionSide::nanoCad ? u"nanoCAD" : u"BricsCAD",
                                  functions.list(other).empty()));
+    appendCalledNames(box, filters.called, side);
     box.setEmptyText(emptyText(shown.empty));
 }
 
@@ -104,6 +172,7 @@ TForm73::TForm73(std::filesystem::path referenceDirectory, std::future<PreparedR
     buildWindow();
     connectHandlers();
     connectKeys();
+    connectDrops();
     runGuarded([this] { FormCreate(); });
 }
 
@@ -175,6 +244,7 @@ void TForm73::FormDestroy()
     typeOrder_.clear();
     filterMatches_.clear();
     vantrelSL.clear();
+    calledNames_.reset();
     functions_ = FunctionComparison();
     ncadSortedSL.clear();
 }
@@ -218,7 +288,8 @@ void TForm73::Edit2Change()
     // The rows are what changes; the frames and scroll bars repaint themselves only when
     // their own state changes.
     const RepaintSuspended suspended(ListBox2->viewport(), ListBox3->viewport());
-    const FunctionFilters filters{makeQuery(textOf(Edit2->text())), CheckBox2->isChecked()};
+    const FunctionFilters filters{makeQuery(textOf(Edit2->text())), CheckBox2->isChecked(),
+                                  calledNames_ ? &*calledNames_ : nullptr};
     const bool keepCase = CheckBox1->isChecked();
     showMatches(*ListBox3, functions_, FunctionSide::bricsCad, filters, keepCase);
     showMatches(*ListBox2, functions_, FunctionSide::nanoCad, filters, keepCase);
@@ -231,6 +302,25 @@ void TForm73::CheckBox1Click()
 
 void TForm73::CheckBox2Click()
 {
+    Edit2Change();
+}
+
+void TForm73::TabSheet2DragDrop(const std::vector<std::filesystem::path>& paths)
+{
+    const LispFiles files = readLispFiles(paths);
+    for (const Text& message : files.errors)
+        reportError(qtextOf(message));
+    if (files.names.empty())
+        return;
+    calledNames_ = functions_.calledNames(files);
+    Edit2Change();
+}
+
+void TForm73::ShowAllNamesClick()
+{
+    if (!calledNames_)
+        return;
+    calledNames_.reset();
     Edit2Change();
 }
 

@@ -20,7 +20,14 @@
 //   CheckBox1 toggled       -> CheckBox1Click -> Edit2Change;
 //   CheckBox2 toggled       -> CheckBox2Click -> Edit2Change (also Ctrl+D, the lists' menus);
 //   ListBox2/3 double click -> ListBox2DblClick/ListBox3DblClick: the selected text -> clipboard,
-//                              then confirmCopy (Enter and Ctrl+C in the list run the same).
+//                              then confirmCopy (Enter and Ctrl+C in the list run the same);
+//   .lsp files dropped on the LISP Function tab -> TabSheet2DragDrop, once the drop has
+//                              returned: readLispFiles (each file that cannot be read, or
+//                              holds faults, to the error box), then functions_.calledNames
+//                              as one more filter -> Edit2Change; the footers name the files
+//                              and count what each system lacks;
+//   "Show all names" (the lists' menus, Escape in the empty search box) -> ShowAllNamesClick:
+//                              the filter dropped, -> Edit2Change.
 // The program's main starts that reading, sorting and marking on a thread of its own before
 // Qt starts (the core's prepareReferenceData, which also marks, once, every name the other
 // list lacks), and FormCreate takes the result; a window made with a directory alone does it
@@ -35,6 +42,7 @@
 #include <exception>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <vector>
 
 #include <QWidget>
@@ -45,6 +53,7 @@
 
 class QAction;
 class QCheckBox;
+class QDropEvent;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
@@ -91,6 +100,13 @@ public:
     void ListBox2DblClick();
     void ListBox3DblClick();
     void ListBox1DblClick();
+    // The LISP files at paths (local .lsp files dropped on the tab) make the lists show only
+    // the names they call. Files that cannot be read are reported and left out; when none
+    // can be read, the lists stay as they were.
+    void TabSheet2DragDrop(const std::vector<std::filesystem::path>& paths);
+    void ShowAllNamesClick();
+    // Whether the lists show only the names of dropped files.
+    bool showsCalledNames() const noexcept { return calledNames_.has_value(); }
 
     // Shows, for about 1.5 s and without taking the focus, that copiedText went to the
     // clipboard. Every copy the window makes calls it.
@@ -117,6 +133,7 @@ public:
     QCheckBox* CheckBox1 = nullptr;
     QCheckBox* CheckBox2 = nullptr;  // "Missing only"
     QAction* missingOnlyAction = nullptr;  // CheckBox2's twin: Ctrl+D, the lists' menus
+    QAction* showAllAction = nullptr;      // "Show all names", in the lists' menus while files filter them
     CopyNotice* copyNotice = nullptr;
 
 protected:
@@ -136,6 +153,13 @@ private:
     void connectKeys();
     bool searchBoxKey(const QKeyEvent& key);
     bool functionListKey(ListBox& list, const QKeyEvent& key);
+    // A drag over the LISP Function tab: taken when it brings local .lsp files; the drop
+    // runs TabSheet2DragDrop. Other drags that bring URLs are refused; the rest is left to
+    // the widget (the search box takes dropped text).
+    bool functionTabDrag(QDropEvent& event);
+    // form73_drop.cpp: the tab, the search box and the lists' viewports take file drops.
+    void connectDrops();
+    bool isDropTarget(const QObject* watched) const;
     void copyFrom(ListBox& list);
     // The double-click handler of list, inside the guard its double click runs it in.
     void runCopyHandler(const ListBox& list);
@@ -157,6 +181,8 @@ private:
     std::vector<std::uint32_t> filterMatches_;
     // ncadSortedSL and bcadtxtSL compared: the names each lacks, and what Edit2Change shows.
     FunctionComparison functions_;
+    // The names the dropped LISP files call, while they filter the lists.
+    std::optional<CalledNames> calledNames_;
 };
 
 }  // namespace vantrel::app

@@ -4,7 +4,8 @@
 //
 //   Edit2     Down, Page Down, Enter   ListBox2 with its first row selected (ListBox3 when
 //                                      ListBox2 is empty)
-//             Escape                   empties the box
+//             Escape                   empties the box; in the empty box, shows all names
+//                                      again after a drop of LISP files
 //   ListBox2/3  Up on the first row    Edit2
 //             Left, Right              the other list, at the same row where it has one
 //             Enter, Ctrl+C            the copy a double click makes, through the same handler
@@ -12,11 +13,14 @@
 //             a printable character    appended to Edit2, which takes the focus
 //   anywhere  Ctrl+F, Ctrl+L           the search box of the tab showing
 //   the tab   Ctrl+D                   "Missing only" on or off
+// The lists' context menu: "Copy", "Missing only", and "Show all names" while dropped LISP
+// files filter the lists.
 // Switching tabs puts the caret in the new tab's search box.
 
 #include <algorithm>
 
 #include <QAction>
+#include <QDropEvent>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QMenu>
@@ -83,6 +87,8 @@ void TForm73::connectKeys()
     TabSheet2->addAction(missingOnlyAction);
     connect(missingOnlyAction, &QAction::toggled, CheckBox2, &QCheckBox::setChecked);
     connect(CheckBox2, &QCheckBox::toggled, missingOnlyAction, &QAction::setChecked);
+    showAllAction = new QAction(QStringLiteral("Show all names"), this);
+    connect(showAllAction, &QAction::triggered, this, [this] { runGuarded([this] { ShowAllNamesClick(); }); });
 
     for (ListBox* list : {ListBox2, ListBox3}) {
         list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -92,6 +98,9 @@ void TForm73::connectKeys()
             copy->setShortcut(QKeySequence::Copy);
             copy->setEnabled(list->selectedRow() >= 0);
             menu.addAction(missingOnlyAction);
+            // Only while dropped files filter the lists: there is nothing to return from otherwise.
+            if (showsCalledNames())
+                menu.addAction(showAllAction);
             menu.exec(list->viewport()->mapToGlobal(at));
         });
     }
@@ -110,7 +119,10 @@ void TForm73::focusSearchBox(Qt::FocusReason reason)
 
 bool TForm73::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress)
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) && isDropTarget(watched))
+        return functionTabDrag(static_cast<QDropEvent&>(*event));
+    if (type != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto& key = static_cast<const QKeyEvent&>(*event);
     if (watched == Edit2)
@@ -125,7 +137,10 @@ bool TForm73::searchBoxKey(const QKeyEvent& key)
     if (!plain(key))
         return false;
     if (key.key() == Qt::Key_Escape) {
-        Edit2->clear();
+        if (Edit2->text().isEmpty() && showsCalledNames())
+            runGuarded([this] { ShowAllNamesClick(); });
+        else
+            Edit2->clear();
         return true;
     }
     if (key.key() == Qt::Key_Down || key.key() == Qt::Key_PageDown || isEnter(key)) {

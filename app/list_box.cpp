@@ -219,6 +219,19 @@ QString ListBox::footerText() const
     return footer_ != nullptr ? footer_->text() : QString();
 }
 
+void ListBox::setFooterToolTip(const QString& text)
+{
+    // Every setToolTip posts an event; a keystroke that changes nothing here costs none.
+    if (footer_ == nullptr || footer_->toolTip() == text)
+        return;
+    footer_->setToolTip(text);
+}
+
+QString ListBox::footerToolTip() const
+{
+    return footer_ != nullptr ? footer_->toolTip() : QString();
+}
+
 void ListBox::setEmptyText(const QString& text)
 {
     if (text == emptyText_)

@@ -61,6 +61,9 @@ public:
     // The line under the rows; an empty text removes it.
     void setFooterText(const QString& text);
     QString footerText() const;
+    // The footer's own tooltip (after setFooterText has made the footer); empty: none.
+    void setFooterToolTip(const QString& text);
+    QString footerToolTip() const;
     // Shown in the middle of the list while it has no rows; empty: nothing shown.
     void setEmptyText(const QString& text);
     const QString& emptyText() const noexcept { return emptyText_; }

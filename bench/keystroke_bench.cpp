@@ -17,6 +17,13 @@
 // the last letter is typed and rubbed out, so the matches and their number change every time. missingOnly/<query>/N: the same with "Missing only" ticked. toggle/<query>/N:
 // each iteration toggles "A->a" once; toggleMissing/<query>/N toggles "Missing only".
 //
+// drop/N: a generated LISP program of 1 MB (bench::lispProgram, against function lists of N
+// names each, 96 % of them in both) dropped on the nanoCAD list: a synthesized drag enter and
+// drop of its file URL and the events the drop leaves, so that the file is read, decoded and
+// checked, the called names are placed in both lists, and both lists are filtered, footed
+// and repainted before the clock stops. Each drop replaces the one before. The counters give
+// the rows shown and the errors the drop reported (none are expected).
+//
 // typeFilter/<filter>/<types>: the CONST tab's filter. Each iteration sets Edit1 to the
 // filter, alternately in lower and upper case (or, with no letters, with a blank in front),
 // which finds the same types and constants; the type list and the constant display are
@@ -37,10 +44,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTabWidget>
+#include <QUrl>
 
 #include "constant_memo.h"
 #include "cue_line_edit.h"
+#include "error_box.h"
 #include "style_manager.h"
 #include "form73.h"
 #include "generator.h"
@@ -64,6 +75,9 @@ struct Window {
 // Windows must go before the application object: main() clears these before it returns.
 std::map<std::size_t, std::unique_ptr<Window>> gWindows;
 std::map<std::size_t, std::unique_ptr<Window>> gConstWindows;
+std::map<std::size_t, std::unique_ptr<Window>> gDropWindows;
+
+constexpr std::size_t kDropBytes = 1'000'000;
 
 // A window over a constants file of `types` types and `constants` constants, and no function
 // lists, shown on its CONST tab.
@@ -93,6 +107,23 @@ TForm73& windowFor(std::size_t names)
         w->form->PageControl1->setCurrentWidget(w->form->TabSheet2);
         QApplication::processEvents();
         it = gWindows.emplace(names, std::move(w)).first;
+    }
+    return *it->second->form;
+}
+
+// A window over function lists of `names` names each, with program.lsp of kDropBytes beside
+// them, shown on its LISP Function tab.
+TForm73& dropWindowFor(std::size_t names)
+{
+    auto it = gDropWindows.find(names);
+    if (it == gDropWindows.end()) {
+        auto w = std::make_unique<Window>();
+        vantrel::bench::writeLispCheckFiles(w->directory.path(), names, kDropBytes, 1);
+        w->form = std::make_unique<TForm73>(w->directory.path());
+        w->form->show();
+        w->form->PageControl1->setCurrentWidget(w->form->TabSheet2);
+        QApplication::processEvents();
+        it = gDropWindows.emplace(names, std::move(w)).first;
     }
     return *it->second->form;
 }
@@ -160,6 +191,36 @@ void toggle(benchmark::State& state, std::size_t names, const QString& query, QC
     QApplication::processEvents();
 }
 
+void drop(benchmark::State& state, std::size_t names)
+{
+    TForm73& form = dropWindowFor(names);
+    reset(form);
+    const auto& dir = gDropWindows.at(names)->directory.path();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString((dir / "program.lsp").string()))});
+    QWidget* target = form.ListBox2->viewport();
+    const QPoint at = target->rect().center();
+    std::size_t errors = 0;
+    // An error box would wait for a click: the errors are counted instead.
+    const vantrel::app::ErrorReporter previous = vantrel::app::setErrorReporter([&errors](const QString&) { ++errors; });
+    for (auto _ : state) {
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &dropped);
+        QApplication::processEvents();  // the window reads the files once the drop has returned
+        repaintLists(form);
+    }
+    vantrel::app::setErrorReporter(previous);
+    if (!form.showsCalledNames())
+        state.SkipWithError("the drop was not taken");
+    state.counters["rows_nanoCAD"] = form.ListBox2->model()->rowCount();
+    state.counters["rows_BricsCAD"] = form.ListBox3->model()->rowCount();
+    state.counters["errors"] = static_cast<double>(errors);
+    form.ShowAllNamesClick();
+    QApplication::processEvents();
+}
+
 void typeFilter(benchmark::State& state, std::size_t types, std::size_t constants, const QString& filter)
 {
     TForm73& form = constWindowFor(types, constants);
@@ -223,6 +284,11 @@ int main(int argc, char** argv)
                 [](benchmark::State& s, std::size_t names, const QString& t) { toggle(s, names, t, &TForm73::CheckBox2); });
         }
     }
+    for (const std::size_t n : gSmall ? std::vector<std::size_t>{1'000} : std::vector<std::size_t>{10'000}) {
+        benchmark::RegisterBenchmark("drop/1MB", [n](benchmark::State& state) { drop(state, n); })
+            ->Arg(static_cast<std::int64_t>(n))
+            ->Unit(benchmark::kMillisecond);
+    }
     struct ConstSize {
         std::size_t types;
         std::size_t constants;
@@ -242,5 +308,6 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     gWindows.clear();
     gConstWindows.clear();
+    gDropWindows.clear();
     return 0;
 }

@@ -1,9 +1,13 @@
 #include "vantrel/function_comparison.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "vantrel/collation.h"
+#include "vantrel/decoding.h"
+#include "vantrel/error.h"
+#include "vantrel/platform.h"
 
 namespace vantrel {
 
@@ -25,7 +29,55 @@ void narrow(ShownNames& shown, Keep keep, Pick pick)
     }
 }
 
+Text numberText(std::size_t n)
+{
+    const std::string digits = std::to_string(n);
+    return Text(digits.begin(), digits.end());
+}
+
 }  // namespace
+
+LispFiles readLispFiles(std::span<const std::filesystem::path> paths, const LoadSettings& settings)
+{
+    LispFiles files;
+    std::vector<Text> texts;
+    std::vector<Text> fullNames;
+    for (const std::filesystem::path& path : paths) {
+        const Text fullName = platform::pathText(path);
+        try {
+            texts.push_back(decodeText(platform::readFileDenyWriters(path), settings.ansiCodePage));
+        } catch (const Error& e) {
+            // The platform's messages name the file; a decoding fault's does not.
+            files.errors.push_back(e.message().find(fullName) == Text::npos ? fullName + u": " + e.message() : e.message());
+            continue;
+        }
+        files.names.push_back(platform::pathText(path.filename()));
+        fullNames.push_back(fullName);
+    }
+    const std::vector<TextView> views(texts.begin(), texts.end());
+    files.check = checkLispSources(views);
+
+    // The faults come by file: one message for each file's run of them.
+    const std::vector<LispFault>& faults = files.check.faults;
+    for (std::size_t at = 0; at < faults.size();) {
+        const LispFault& first = faults[at];
+        std::size_t end = at + 1;
+        while (end < faults.size() && faults[end].location.file == first.location.file)
+            ++end;
+        Text message = fullNames[first.location.file] + u':' + numberText(first.location.position.line) + u':'
+            + numberText(first.location.position.column) + u": " + first.message;
+        if (end - at > 1)
+            message += u" (and " + numberText(end - at - 1) + (end - at == 2 ? u" more fault)" : u" more faults)");
+        files.errors.push_back(std::move(message));
+        at = end;
+    }
+    return files;
+}
+
+LispFiles readLispFiles(std::span<const std::filesystem::path> paths)
+{
+    return readLispFiles(paths, systemLoadSettings());
+}
 
 FunctionComparison::FunctionComparison(const LineList& nanoCad, const LineList& bricsCad, MissingNames missing)
     : nanoCad_(makeSide(nanoCad, std::move(missing.first))), bricsCad_(makeSide(bricsCad, std::move(missing.second)))
@@ -64,6 +116,11 @@ ShownNames FunctionComparison::show(FunctionSide which, const FunctionFilters& f
     const LineList& names = list(which);
     ShownNames shown;
     shown.held = names.size();
+    if (filters.called != nullptr)
+        narrow(shown, [&](std::uint32_t i) {
+            const std::vector<std::uint32_t>& called = filters.called->entries(which);
+            return std::binary_search(called.begin(), called.end(), i);
+        }, [&] { return filters.called->entries(which); });
     if (!filters.query.words.empty())
         narrow(shown, [&](std::uint32_t i) { return matches(names[i], filters.query); },
                [&] { return matchingIndices(names, filters.query); });
@@ -80,9 +137,52 @@ ShownNames FunctionComparison::show(FunctionSide which, const FunctionFilters& f
             : static_cast<std::size_t>(std::count_if(shown.indices.begin(), shown.indices.end(),
                                                      [&](std::uint32_t i) { return static_cast<bool>(s.marks[i]); }));
     }
-    if (shown.shown == 0 && shown.held != 0)
-        shown.empty = !filters.query.words.empty() ? EmptyReason::noMatch : EmptyReason::noMissingNames;
+    if (shown.shown == 0 && shown.held != 0) {
+        if (!filters.query.words.empty())
+            shown.empty = EmptyReason::noMatch;
+        else if (filters.called != nullptr && filters.called->entries(which).empty())
+            shown.empty = EmptyReason::noCalledNames;
+        else
+            shown.empty = EmptyReason::noMissingNames;
+    }
     return shown;
+}
+
+CalledNames FunctionComparison::calledNames(const LispFiles& files) const
+{
+    CalledNames called;
+    called.files = files.names;
+    const std::vector<CalledName>& names = files.check.names;
+    const std::vector<NameGroup> groups = groupCalledNames(names, list(FunctionSide::nanoCad), list(FunctionSide::bricsCad));
+    LineList listed;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        switch (groups[i]) {
+        case NameGroup::Own:
+            continue;
+        case NameGroup::Neither:
+            called.inNeither.push_back(names[i].name);
+            continue;
+        case NameGroup::NanoCadOnly:
+            called.notInBricsCad.push_back(names[i].name);
+            break;
+        case NameGroup::BricsCadOnly:
+            called.notInNanoCad.push_back(names[i].name);
+            break;
+        case NameGroup::Both:
+            break;
+        }
+        listed.push_back(names[i].name);
+    }
+    // Every entry a called name matches: a list may hold one name in more than one case.
+    const FoldedNameSet wanted(listed);
+    for (const FunctionSide which : {FunctionSide::nanoCad, FunctionSide::bricsCad}) {
+        const LineList& entries = list(which);
+        std::vector<std::uint32_t>& picked = which == FunctionSide::nanoCad ? called.nanoCad : called.bricsCad;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (wanted.contains(entries[i]))
+                picked.push_back(static_cast<std::uint32_t>(i));
+    }
+    return called;
 }
 
 PreparedReferenceData prepareReferenceData(const std::filesystem::path& directory, const LoadSettings& settings)

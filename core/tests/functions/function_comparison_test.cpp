@@ -1,11 +1,14 @@
 #include "vantrel/function_comparison.h"
+#include "vantrel/platform.h"
 #include "vantrel/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vantrel {
@@ -121,6 +124,145 @@ TEST(PrepareReferenceData, WithoutFilesGivesEmptyListsAndNoError)
     EXPECT_TRUE(data.loaded.bcadtxtSL.empty());
     EXPECT_TRUE(data.missing.first.empty());
     EXPECT_TRUE(data.loaded.errors.empty());
+}
+
+}  // namespace
+}  // namespace vantrel
+
+namespace vantrel {
+namespace {
+
+// Checked source text, made into the LispFiles that dropping it would give.
+LispFiles filesOf(std::vector<TextView> sources)
+{
+    LispFiles files;
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        files.names.push_back(u"f" + Text(1, static_cast<char16_t>(u'0' + i)) + u".lsp");
+    files.check = checkLispSources(sources);
+    return files;
+}
+
+// Against kNanoCad and kBricsCad: car and vla-get-name are in both lists (the nanoCAD entry
+// in lower case), abs only in nanoCAD's, VLA-GET-X and acad_strlsort only in BricsCAD's,
+// lm:y in neither.
+constexpr TextView kProgram = u"(car (vla-get-name x)) (abs 1) (VLA-GET-X o) (Car 2) (lm:y)\n(acad_strlsort l)";
+
+struct CalledRow {
+    const char* name;
+    FunctionSide side;
+    const char16_t* source;
+    const char16_t* query;
+    bool missingOnly;
+    std::vector<std::uint32_t> indices;
+    std::size_t missing;
+    EmptyReason empty;
+};
+
+void PrintTo(const CalledRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class FunctionComparisonCalled : public ::testing::TestWithParam<CalledRow> {};
+
+TEST_P(FunctionComparisonCalled, NarrowsToTheCalledNamesThenSearchesAndMarks)
+{
+    const CalledRow& row = GetParam();
+    const FunctionComparison comparison(kNanoCad, kBricsCad);
+    const CalledNames called = comparison.calledNames(filesOf({row.source}));
+    const ShownNames shown = comparison.show(row.side, {makeQuery(row.query), row.missingOnly, &called});
+    EXPECT_FALSE(shown.whole);
+    EXPECT_EQ(shown.indices, row.indices);
+    EXPECT_EQ(shown.shown, row.indices.size());
+    EXPECT_EQ(shown.held, comparison.list(row.side).size());
+    EXPECT_EQ(shown.missing, row.missing);
+    EXPECT_EQ(shown.empty, row.empty);
+}
+
+// nanoCAD: ABS 0, CAR 1, vla-get-name 2, VL-LOAD-COM 3, VLA-PUT-X 4 (marked: 0, 3, 4);
+// BricsCAD: CAR 0, ACAD_STRLSORT 1, VLA-GET-NAME 2, VLA-GET-X 3 (marked: 1, 3).
+INSTANTIATE_TEST_SUITE_P(Rows, FunctionComparisonCalled, ::testing::Values(
+    CalledRow{"nanoCadShowsWhatItHolds", nano, kProgram.data(), u"", false, {0, 1, 2}, 1, none},
+    CalledRow{"bricsCadShowsWhatItHolds", brics, kProgram.data(), u"", false, {0, 1, 2, 3}, 2, none},
+    CalledRow{"queryNarrowsFurther", nano, kProgram.data(), u"a", false, {0, 1}, 1, none},
+    CalledRow{"missingOnlyNarrowsFurther", brics, kProgram.data(), u"", true, {1, 3}, 2, none},
+    CalledRow{"queryAndMissingOnly", brics, kProgram.data(), u"get", true, {3}, 1, none},
+    CalledRow{"queryMatchingNoCalledName", nano, kProgram.data(), u"load", false, {}, 0, EmptyReason::noMatch},
+    CalledRow{"nothingCalledIsListed", nano, u"(lm:y 1) (VLA-GET-X o)", u"", false, {}, 0, EmptyReason::noCalledNames},
+    CalledRow{"nothingCalledIsMissing", nano, u"(car 1)", u"", true, {}, 0, EmptyReason::noMissingNames},
+    CalledRow{"noSourceText", brics, u"", u"", false, {}, 0, EmptyReason::noCalledNames}),
+    test::RowName());
+
+TEST(CalledNames, SaysWhichNamesEachListLacks)
+{
+    const FunctionComparison comparison(kNanoCad, kBricsCad);
+    const CalledNames called = comparison.calledNames(filesOf({kProgram, u"(VL-LOAD-COM) (lm:z)"}));
+    EXPECT_EQ(called.files, (std::vector<Text>{u"f0.lsp", u"f1.lsp"}));
+    EXPECT_EQ(called.nanoCad, (std::vector<std::uint32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(called.bricsCad, (std::vector<std::uint32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(called.lacking(FunctionSide::nanoCad), (std::vector<Text>{u"VLA-GET-X", u"acad_strlsort"}));
+    EXPECT_EQ(called.lacking(FunctionSide::bricsCad), (std::vector<Text>{u"abs", u"VL-LOAD-COM"}));
+    EXPECT_EQ(called.inNeither, (std::vector<Text>{u"lm:y", u"lm:z"}));
+}
+
+TEST(CalledNames, LeavesOutTheProgramsOwnNames)
+{
+    // A program that defines car calls its own car, not the system's.
+    const FunctionComparison comparison(kNanoCad, kBricsCad);
+    const CalledNames called = comparison.calledNames(filesOf({u"(defun car (x) x) (car 1) (vla-get-x o)"}));
+    EXPECT_EQ(called.nanoCad, std::vector<std::uint32_t>{});
+    EXPECT_EQ(called.bricsCad, std::vector<std::uint32_t>{3});
+    EXPECT_EQ(called.inNeither, std::vector<Text>{u"defun"});
+}
+
+TEST(CalledNames, PicksEveryEntryOfANameInAnyCase)
+{
+    const LineList nanoCad{u"CAR", u"car", u"CDR"};
+    const LineList bricsCad{u"Car"};
+    const FunctionComparison comparison(nanoCad, bricsCad);
+    const CalledNames called = comparison.calledNames(filesOf({u"(cAr 1)"}));
+    EXPECT_EQ(called.nanoCad, (std::vector<std::uint32_t>{0, 1}));
+    EXPECT_EQ(called.bricsCad, std::vector<std::uint32_t>{0});
+}
+
+TEST(ReadLispFiles, ReadsEveryFileAndNamesItWithoutItsFolder)
+{
+    const test::TempDir dir;
+    const std::filesystem::path paths[] = {dir.write("one.lsp", "(car 1)\n"),
+                                           dir.write("two.lsp", std::string_view("\xFF\xFE(\0c\0d\0r\0)\0", 12))};
+    const LispFiles files = readLispFiles(paths, LoadSettings{"UTF-8", ""});
+    EXPECT_EQ(files.names, (std::vector<Text>{u"one.lsp", u"two.lsp"}));
+    EXPECT_EQ(files.errors, std::vector<Text>{});
+    ASSERT_EQ(files.check.names.size(), 2u);
+    EXPECT_EQ(files.check.names[0].name, u"car");
+    EXPECT_EQ(files.check.names[1].name, u"cdr");
+    EXPECT_EQ(files.check.names[1].first.file, 1u);
+}
+
+TEST(ReadLispFiles, AFileThatCannotBeReadIsReportedAndTheOthersAreRead)
+{
+    const test::TempDir dir;
+    const std::filesystem::path paths[] = {dir.path() / "gone.lsp", dir.write("here.lsp", "(car 1)")};
+    const LispFiles files = readLispFiles(paths, LoadSettings{"UTF-8", ""});
+    EXPECT_EQ(files.errors, std::vector<Text>{test::openMessage(paths[0], u"No such file or directory")});
+    EXPECT_EQ(files.names, std::vector<Text>{u"here.lsp"});
+    ASSERT_EQ(files.check.names.size(), 1u);
+    EXPECT_EQ(files.check.names[0].first.file, 0u) << "indexed like the files read";
+}
+
+TEST(ReadLispFiles, EachFileWithFaultsMakesOneMessage)
+{
+    const test::TempDir dir;
+    const std::filesystem::path paths[] = {dir.write("a.lsp", "(car 1))\n(cdr 2))\n(abs 3))\n"),
+                                           dir.write("b.lsp", "(car 1))\n(cdr 2))\n"),
+                                           dir.write("c.lsp", "(car 1))\n"),
+                                           dir.write("d.lsp", "(car 1)\n")};
+    const LispFiles files = readLispFiles(paths, LoadSettings{"UTF-8", ""});
+    const auto at = [&](std::size_t i) { return platform::pathText(paths[i]); };
+    EXPECT_EQ(files.errors, (std::vector<Text>{at(0) + u":1:8: ')' without a matching '(' (and 2 more faults)",
+                                               at(1) + u":1:8: ')' without a matching '(' (and 1 more fault)",
+                                               at(2) + u":1:8: ')' without a matching '('"}));
+    EXPECT_EQ(files.names.size(), 4u) << "a file with faults is still read";
 }
 
 }  // namespace

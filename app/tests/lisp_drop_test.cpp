@@ -1,0 +1,283 @@
+// LISP files dropped on the LISP Function tab: synthesized drag-enter and drop events with
+// file URLs, sent to the real widgets of the window, and what the lists, their footers and
+// the error box show afterwards.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QList>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include "fixture.h"
+#include "vantrel/test_support.h"
+
+namespace vantrel::app::test {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// Against the sample lists: getvar is in both, car only in nanoCAD's, cdr only in
+// BricsCAD's; defun, setq and lm:get are in neither; c:go is the program's own.
+const QByteArray kGo = "(defun c:go (/ n)\n  (setq n (getvar \"CLAYER\"))\n  (car n) (cdr n) (lm:get n) (c:go))\n";
+// entmod only in nanoCAD's list, acad_strlsort only in BricsCAD's, vla-get-name in both.
+const QByteArray kTwo = "(entmod e) (VLA-GET-NAME o) (acad_strlsort l)\n";
+// A stray ")" on the first line; the rest is read.
+const QByteArray kBad = "(car 1))\n(getvar \"x\")\n";
+
+// Sends a drag of urls to target: the enter, then the drop when the enter was taken, and
+// lets the window handle what the drop left it. Returns whether the drag was taken.
+bool dropOn(QWidget* target, const QList<QUrl>& urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(target, &leave);
+        return false;
+    }
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    // The window reads the files once the drop has returned.
+    QApplication::processEvents();
+    return drop.isAccepted();
+}
+
+QWidget* widgetNamed(TForm73& form, const std::string& name)
+{
+    if (name == "ListBox2")
+        return form.ListBox2->viewport();
+    if (name == "ListBox3")
+        return form.ListBox3->viewport();
+    if (name == "Edit2")
+        return form.Edit2;
+    return form.TabSheet2;
+}
+
+class LispDropTest : public WindowTest {
+protected:
+    std::unique_ptr<TForm73> openFunctionTab()
+    {
+        writeSampleFiles();
+        writeFile(u"go.lsp"_s, kGo);
+        writeFile(u"two.lsp"_s, kTwo);
+        writeFile(u"bad.lsp"_s, kBad);
+        writeFile(u"notes.txt"_s, kGo);
+        writeFile(u"GO2.LSP"_s, kGo);
+        auto form = openWindow();
+        form->PageControl1->setCurrentWidget(form->TabSheet2);
+        return form;
+    }
+    // A URL of a file of the temporary directory, or an other URL as given.
+    QUrl urlOf(const char* name) const
+    {
+        const QString text = QString::fromUtf8(name);
+        return text.contains(u':') ? QUrl(text) : QUrl::fromLocalFile(dir_.filePath(text));
+    }
+    QString unreadable(const char* name) const
+    {
+        const Text message = vantrel::test::openMessage(dir_.filePath(QString::fromUtf8(name)).toStdString(),
+                                                        u"No such file or directory");
+        return messageWithPeriod(QString::fromStdU16String(message));
+    }
+};
+
+const QString kNcadAll = u"6 / 6 · 3 missing"_s;
+const QString kBcadAll = u"5 / 5 · 2 missing"_s;
+const QStringList kNcadRows{u"abs"_s, u"car"_s, u"entmod"_s, u"getvar"_s, u"setvar"_s, u"vla-get-name"_s};
+const QStringList kBcadRows{u"acad_strlsort"_s, u"cdr"_s, u"getvar"_s, u"setvar"_s, u"vla-get-name"_s};
+
+struct DropCase {
+    const char* name;
+    std::vector<const char*> files;  // in the temporary directory (go.lsp, two.lsp, bad.lsp,
+                                     // notes.txt, GO2.LSP; gone.lsp is missing), or URLs
+    const char* target;              // ListBox2, ListBox3, Edit2 or TabSheet2
+    const char* typed;
+    bool missingOnly;
+    bool taken;
+    QStringList ncad;
+    QStringList bcad;
+    QString ncadFooter;
+    QString bcadFooter;
+    std::vector<const char*> unreadable;  // files reported as not readable, in order
+    QStringList faults;                   // then the faults' messages, after the path
+};
+
+void PrintTo(const DropCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class LispDrop : public LispDropTest, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(LispDrop, ListsFootersAndErrors)
+{
+    const DropCase& c = GetParam();
+    const auto form = openFunctionTab();
+    if (c.missingOnly)
+        QTest::mouseClick(form->CheckBox2, Qt::LeftButton);
+    QList<QUrl> urls;
+    for (const char* file : c.files)
+        urls.append(urlOf(file));
+    EXPECT_EQ(dropOn(widgetNamed(*form, c.target), urls), c.taken);
+    QTest::keyClicks(form->Edit2, QString::fromUtf8(c.typed));
+    EXPECT_EQ(rowsOf(*form->ListBox2), c.ncad);
+    EXPECT_EQ(rowsOf(*form->ListBox3), c.bcad);
+    EXPECT_EQ(form->ListBox2->footerText(), c.ncadFooter);
+    EXPECT_EQ(form->ListBox3->footerText(), c.bcadFooter);
+    QStringList errors;
+    for (const char* file : c.unreadable)
+        errors.append(unreadable(file));
+    for (const QString& fault : c.faults)
+        errors.append(dir_.filePath(fault));
+    EXPECT_EQ(errors_.texts(), errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, LispDrop,
+    ::testing::Values(
+        DropCase{"oneFileOnTheNanoCadList", {"go.lsp"}, "ListBox2", "", false, true,
+                 {u"car"_s, u"getvar"_s}, {u"cdr"_s, u"getvar"_s},
+                 u"2 / 6 · 1 missing · go.lsp: 1 lacking"_s, u"2 / 5 · 1 missing · go.lsp: 1 lacking"_s, {}, {}},
+        DropCase{"twoFilesOnTheBricsCadList", {"go.lsp", "two.lsp"}, "ListBox3", "", false, true,
+                 {u"car"_s, u"entmod"_s, u"getvar"_s, u"vla-get-name"_s},
+                 {u"acad_strlsort"_s, u"cdr"_s, u"getvar"_s, u"vla-get-name"_s},
+                 u"4 / 6 · 2 missing · 2 files: 2 lacking"_s, u"4 / 5 · 2 missing · 2 files: 2 lacking"_s, {}, {}},
+        DropCase{"onTheSearchBox", {"two.lsp"}, "Edit2", "", false, true,
+                 {u"entmod"_s, u"vla-get-name"_s}, {u"acad_strlsort"_s, u"vla-get-name"_s},
+                 u"2 / 6 · 1 missing · two.lsp: 1 lacking"_s, u"2 / 5 · 1 missing · two.lsp: 1 lacking"_s, {}, {}},
+        DropCase{"onTheTabBesideTheLists", {"GO2.LSP"}, "TabSheet2", "", false, true,
+                 {u"car"_s, u"getvar"_s}, {u"cdr"_s, u"getvar"_s},
+                 u"2 / 6 · 1 missing · GO2.LSP: 1 lacking"_s, u"2 / 5 · 1 missing · GO2.LSP: 1 lacking"_s, {}, {}},
+        DropCase{"otherFilesAreRefused", {"notes.txt"}, "ListBox2", "", false, false, kNcadRows, kBcadRows,
+                 kNcadAll, kBcadAll, {}, {}},
+        DropCase{"remoteFilesAreRefused", {"https://example.com/go.lsp"}, "Edit2", "", false, false, kNcadRows,
+                 kBcadRows, kNcadAll, kBcadAll, {}, {}},
+        DropCase{"otherFilesAmongThemAreLeftOut", {"notes.txt", "go.lsp"}, "ListBox3", "", false, true,
+                 {u"car"_s, u"getvar"_s}, {u"cdr"_s, u"getvar"_s},
+                 u"2 / 6 · 1 missing · go.lsp: 1 lacking"_s, u"2 / 5 · 1 missing · go.lsp: 1 lacking"_s, {}, {}},
+        DropCase{"anUnreadableFileIsReported", {"gone.lsp", "go.lsp"}, "ListBox2", "", false, true,
+                 {u"car"_s, u"getvar"_s}, {u"cdr"_s, u"getvar"_s},
+                 u"2 / 6 · 1 missing · go.lsp: 1 lacking"_s, u"2 / 5 · 1 missing · go.lsp: 1 lacking"_s,
+                 {"gone.lsp"}, {}},
+        DropCase{"nothingReadableLeavesTheLists", {"gone.lsp"}, "ListBox2", "", false, true, kNcadRows, kBcadRows,
+                 kNcadAll, kBcadAll, {"gone.lsp"}, {}},
+        DropCase{"aFaultIsReportedAndTheRestFilters", {"bad.lsp"}, "ListBox2", "", false, true,
+                 {u"car"_s, u"getvar"_s}, {u"getvar"_s},
+                 u"2 / 6 · 1 missing · bad.lsp: 0 lacking"_s, u"1 / 5 · 0 missing · bad.lsp: 1 lacking"_s,
+                 {}, {u"bad.lsp:1:8: ')' without a matching '('"_s}},
+        DropCase{"theSearchNarrowsFurther", {"go.lsp"}, "ListBox2", "var", false, true, {u"getvar"_s}, {u"getvar"_s},
+                 u"1 / 6 · 0 missing · go.lsp: 1 lacking"_s, u"1 / 5 · 0 missing · go.lsp: 1 lacking"_s, {}, {}},
+        DropCase{"missingOnlyNarrowsFurther", {"go.lsp"}, "ListBox2", "", true, true, {u"car"_s}, {u"cdr"_s},
+                 u"1 / 6 · 1 missing · go.lsp: 1 lacking"_s, u"1 / 5 · 1 missing · go.lsp: 1 lacking"_s, {}, {}},
+        DropCase{"bothNarrowToNothing", {"go.lsp"}, "ListBox2", "var", true, true, {}, {},
+                 u"0 / 6 · 0 missing · go.lsp: 1 lacking"_s, u"0 / 5 · 0 missing · go.lsp: 1 lacking"_s, {}, {}}),
+    [](const ::testing::TestParamInfo<DropCase>& row) { return std::string(row.param.name); });
+
+TEST_F(LispDropTest, TheFootersTooltipNamesTheFilesAndWhatIsMissing)
+{
+    const auto form = openFunctionTab();
+    EXPECT_EQ(form->ListBox2->footerToolTip(), QString());
+    ASSERT_TRUE(dropOn(form->ListBox2->viewport(), {urlOf("go.lsp")}));
+    EXPECT_EQ(form->ListBox2->footerToolTip(),
+              u"Names called in go.lsp\nnanoCAD lacks 1: cdr\nIn neither list: defun, setq, lm:get"_s);
+    EXPECT_EQ(form->ListBox3->footerToolTip(),
+              u"Names called in go.lsp\nBricsCAD lacks 1: car\nIn neither list: defun, setq, lm:get"_s);
+
+    ASSERT_TRUE(dropOn(form->ListBox2->viewport(), {urlOf("two.lsp"), urlOf("bad.lsp")}));
+    EXPECT_EQ(form->ListBox2->footerToolTip(),
+              u"Names called in 2 files: two.lsp, bad.lsp\nnanoCAD lacks 1: acad_strlsort"_s);
+    EXPECT_EQ(form->ListBox3->footerToolTip(),
+              u"Names called in 2 files: two.lsp, bad.lsp\nBricsCAD lacks 2: entmod, car"_s);
+}
+
+TEST_F(LispDropTest, LongListsInTheTooltipEndInAndMore)
+{
+    QByteArray program;
+    for (int i = 1; i <= 25; ++i)
+        program += "(lm:n" + QByteArray::number(i) + ")\n";
+    writeFile(u"many.lsp"_s, program);
+    const auto form = openFunctionTab();
+    ASSERT_TRUE(dropOn(form->ListBox3->viewport(), {urlOf("many.lsp")}));
+    QStringList first;
+    for (int i = 1; i <= 20; ++i)
+        first.append(u"lm:n"_s + QString::number(i));
+    EXPECT_EQ(form->ListBox3->footerToolTip(), u"Names called in many.lsp\nBricsCAD lacks none of them\nIn neither list: "_s
+                                                   + first.join(u", "_s) + u" and 5 more"_s);
+    EXPECT_EQ(form->ListBox3->emptyText(), u"No called names"_s);
+    EXPECT_EQ(form->ListBox3->footerText(), u"0 / 5 · 0 missing · many.lsp: 0 lacking"_s);
+}
+
+TEST_F(LispDropTest, ALongFileNameIsShortenedInTheFooter)
+{
+    writeFile(u"a-very-long-routine-name.lsp"_s, kGo);
+    const auto form = openFunctionTab();
+    ASSERT_TRUE(dropOn(form->TabSheet2, {urlOf("a-very-long-routine-name.lsp")}));
+    EXPECT_EQ(form->ListBox2->footerText(), u"2 / 6 · 1 missing · a-very-long-rou…: 1 lacking"_s);
+    EXPECT_EQ(form->ListBox2->footerToolTip().section(u'\n', 0, 0), u"Names called in a-very-long-routine-name.lsp"_s);
+}
+
+TEST_F(LispDropTest, EscapeInTheEmptySearchBoxShowsAllNames)
+{
+    const auto form = openFunctionTab();
+    ASSERT_TRUE(dropOn(form->Edit2, {urlOf("go.lsp")}));
+    form->Edit2->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(form->Edit2, u"var"_s);
+    QTest::keyClick(form->Edit2, Qt::Key_Escape);
+    EXPECT_EQ(form->Edit2->text(), QString());
+    EXPECT_EQ(rowsOf(*form->ListBox2), QStringList({u"car"_s, u"getvar"_s})) << "the first Escape empties the box";
+    QTest::keyClick(form->Edit2, Qt::Key_Escape);
+    EXPECT_FALSE(form->showsCalledNames());
+    EXPECT_EQ(rowsOf(*form->ListBox2), kNcadRows);
+    EXPECT_EQ(rowsOf(*form->ListBox3), kBcadRows);
+    EXPECT_EQ(form->ListBox2->footerText(), kNcadAll);
+    EXPECT_EQ(form->ListBox3->footerText(), kBcadAll);
+    EXPECT_EQ(form->ListBox2->footerToolTip(), QString());
+}
+
+TEST_F(LispDropTest, TheListMenuShowsAllNames)
+{
+    const auto form = openFunctionTab();
+    ASSERT_TRUE(dropOn(form->ListBox3->viewport(), {urlOf("go.lsp")}));
+    QTest::keyClicks(form->Edit2, u"c"_s);
+    QStringList entries;
+    QTimer::singleShot(0, form.get(), [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            entries.append(action->text());
+        menu->actions().back()->trigger();
+        menu->close();
+    });
+    emit form->ListBox3->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_EQ(entries, QStringList({u"Copy"_s, u"Missing only"_s, u"Show all names"_s}));
+    EXPECT_FALSE(form->showsCalledNames());
+    EXPECT_EQ(form->Edit2->text(), u"c"_s) << "the search stays";
+    EXPECT_EQ(rowsOf(*form->ListBox3), QStringList({u"acad_strlsort"_s, u"cdr"_s}));
+    EXPECT_EQ(form->ListBox3->footerText(), u"2 / 5 · 2 missing"_s);
+}
+
+TEST_F(LispDropTest, ANewDropReplacesTheFiles)
+{
+    const auto form = openFunctionTab();
+    ASSERT_TRUE(dropOn(form->ListBox2->viewport(), {urlOf("go.lsp")}));
+    ASSERT_TRUE(dropOn(form->ListBox2->viewport(), {urlOf("two.lsp")}));
+    EXPECT_EQ(rowsOf(*form->ListBox2), QStringList({u"entmod"_s, u"vla-get-name"_s}));
+    EXPECT_EQ(form->ListBox2->footerText(), u"2 / 6 · 1 missing · two.lsp: 1 lacking"_s);
+}
+
+}  // namespace
+}  // namespace vantrel::app::test
