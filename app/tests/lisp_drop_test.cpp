@@ -95,8 +95,8 @@ protected:
     }
 };
 
-const QString kNcadAll = u"6 / 6 · 3 missing"_s;
-const QString kBcadAll = u"5 / 5 · 2 missing"_s;
+const QString kNcadAll = u"6 / 6 · 3 not in BricsCAD"_s;
+const QString kBcadAll = u"5 / 5 · 2 not in nanoCAD"_s;
 const QStringList kNcadRows{u"abs"_s, u"car"_s, u"entmod"_s, u"getvar"_s, u"setvar"_s, u"vla-get-name"_s};
 const QStringList kBcadRows{u"acad_strlsort"_s, u"cdr"_s, u"getvar"_s, u"setvar"_s, u"vla-get-name"_s};
 
@@ -151,40 +151,40 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DropCase{"oneFileOnTheNanoCadList", {"go.lsp"}, "ListBox2", "", false, true,
                  {u"car"_s, u"getvar"_s}, {u"cdr"_s, u"getvar"_s},
-                 u"2 / 6 · 1 missing · go.lsp: 1 lacking"_s, u"2 / 5 · 1 missing · go.lsp: 1 lacking"_s, {}, {}},
+                 u"2 / 6 · 1 not in BricsCAD · go.lsp: 1 lacking"_s, u"2 / 5 · 1 not in nanoCAD · go.lsp: 1 lacking"_s, {}, {}},
         DropCase{"twoFilesOnTheBricsCadList", {"go.lsp", "two.lsp"}, "ListBox3", "", false, true,
                  {u"car"_s, u"entmod"_s, u"getvar"_s, u"vla-get-name"_s},
                  {u"acad_strlsort"_s, u"cdr"_s, u"getvar"_s, u"vla-get-name"_s},
-                 u"4 / 6 · 2 missing · 2 files: 2 lacking"_s, u"4 / 5 · 2 missing · 2 files: 2 lacking"_s, {}, {}},
+                 u"4 / 6 · 2 not in BricsCAD · 2 files: 2 lacking"_s, u"4 / 5 · 2 not in nanoCAD · 2 files: 2 lacking"_s, {}, {}},
         DropCase{"onTheSearchBox", {"two.lsp"}, "Edit2", "", false, true,
                  {u"entmod"_s, u"vla-get-name"_s}, {u"acad_strlsort"_s, u"vla-get-name"_s},
-                 u"2 / 6 · 1 missing · two.lsp: 1 lacking"_s, u"2 / 5 · 1 missing · two.lsp: 1 lacking"_s, {}, {}},
+                 u"2 / 6 · 1 not in BricsCAD · two.lsp: 1 lacking"_s, u"2 / 5 · 1 not in nanoCAD · two.lsp: 1 lacking"_s, {}, {}},
         DropCase{"onTheTabBesideTheLists", {"GO2.LSP"}, "TabSheet2", "", false, true,
                  {u"car"_s, u"getvar"_s}, {u"cdr"_s, u"getvar"_s},
-                 u"2 / 6 · 1 missing · GO2.LSP: 1 lacking"_s, u"2 / 5 · 1 missing · GO2.LSP: 1 lacking"_s, {}, {}},
+                 u"2 / 6 · 1 not in BricsCAD · GO2.LSP: 1 lacking"_s, u"2 / 5 · 1 not in nanoCAD · GO2.LSP: 1 lacking"_s, {}, {}},
         DropCase{"otherFilesAreRefused", {"notes.txt"}, "ListBox2", "", false, false, kNcadRows, kBcadRows,
                  kNcadAll, kBcadAll, {}, {}},
         DropCase{"remoteFilesAreRefused", {"https://example.com/go.lsp"}, "Edit2", "", false, false, kNcadRows,
                  kBcadRows, kNcadAll, kBcadAll, {}, {}},
         DropCase{"otherFilesAmongThemAreLeftOut", {"notes.txt", "go.lsp"}, "ListBox3", "", false, true,
                  {u"car"_s, u"getvar"_s}, {u"cdr"_s, u"getvar"_s},
-                 u"2 / 6 · 1 missing · go.lsp: 1 lacking"_s, u"2 / 5 · 1 missing · go.lsp: 1 lacking"_s, {}, {}},
+                 u"2 / 6 · 1 not in BricsCAD · go.lsp: 1 lacking"_s, u"2 / 5 · 1 not in nanoCAD · go.lsp: 1 lacking"_s, {}, {}},
         DropCase{"anUnreadableFileIsReported", {"gone.lsp", "go.lsp"}, "ListBox2", "", false, true,
                  {u"car"_s, u"getvar"_s}, {u"cdr"_s, u"getvar"_s},
-                 u"2 / 6 · 1 missing · go.lsp: 1 lacking"_s, u"2 / 5 · 1 missing · go.lsp: 1 lacking"_s,
+                 u"2 / 6 · 1 not in BricsCAD · go.lsp: 1 lacking"_s, u"2 / 5 · 1 not in nanoCAD · go.lsp: 1 lacking"_s,
                  {"gone.lsp"}, {}},
         DropCase{"nothingReadableLeavesTheLists", {"gone.lsp"}, "ListBox2", "", false, true, kNcadRows, kBcadRows,
                  kNcadAll, kBcadAll, {"gone.lsp"}, {}},
         DropCase{"aFaultIsReportedAndTheRestFilters", {"bad.lsp"}, "ListBox2", "", false, true,
                  {u"car"_s, u"getvar"_s}, {u"getvar"_s},
-                 u"2 / 6 · 1 missing · bad.lsp: 0 lacking"_s, u"1 / 5 · 0 missing · bad.lsp: 1 lacking"_s,
+                 u"2 / 6 · 1 not in BricsCAD · bad.lsp: 0 lacking"_s, u"1 / 5 · 0 not in nanoCAD · bad.lsp: 1 lacking"_s,
                  {}, {u"bad.lsp:1:8: ')' without a matching '('"_s}},
         DropCase{"theSearchNarrowsFurther", {"go.lsp"}, "ListBox2", "var", false, true, {u"getvar"_s}, {u"getvar"_s},
-                 u"1 / 6 · 0 missing · go.lsp: 1 lacking"_s, u"1 / 5 · 0 missing · go.lsp: 1 lacking"_s, {}, {}},
+                 u"1 / 6 · 0 not in BricsCAD · go.lsp: 1 lacking"_s, u"1 / 5 · 0 not in nanoCAD · go.lsp: 1 lacking"_s, {}, {}},
         DropCase{"missingOnlyNarrowsFurther", {"go.lsp"}, "ListBox2", "", true, true, {u"car"_s}, {u"cdr"_s},
-                 u"1 / 6 · 1 missing · go.lsp: 1 lacking"_s, u"1 / 5 · 1 missing · go.lsp: 1 lacking"_s, {}, {}},
+                 u"1 / 6 · 1 not in BricsCAD · go.lsp: 1 lacking"_s, u"1 / 5 · 1 not in nanoCAD · go.lsp: 1 lacking"_s, {}, {}},
         DropCase{"bothNarrowToNothing", {"go.lsp"}, "ListBox2", "var", true, true, {}, {},
-                 u"0 / 6 · 0 missing · go.lsp: 1 lacking"_s, u"0 / 5 · 0 missing · go.lsp: 1 lacking"_s, {}, {}}),
+                 u"0 / 6 · 0 not in BricsCAD · go.lsp: 1 lacking"_s, u"0 / 5 · 0 not in nanoCAD · go.lsp: 1 lacking"_s, {}, {}}),
     [](const ::testing::TestParamInfo<DropCase>& row) { return std::string(row.param.name); });
 
 TEST_F(LispDropTest, TheFootersTooltipNamesTheFilesAndWhatIsMissing)
@@ -218,7 +218,7 @@ TEST_F(LispDropTest, LongListsInTheTooltipEndInAndMore)
     EXPECT_EQ(form->ListBox3->footerToolTip(), u"Names called in many.lsp\nBricsCAD lacks none of them\nIn neither list: "_s
                                                    + first.join(u", "_s) + u" and 5 more"_s);
     EXPECT_EQ(form->ListBox3->emptyText(), u"No called names"_s);
-    EXPECT_EQ(form->ListBox3->footerText(), u"0 / 5 · 0 missing · many.lsp: 0 lacking"_s);
+    EXPECT_EQ(form->ListBox3->footerText(), u"0 / 5 · 0 not in nanoCAD · many.lsp: 0 lacking"_s);
 }
 
 TEST_F(LispDropTest, ALongFileNameIsShortenedInTheFooter)
@@ -226,7 +226,7 @@ TEST_F(LispDropTest, ALongFileNameIsShortenedInTheFooter)
     writeFile(u"a-very-long-routine-name.lsp"_s, kGo);
     const auto form = openFunctionTab();
     ASSERT_TRUE(dropOn(form->TabSheet2, {urlOf("a-very-long-routine-name.lsp")}));
-    EXPECT_EQ(form->ListBox2->footerText(), u"2 / 6 · 1 missing · a-very-long-rou…: 1 lacking"_s);
+    EXPECT_EQ(form->ListBox2->footerText(), u"2 / 6 · 1 not in BricsCAD · a-very-long-rou…: 1 lacking"_s);
     EXPECT_EQ(form->ListBox2->footerToolTip().section(u'\n', 0, 0), u"Names called in a-very-long-routine-name.lsp"_s);
 }
 
@@ -267,7 +267,7 @@ TEST_F(LispDropTest, TheListMenuShowsAllNames)
     EXPECT_FALSE(form->showsCalledNames());
     EXPECT_EQ(form->Edit2->text(), u"c"_s) << "the search stays";
     EXPECT_EQ(rowsOf(*form->ListBox3), QStringList({u"acad_strlsort"_s, u"cdr"_s}));
-    EXPECT_EQ(form->ListBox3->footerText(), u"2 / 5 · 2 missing"_s);
+    EXPECT_EQ(form->ListBox3->footerText(), u"2 / 5 · 2 not in nanoCAD"_s);
 }
 
 TEST_F(LispDropTest, ANewDropReplacesTheFiles)
@@ -276,7 +276,7 @@ TEST_F(LispDropTest, ANewDropReplacesTheFiles)
     ASSERT_TRUE(dropOn(form->ListBox2->viewport(), {urlOf("go.lsp")}));
     ASSERT_TRUE(dropOn(form->ListBox2->viewport(), {urlOf("two.lsp")}));
     EXPECT_EQ(rowsOf(*form->ListBox2), QStringList({u"entmod"_s, u"vla-get-name"_s}));
-    EXPECT_EQ(form->ListBox2->footerText(), u"2 / 6 · 1 missing · two.lsp: 1 lacking"_s);
+    EXPECT_EQ(form->ListBox2->footerText(), u"2 / 6 · 1 not in BricsCAD · two.lsp: 1 lacking"_s);
 }
 
 }  // namespace
