@@ -22,6 +22,10 @@ bool ConstTabKeys::eventFilter(QObject* watched, QEvent* event)
     const auto* key = static_cast<const QKeyEvent*>(event);
     if (key->modifiers() & ~Qt::KeypadModifier)
         return false;
+    if (watched == filter_ && key->key() == Qt::Key_Escape && filter_->text().isEmpty() && emptyFilterEscape_) {
+        emptyFilterEscape_();
+        return true;
+    }
     QWidget* next = nullptr;
     if (watched == filter_ && key->key() == Qt::Key_Down)
         next = types_;
