@@ -13,6 +13,7 @@
 #include "typelib/fixtures.h"
 #include "vantrel/decoding.h"
 #include "vantrel/error.h"
+#include "vantrel/platform.h"
 #include "vantrel/test_support.h"
 
 namespace vantrel {
@@ -122,7 +123,15 @@ TEST_F(ReadLibraryConstants, AFileWithoutALibraryThrowsItsMessageAndNothingElseI
     EXPECT_VANTREL_ERROR(readLibraryConstants({text, good, image}),
                          u"notes.tlb: not a type library (no MSFT header)\n"
                          u"acax.dll: no type library inside (no TYPELIB resource)");
-    EXPECT_VANTREL_ERROR(readLibraryConstants({missing}), test::openMessage(missing, u"No such file or directory"));
+    // A file that cannot be opened: the platform's own message, as it stands.
+    Text openFailure;
+    try {
+        platform::readFileDenyWriters(missing);
+    } catch (const Error& e) {
+        openFailure = e.message();
+    }
+    ASSERT_FALSE(openFailure.empty());
+    EXPECT_VANTREL_ERROR(readLibraryConstants({missing}), openFailure);
 }
 
 TEST(ShownConstants, ShowsTheFileUntilLibrariesAreShownAndReturnsToIt)
