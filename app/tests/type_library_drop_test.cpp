@@ -274,7 +274,11 @@ TEST_F(TypeLibraryDrop, ABadFileKeepsTheLibraryShown)
 
 TEST_F(TypeLibraryDrop, WinesStdole2ShowsItsEnumerations)
 {
+#ifdef _WIN32
+    const QString stdole2 = u"Z:/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/stdole2.tlb"_s;
+#else
     const QString stdole2 = u"/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/stdole2.tlb"_s;
+#endif
     if (!QFile::exists(stdole2))
         GTEST_SKIP() << "no Wine installed (" << stdole2.toStdString() << ")";
     const auto form = openConstTab();
