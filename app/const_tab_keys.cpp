@@ -26,6 +26,10 @@ bool ConstTabKeys::eventFilter(QObject* watched, QEvent* event)
         filter_->clear();
         return true;
     }
+    if (watched == filter_ && key->key() == Qt::Key_Escape && filter_->text().isEmpty() && emptyFilterEscape_) {
+        emptyFilterEscape_();
+        return true;
+    }
     QWidget* next = nullptr;
     if (watched == filter_ && key->key() == Qt::Key_Down)
         next = types_;

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QLabel>
 #include <QScopeGuard>
 #include <QStringList>
 #include <QShowEvent>
@@ -19,7 +20,7 @@
 #include "error_box.h"
 #include "footer_text.h"
 #include "list_box.h"
-#include "vantrel/collation.h"
+#include "type_library_drops.h"
 #include "vantrel/constants.h"
 #include "vantrel/function_comparison.h"
 #include "vantrel/function_search.h"
@@ -194,7 +195,11 @@ void TForm73::connectHandlers()
     connect(ListBox1, &ListBox::listDoubleClicked, this, [this] { runGuarded([this] { ListBox1DblClick(); }); });
     connect(Memo1, &ConstantMemo::copyRequested, this,
             [this](const QString& name) { runGuarded([this, &name] { copyText(name); }); });
-    new ConstTabKeys(Edit1, ListBox1, Memo1, this);
+    auto* constTabKeys = new ConstTabKeys(Edit1, ListBox1, Memo1, this);
+    constTabKeys->setEmptyFilterEscape([this] { runGuarded([this] { showConstantsFile(); }); });
+    new TypeLibraryDrops(TabSheet1, [this](const std::vector<std::filesystem::path>& files) {
+        runGuarded([this, &files] { showTypeLibraries(files); });
+    });
 }
 
 void TForm73::showEvent(QShowEvent* event)
@@ -218,8 +223,7 @@ void TForm73::FormCreate()
     if (prepared.failure)
         std::rethrow_exception(prepared.failure);
     ncadSortedSL = std::move(prepared.ncadSorted);
-    constantTable_ = ConstantTable(vantrelSL);
-    typeOrder_ = sortedIndices(constantTable_.typeNames());
+    constants_ = ShownConstants(vantrelSL);
     functions_ = FunctionComparison(ncadSortedSL, bcadtxtSL, std::move(prepared.missing));
 }
 
@@ -240,8 +244,7 @@ void TForm73::FormDestroy()
     ListBox3->names()->clear();
     ncadtxtSL.clear();
     bcadtxtSL.clear();
-    constantTable_ = ConstantTable();
-    typeOrder_.clear();
+    constants_ = ShownConstants();
     filterMatches_.clear();
     vantrelSL.clear();
     calledNames_.reset();
@@ -251,12 +254,13 @@ void TForm73::FormDestroy()
 
 void TForm73::makeVantrelList()
 {
-    // The types are sorted once, in FormCreate; the filter only picks from that order.
-    TypeMatches found = constantTable_.filter(textOf(Edit1->text()));
-    ListBox1->names()->showIndices(constantTable_.typeNames(), typesInOrder(typeOrder_, found.types), true);
+    // The types are sorted once, when read; the filter only picks from that order.
+    const ConstantTable& table = constants_.table();
+    TypeMatches found = table.filter(textOf(Edit1->text()));
+    ListBox1->names()->showIndices(table.typeNames(), typesInOrder(constants_.typeOrder(), found.types), true);
     QString empty;
-    if (constantTable_.typeNames().empty())
-        empty = QStringLiteral("No enumeration in Vantrel.txt");
+    if (table.typeNames().empty())
+        empty = constants_.showsFile() ? QStringLiteral("No enumeration in Vantrel.txt") : QStringLiteral("No enumeration");
     else if (ListBox1->names()->rowCount() == 0)
         empty = QStringLiteral("No match");
     ListBox1->setEmptyText(empty);
@@ -272,15 +276,46 @@ void TForm73::ListBox1Click()
     // and holding the lines before a bad value when one is raised.
     std::vector<ConstantMemo::Line> lines;
     const auto show = qScopeGuard([&] { Memo1->showListing(lines); });
-    if (!mayHoldTypeBlocks(vantrelSL) || ListBox1->selectedRow() < 0)
+    if (!mayHoldTypeBlocks(constants_.lines()) || ListBox1->selectedRow() < 0)
         return;
 
-    for (const std::uint32_t c : constantTable_.listing(textOf(ListBox1->selectedText()))) {
-        const std::int32_t value = constantTable_.valueOrThrow(c);
-        const TextView name = constantTable_.name(c);
+    const ConstantTable& table = constants_.table();
+    for (const std::uint32_t c : table.listing(textOf(ListBox1->selectedText()))) {
+        const std::int32_t value = table.valueOrThrow(c);
+        const TextView name = table.name(c);
         lines.push_back({qtextOf(constantLine(name, value)), qtextOf(name), qtextOf(hexText(value)),
                          std::binary_search(filterMatches_.begin(), filterMatches_.end(), c)});
     }
+}
+
+void TForm73::showTypeLibraries(const std::vector<std::filesystem::path>& files)
+{
+    if (files.empty())
+        return;
+    // Read whole before anything changes, so that a failure leaves the tab as it was.
+    LibraryConstants libraries = readLibraryConstants(files);
+    // The list's rows are views into the table being replaced: emptied first.
+    ListBox1->names()->clear();
+    constants_.showLibraries(std::move(libraries));
+    showConstants();
+}
+
+void TForm73::showConstantsFile()
+{
+    if (constants_.showsFile())
+        return;
+    ListBox1->names()->clear();
+    constants_.showFile();
+    showConstants();
+}
+
+void TForm73::showConstants()
+{
+    const QString label = qtextOf(constants_.label());
+    Label6->setText(Label6->fontMetrics().elidedText(label, Qt::ElideRight, Label6->width()));
+    Label6->setVisible(!label.isEmpty());
+    showFileAction->setEnabled(!constants_.showsFile());
+    makeVantrelList();
 }
 
 void TForm73::Edit2Change()

@@ -7,12 +7,18 @@
 // in an error box, and a copy of the nanoCAD names is sorted once (sortedNames) for ListBox2.
 // The first show runs FormShow: makeVantrelList (which ends in ListBox1Click), Edit2Change.
 // Afterwards
-//   Edit1 text changed      -> makeVantrelList: constantTable_.filter(Edit1 text), typesInOrder
+//   Edit1 text changed      -> makeVantrelList: constants_.table().filter(Edit1 text), typesInOrder
 //                              -> ListBox1, entry 0 selected, then ListBox1Click;
-//   ListBox1 selection      -> ListBox1Click: constantTable_.listing(type) -> Memo1, the lines the
+//   ListBox1 selection      -> ListBox1Click: constants_.table().listing(type) -> Memo1, the lines the
 //                              filter matched highlighted, each with its hexadecimal form;
 //   ListBox1 double click   -> ListBox1DblClick: the selected type's name -> clipboard;
 //   Memo1 double click, or Ctrl+C with no selection -> the constant's name -> clipboard;
+//   type libraries dropped on the CONST tab -> showTypeLibraries: their enumerations read
+//                              (readLibraryConstants) and shown in place of vantrelSL's,
+//                              Label6 naming them, then makeVantrelList; a file that holds
+//                              no library, or a bad one, is reported and nothing changes;
+//   ListBox1's "Show Vantrel.txt", or Escape in an empty Edit1 -> showConstantsFile:
+//                              vantrelSL's types again, Label6 hidden, then makeVantrelList;
 //   Edit2 text changed      -> Edit2Change: makeQuery and CheckBox2 as the filters of functions_
 //                              (FunctionComparison::show), bcadtxtSL -> ListBox3, the sorted
 //                              nanoCAD copy -> ListBox2 (indices only; each row's text is made
@@ -50,6 +56,7 @@
 #include "vantrel/constants.h"
 #include "vantrel/function_comparison.h"
 #include "vantrel/line_list.h"
+#include "vantrel/shown_constants.h"
 
 class QAction;
 class QCheckBox;
@@ -84,8 +91,8 @@ public:
     TForm73(const TForm73&) = delete;
     TForm73& operator=(const TForm73&) = delete;
 
-    // Rebuilds the type list from vantrelSL and Edit1's filter, selects the first type and
-    // lists its constants.
+    // Rebuilds the type list from the constants shown (vantrelSL's, or the dropped type
+    // libraries') and Edit1's filter, selects the first type and lists its constants.
     void makeVantrelList();
 
     // The handlers. They throw what the core throws; the window's own wiring runs each of
@@ -107,6 +114,10 @@ public:
     void ShowAllNamesClick();
     // Whether the lists show only the names of dropped files.
     bool showsCalledNames() const noexcept { return calledNames_.has_value(); }
+    // The CONST tab over the type libraries in files (nothing written anywhere), and back
+    // over vantrelSL.
+    void showTypeLibraries(const std::vector<std::filesystem::path>& files);
+    void showConstantsFile();
 
     // Shows, for about 1.5 s and without taking the focus, that copiedText went to the
     // clipboard. Every copy the window makes calls it.
@@ -134,6 +145,8 @@ public:
     QCheckBox* CheckBox2 = nullptr;  // "Missing only"
     QAction* missingOnlyAction = nullptr;  // CheckBox2's twin: Ctrl+D, the lists' menus
     QAction* showAllAction = nullptr;      // "Show all names", in the lists' menus while files filter them
+    QLabel* Label6 = nullptr;              // the type libraries the CONST tab shows; hidden for vantrelSL
+    QAction* showFileAction = nullptr;     // "Show Vantrel.txt", in ListBox1's menu
     CopyNotice* copyNotice = nullptr;
 
 protected:
@@ -149,6 +162,8 @@ private:
     void connectHandlers();
     // Puts text on the clipboard and confirms it.
     void copyText(const QString& text);
+    // Label6 and the menu entry for the constants shown, then makeVantrelList.
+    void showConstants();
     // form73_keys.cpp: the keyboard and the lists' context menus.
     void connectKeys();
     bool searchBoxKey(const QKeyEvent& key);
@@ -160,6 +175,7 @@ private:
     // form73_drop.cpp: the tab, the search box and the lists' viewports take file drops.
     void connectDrops();
     bool isDropTarget(const QObject* watched) const;
+    void connectTypeListMenu();
     void copyFrom(ListBox& list);
     // The double-click handler of list, inside the guard its double click runs it in.
     void runCopyHandler(const ListBox& list);
@@ -174,10 +190,10 @@ private:
     LineList vantrelSL;
     // ncadtxtSL sorted as ListBox2 shows it, made once in FormCreate.
     LineList ncadSortedSL;
-    // vantrelSL read into its blocks, the order ListBox1 shows its types in, and the constants
-    // the current type filter matched; made in FormCreate and by makeVantrelList.
-    ConstantTable constantTable_;
-    std::vector<std::uint32_t> typeOrder_;
+    // vantrelSL read into its blocks with the order ListBox1 shows its types in (made in
+    // FormCreate), or the dropped type libraries' in its place; and the constants the
+    // current type filter matched (made by makeVantrelList).
+    ShownConstants constants_;
     std::vector<std::uint32_t> filterMatches_;
     // ncadSortedSL and bcadtxtSL compared: the names each lacks, and what Edit2Change shows.
     FunctionComparison functions_;

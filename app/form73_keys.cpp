@@ -14,7 +14,9 @@
 //   anywhere  Ctrl+F, Ctrl+L           the search box of the tab showing
 //   the tab   Ctrl+D                   "Missing only" on or off
 // The lists' context menu: "Copy", "Missing only", and "Show all names" while dropped LISP
-// files filter the lists.
+// files filter the lists. ListBox1's context menu copies the selected type's name, as its
+// double click does, and holds "Show Vantrel.txt", which returns the CONST tab from dropped
+// type libraries to the constants file.
 // Switching tabs puts the caret in the new tab's search box.
 
 #include <algorithm>
@@ -104,6 +106,23 @@ void TForm73::connectKeys()
             menu.exec(list->viewport()->mapToGlobal(at));
         });
     }
+    connectTypeListMenu();
+}
+
+void TForm73::connectTypeListMenu()
+{
+    showFileAction = new QAction(QStringLiteral("Show Vantrel.txt"), this);
+    showFileAction->setEnabled(false);
+    connect(showFileAction, &QAction::triggered, this, [this] { runGuarded([this] { showConstantsFile(); }); });
+    ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(ListBox1);
+        QAction* copy =
+            menu.addAction(QStringLiteral("Copy"), this, [this] { runGuarded([this] { ListBox1DblClick(); }); });
+        copy->setEnabled(ListBox1->selectedRow() >= 0);
+        menu.addAction(showFileAction);
+        menu.exec(ListBox1->viewport()->mapToGlobal(at));
+    });
 }
 
 void TForm73::runCopyHandler(const ListBox& list)

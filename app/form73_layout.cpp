@@ -55,6 +55,9 @@ constexpr ControlRow kControls[] = {
     {"CheckBox1",     471,  14,   55,   17,  12,   3, u"A->a",          u"",                u""},
     // Beyond the designer's controls, in the top row's free space between "BricsCAD :" and "A->a".
     {"CheckBox2",     345,  14,  110,   17,  12,   4, u"Missing only",  u"",                u""},
+    // In the CONST tab's top row, right of "Const :" (over the hidden Button1's place): the
+    // type libraries shown in place of the constants file.
+    {"Label6",        314,  12,  214,   16,  12,  -1, u"",              u"",                u""},
 };
 
 constexpr int kClientWidth = 538;
@@ -225,6 +228,9 @@ void TForm73::buildConstTab()
     Memo1->setTabChangesFocus(true);
 
     ListBox1 = placeList(TabSheet1, "ListBox1");
+
+    Label6 = placeLabel(TabSheet1, "Label6");
+    Label6->hide();
 }
 
 void TForm73::buildFunctionTab()

@@ -29,6 +29,11 @@
 // which finds the same types and constants; the type list and the constant display are
 // repainted before the clock stops. The constants file holds <types> types: 562 with 4,877
 // constants (a real type-library import), or 50,000 with 8 constants each.
+//
+// typeLibraryDrop/mshtml.tlb: Wine's mshtml.tlb (1.2 MB) dropped on the CONST tab of the
+// 562-type window: the drag entering, moving and dropping on Memo1 as the platform delivers
+// them to the window, the file read and shown, and the type list and the constant display
+// repainted. Left out where Wine is not installed.
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +50,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMimeData>
+#include <QWindow>
 #include <QTabWidget>
 #include <QUrl>
 
@@ -240,6 +247,40 @@ void typeFilter(benchmark::State& state, std::size_t types, std::size_t constant
     QApplication::processEvents();
 }
 
+void typeLibraryDrop(benchmark::State& state, const QString& file)
+{
+    TForm73& form = constWindowFor(562, 4'877);
+    form.Edit1->clear();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    QWindow* window = form.windowHandle();
+    const QPoint at = form.Memo1->viewport()->mapTo(&form, form.Memo1->viewport()->rect().center());
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    int shownTypes = 0;
+    for (auto _ : state) {
+        QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &enter);
+        QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &move);
+        QDropEvent drop(QPointF(at), actions, &data, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &drop);
+        // The drop is handled once it is over, from the event loop.
+        QApplication::processEvents();
+        form.ListBox1->viewport()->repaint();
+        form.Memo1->viewport()->repaint();
+        if (!drop.isAccepted() || form.Label6->isHidden()) {
+            state.SkipWithError("the drop was not shown");
+            break;
+        }
+        shownTypes = form.ListBox1->model()->rowCount();
+        state.PauseTiming();
+        form.showConstantsFile();
+        state.ResumeTiming();
+    }
+    state.counters["types_listed"] = shownTypes;
+    QApplication::processEvents();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -303,6 +344,12 @@ int main(int argc, char** argv)
                 ->Arg(static_cast<std::int64_t>(size.types))
                 ->Unit(benchmark::kMicrosecond);
         }
+    }
+    const QString mshtml = QStringLiteral("/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/mshtml.tlb");
+    if (std::filesystem::is_regular_file(mshtml.toStdString())) {
+        benchmark::RegisterBenchmark("typeLibraryDrop/mshtml.tlb", [mshtml](benchmark::State& state) {
+            typeLibraryDrop(state, mshtml);
+        })->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -33,7 +33,8 @@ struct ControlCase {
     const char* kind;    // the Qt class it is, or derives from
     const char* parent;  // object name of the parent widget
     QRect geometry;      // left, top, width, height; empty for tab pages
-    bool hidden;         // Button1 by design; TabSheet2 as the page not showing at start
+    bool hidden;         // Button1 by design; TabSheet2 as the page not showing at start;
+                         // Label6 while Vantrel.txt is shown
     QString text;
     int fontPixels;
     QString tooltip;
@@ -60,6 +61,7 @@ const ControlCase kControls[] = {
     {"ListBox3", "vantrel::app::ListBox", "TabSheet2", {269, 31, 260, 251}, false, u""_s, 13, kCopyHint, u""_s},
     {"CheckBox1", "QCheckBox", "TabSheet2", {471, 14, 55, 17}, false, u"A->a"_s, 12, u""_s, u""_s},
     {"CheckBox2", "QCheckBox", "TabSheet2", {345, 14, 110, 17}, false, u"Missing only"_s, 12, u""_s, u""_s},
+    {"Label6", "QLabel", "TabSheet1", {314, 12, 214, 16}, true, u""_s, 12, u""_s, u""_s},
 };
 
 // The text a control shows: a label's, a button's, an edit box's, a memo's, or a page's
