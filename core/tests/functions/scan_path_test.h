@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "vantrel/detail/function_search_scan.h"
@@ -25,17 +26,39 @@ inline void PrintTo(const ScanPath& path, std::ostream* out)
 }
 }  // namespace detail
 
-class ScanPathTest : public ::testing::TestWithParam<detail::ScanPath> {
+// Param is the path alone, or a path and a table row (ScanPathRowTest).
+template <typename Param>
+class ScanPathFixture : public ::testing::TestWithParam<Param> {
 protected:
     void SetUp() override
     {
-        if (!GetParam().available)
-            GTEST_SKIP() << "this processor does not run the " << GetParam().name << " scan";
+        if (!path().available)
+            GTEST_SKIP() << "this processor does not run the " << path().name << " scan";
     }
+    const detail::ScanPath& path() const { return pathOf(this->GetParam()); }
     std::vector<std::uint32_t> indices(const LineList& list, const Query& query) const
     {
-        return GetParam().matchingIndices(list, query);
+        return path().matchingIndices(list, query);
     }
+
+private:
+    static const detail::ScanPath& pathOf(const detail::ScanPath& path) { return path; }
+    template <typename Row>
+    static const detail::ScanPath& pathOf(const std::tuple<detail::ScanPath, Row>& param)
+    {
+        return std::get<0>(param);
+    }
+};
+
+using ScanPathTest = ScanPathFixture<detail::ScanPath>;
+
+// Each row of a table on each scan path, named path_row by test::RowName:
+//   INSTANTIATE_TEST_SUITE_P(Rows, MyRows, ::testing::Combine(::testing::ValuesIn(detail::scanPaths()),
+//                                                            ::testing::ValuesIn(kRows)), test::RowName());
+template <typename Row>
+class ScanPathRowTest : public ScanPathFixture<std::tuple<detail::ScanPath, Row>> {
+protected:
+    const Row& row() const { return std::get<1>(this->GetParam()); }
 };
 
 inline std::string scanPathName(const ::testing::TestParamInfo<detail::ScanPath>& info)

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <vector>
+
+#include "vantrel/test_support.h"
+
 namespace vantrel {
 namespace {
 
@@ -13,22 +18,28 @@ struct FindCase {
     std::size_t expected;
 };
 
-TEST(FindText, Table)
+void PrintTo(const FindCase& c, std::ostream* out) { *out << c.name; }
+
+class FindTextRows : public ::testing::TestWithParam<FindCase> {};
+
+TEST_P(FindTextRows, GivesTheOneBasedPosition)
 {
-    const FindCase cases[] = {
-        {"first", u"AB", u"XXABAB", 3},
-        {"atStart", u"type", u"type", 1},
-        {"missing", u"Z", u"ABC", 0},
-        {"emptySub", u"", u"ABC", 0},
-        {"emptyText", u"A", u"", 0},
-        {"bothEmpty", u"", u"", 0},
-        {"longerSub", u"ABCD", u"ABC", 0},
-        {"caseExact", u"a", u"A", 0},
-        {"surrogates", u"\xD83D\xDE00", u"x\xD83D\xDE00", 2},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(findText(c.sub, c.text), c.expected) << c.name;
+    EXPECT_EQ(findText(GetParam().sub, GetParam().text), GetParam().expected);
 }
+
+const FindCase kFindRows[] = {
+    {"first", u"AB", u"XXABAB", 3},
+    {"atStart", u"type", u"type", 1},
+    {"missing", u"Z", u"ABC", 0},
+    {"emptySub", u"", u"ABC", 0},
+    {"emptyText", u"A", u"", 0},
+    {"bothEmpty", u"", u"", 0},
+    {"longerSub", u"ABCD", u"ABC", 0},
+    {"caseExact", u"a", u"A", 0},
+    {"surrogates", u"\xD83D\xDE00", u"x\xD83D\xDE00", 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, FindTextRows, ::testing::ValuesIn(kFindRows), test::RowName());
 
 struct MapCase {
     const char* name;
@@ -36,25 +47,31 @@ struct MapCase {
     TextView expected;
 };
 
+void PrintTo(const MapCase& c, std::ostream* out) { *out << c.name; }
+
 // trimText and trimView, which must give a view into the text it was given.
-TEST(TrimText, Table)
+class TrimTextRows : public ::testing::TestWithParam<MapCase> {};
+
+TEST_P(TrimTextRows, TrimsBothEnds)
 {
-    const MapCase cases[] = {
-        {"both", u"\t CAR \r\n", u"CAR"},
-        {"inside", u" A B ", u"A B"},
-        {"controls", u"\x01\x1F" u"A\0", u"A"},
-        {"del", u"\x7F" u"A\x7F", u"\x7F" u"A\x7F"},
-        {"c1", u"\x85" u"A\xA0", u"\x85" u"A\xA0"},
-        {"allBlank", u" \t\r\n", u""},
-        {"empty", u"", u""},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(trimText(c.in), c.expected) << c.name;
-        const TextView view = trimView(c.in);
-        EXPECT_EQ(view, c.expected) << c.name;
-        EXPECT_TRUE(view.empty() || (view.data() >= c.in.data() && view.end() <= c.in.end())) << c.name;
-    }
+    const MapCase& c = GetParam();
+    EXPECT_EQ(trimText(c.in), c.expected);
+    const TextView view = trimView(c.in);
+    EXPECT_EQ(view, c.expected);
+    EXPECT_TRUE(view.empty() || (view.data() >= c.in.data() && view.end() <= c.in.end()));
 }
+
+const MapCase kTrimRows[] = {
+    {"both", u"\t CAR \r\n", u"CAR"},
+    {"inside", u" A B ", u"A B"},
+    {"controls", u"\x01\x1F" u"A\0", u"A"},
+    {"del", u"\x7F" u"A\x7F", u"\x7F" u"A\x7F"},
+    {"c1", u"\x85" u"A\xA0", u"\x85" u"A\xA0"},
+    {"allBlank", u" \t\r\n", u""},
+    {"empty", u"", u""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, TrimTextRows, ::testing::ValuesIn(kTrimRows), test::RowName());
 
 TEST(CaseMapping, AsciiOnly)
 {
@@ -65,24 +82,31 @@ TEST(CaseMapping, AsciiOnly)
     EXPECT_EQ(upperText(u""), u"");
 }
 
-TEST(SplitWords, Table)
+struct SplitCase {
+    const char* name;
+    TextView in;
+    std::vector<Text> expected;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.name; }
+
+class SplitWordsRows : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitWordsRows, CutsAtEverySpace)
 {
-    struct Case {
-        const char* name;
-        TextView in;
-        std::vector<Text> expected;
-    };
-    const Case cases[] = {
-        {"one", u"CAR", {u"CAR"}},
-        {"two", u"A B", {u"A", u"B"}},
-        {"double", u"A  B", {u"A", u"", u"B"}},
-        {"tab", u"A\tB", {u"A\tB"}},
-        {"empty", u"", {u""}},
-        {"edges", u" A ", {u"", u"A", u""}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(splitWords(c.in), c.expected) << c.name;
+    EXPECT_EQ(splitWords(GetParam().in), GetParam().expected);
 }
+
+const SplitCase kSplitRows[] = {
+    {"one", u"CAR", {u"CAR"}},
+    {"two", u"A B", {u"A", u"B"}},
+    {"double", u"A  B", {u"A", u"", u"B"}},
+    {"tab", u"A\tB", {u"A\tB"}},
+    {"empty", u"", {u""}},
+    {"edges", u" A ", {u"", u"A", u""}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, SplitWordsRows, ::testing::ValuesIn(kSplitRows), test::RowName());
 
 TEST(Utf8, RoundTripAndSubstitution)
 {

@@ -8,6 +8,8 @@
 //   kDecodingMessage                      the message of decodingError()
 //   INSTANTIATE_TEST_SUITE_P(Rows, Suite, ::testing::ValuesIn(rows), RowName())
 //                                         each test is named by its row's `name`
+//   ::testing::Combine(ValuesIn(paths), ValuesIn(rows)) with RowName()
+//                                         each test is named path_row
 //   openMessage(path, u"Permission denied")  the message of a file that cannot be opened:
 //                                         u"ファイル /tmp/x/a.txt は開けません。 Permission denied "
 //
@@ -26,6 +28,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "vantrel/text.h"
@@ -51,6 +54,12 @@ struct RowName {
     std::string operator()(const ::testing::TestParamInfo<Row>& row) const
     {
         return row.param.name;
+    }
+    // A row run on each of several paths (scan or decoding paths): named path_row.
+    template <typename Path, typename Row>
+    std::string operator()(const ::testing::TestParamInfo<std::tuple<Path, Row>>& row) const
+    {
+        return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
     }
 };
 
