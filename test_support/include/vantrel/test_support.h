@@ -2,7 +2,7 @@
 // Helpers for tests that need files, exact errors or a process of their own.
 //
 //   TempDir dir;                          a fresh, empty directory, removed with everything in it
-//   dir.write("a.txt", "bytes");          creates or replaces dir.path() / "a.txt"
+//   dir.write("a.txt", "bytes");          creates or replaces dir.path() / "a.txt" (vantrel/temp_dir.h)
 //   DirectorySnapshot::of(dir.path())     every entry's bytes, type, permissions and modification time
 //   EXPECT_VANTREL_ERROR(f(), u"...")     f() throws a vantrel::Error with exactly that message
 //   kDecodingMessage                      the message of decodingError()
@@ -31,6 +31,7 @@
 #include <tuple>
 #include <utility>
 
+#include "vantrel/temp_dir.h"
 #include "vantrel/text.h"
 
 #if !defined(_WIN32)
@@ -65,20 +66,6 @@ struct RowName {
 
 // "ファイル %s は開けません。 %s ": path as the system writes it, then the system's reason.
 Text openMessage(const std::filesystem::path& path, TextView reason);
-
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const noexcept { return path_; }
-    std::filesystem::path write(const std::string& name, std::string_view bytes) const;
-
-private:
-    std::filesystem::path path_;
-};
 
 // Everything a load could disturb in a directory: each entry's bytes, type, permissions
 // and modification time (links not followed).
