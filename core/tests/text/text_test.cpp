@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string_view>
 #include <vector>
 
 #include "vantrel/test_support.h"
@@ -114,6 +115,63 @@ TEST(Utf8, RoundTripAndSubstitution)
     EXPECT_EQ(toUtf8(u"検索"), "\xE6\xA4\x9C\xE7\xB4\xA2");
     EXPECT_EQ(toUtf8(u"A\xD800" u"B"), "A\xEF\xBF\xBD" "B");
     EXPECT_EQ(fromUtf8("A\xFF"), u"A\xFFFD");
+}
+
+struct Utf8Case {
+    const char* name;
+    std::string_view utf8;
+    TextView text;
+};
+
+void PrintTo(const Utf8Case& c, std::ostream* out) { *out << c.name; }
+
+// Well-formed UTF-8 and the UTF-16 text it stands for, both ways.
+class Utf8Rows : public ::testing::TestWithParam<Utf8Case> {};
+
+TEST_P(Utf8Rows, ConvertsBothWays)
+{
+    EXPECT_EQ(fromUtf8(GetParam().utf8), GetParam().text);
+    EXPECT_EQ(toUtf8(GetParam().text), GetParam().utf8);
+}
+
+const Utf8Case kUtf8Rows[] = {
+    {"empty", "", u""},
+    {"ascii", "CAR", u"CAR"},
+    {"nul", std::string_view("A\0B", 3), TextView(u"A\0B", 3)},
+    {"twoBytes", "\xC2\x80\xDF\xBF", u"\u0080\u07FF"},
+    {"threeBytes", "\xE0\xA0\x80\xEF\xBF\xBF", u"\u0800\uFFFF"},
+    {"aroundSurrogates", "\xED\x9F\xBF\xEE\x80\x80", u"\uD7FF\uE000"},
+    {"fourBytes", "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", u"\U00010000\U0010FFFF"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, Utf8Rows, ::testing::ValuesIn(kUtf8Rows), test::RowName());
+
+// Ill-formed input: one U+FFFD for each maximal part that could begin a character.
+class Utf8Substitution : public ::testing::TestWithParam<Utf8Case> {};
+
+TEST_P(Utf8Substitution, ReplacesEachBadPart)
+{
+    EXPECT_EQ(fromUtf8(GetParam().utf8), GetParam().text);
+}
+
+const Utf8Case kSubstitutionRows[] = {
+    {"loneContinuation", "A\x80" "B", u"A\uFFFD" "B"},
+    {"overlongTwo", "\xC0\xAF", u"\uFFFD\uFFFD"},
+    {"overlongThree", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
+    {"surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+    {"aboveMax", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+    {"truncatedThree", "A\xE3\x81", u"A\uFFFD"},
+    {"truncatedBeforeAscii", "\xF0\x9F\x98" "A", u"\uFFFD" "A"},
+    {"leadF5", "\xF5\x80", u"\uFFFD\uFFFD"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, Utf8Substitution, ::testing::ValuesIn(kSubstitutionRows), test::RowName());
+
+TEST(Utf8, LoneSurrogatesBecomeTheReplacementCharacter)
+{
+    EXPECT_EQ(toUtf8(u"\xDC00" u"A"), "\xEF\xBF\xBD" "A");
+    EXPECT_EQ(toUtf8(u"A\xD83D"), "A\xEF\xBF\xBD");
+    EXPECT_EQ(toUtf8(u"\xDE00\xD83D"), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST(LineList, StoresLinesContiguously)
