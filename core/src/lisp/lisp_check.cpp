@@ -1,7 +1,6 @@
 #include "vantrel/lisp_check.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace vantrel {
@@ -506,32 +505,6 @@ private:
 };
 
 }  // namespace
-
-std::uint64_t foldedNameHash(TextView text) noexcept
-{
-    // Folding only clears bit 0x20 of an ASCII letter, so hashing every unit with that bit
-    // cleared gives names equal ignoring ASCII case one hash; four units a step, as one word.
-    constexpr std::uint64_t kCaseBits = 0x0020002000200020u;
-    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
-    const char16_t* at = text.data();
-    std::size_t left = text.size();
-    std::uint64_t hash = left * 0xC2B2AE3D27D4EB4Fu;
-    std::uint64_t word = 0;
-    for (; left >= 4; left -= 4, at += 4) {
-        std::memcpy(&word, at, sizeof word);
-        hash = (hash ^ (word & ~kCaseBits)) * kMultiplier;
-        hash ^= hash >> 32;
-    }
-    if (left != 0) {
-        word = 0;
-        std::memcpy(&word, at, left * sizeof(char16_t));
-        hash = (hash ^ (word & ~kCaseBits)) * kMultiplier;
-    }
-    hash ^= hash >> 29;
-    hash *= 0xBF58476D1CE4E5B9u;
-    hash ^= hash >> 32;
-    return hash == 0 ? 1 : hash;
-}
 
 bool foldedNamesEqual(TextView a, TextView b) noexcept
 {

@@ -45,42 +45,24 @@ void PrintTo(const DecodePath& path, std::ostream* out)
 namespace {
 
 // Every test runs once per decoding path, as decodeText and splitLinesInPlace would run on
-// a processor that picks that path; inside a test those names are the path's. A path this
-// processor cannot run is skipped. Param is the path alone, or a path and a table row
-// (DecodePathRowTest).
+// a processor that picks that path (test::PathTest); inside a test those names are the
+// path's. Param is the path alone, or a path and a table row (DecodePathRowTest).
 template <typename Param>
-class DecodePathFixture : public ::testing::TestWithParam<Param> {
+class DecodePathFixture : public test::PathTest<detail::DecodePath, Param> {
 protected:
-    void SetUp() override
-    {
-        if (!path().available)
-            GTEST_SKIP() << "this processor does not run the " << path().name << " decoding";
-    }
-    const detail::DecodePath& path() const { return pathOf(this->GetParam()); }
     Text decodeText(std::string_view bytes, std::string_view codePage) const
     {
-        return path().decodeText(bytes, codePage);
+        return this->path().decodeText(bytes, codePage);
     }
-    LineList splitLinesInPlace(Text&& text) const { return path().splitLinesInPlace(std::move(text)); }
+    LineList splitLinesInPlace(Text&& text) const { return this->path().splitLinesInPlace(std::move(text)); }
     LineList splitLines(TextView text) const { return splitLinesInPlace(Text(text)); }
-
-private:
-    static const detail::DecodePath& pathOf(const detail::DecodePath& path) { return path; }
-    template <typename Row>
-    static const detail::DecodePath& pathOf(const std::tuple<detail::DecodePath, Row>& param)
-    {
-        return std::get<0>(param);
-    }
 };
 
 using DecodePathTest = DecodePathFixture<detail::DecodePath>;
 
 // Each row of a table on each decoding path, named path_row.
 template <typename Row>
-class DecodePathRowTest : public DecodePathFixture<std::tuple<detail::DecodePath, Row>> {
-protected:
-    const Row& row() const { return std::get<1>(this->GetParam()); }
-};
+using DecodePathRowTest = DecodePathFixture<std::tuple<detail::DecodePath, Row>>;
 
 std::string pathName(const ::testing::TestParamInfo<detail::DecodePath>& info)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // A fixture for the search tests that run once per scan path, as matchingIndices would run
-// them on a processor that picks that path. A path this processor cannot run is skipped.
+// them on a processor that picks that path (test::PathTest). A path this processor cannot
+// run is skipped.
 //
 //   class MySearch : public ScanPathTest {};
 //   INSTANTIATE_TEST_SUITE_P(Paths, MySearch, ::testing::ValuesIn(detail::scanPaths()), scanPathName);
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "vantrel/detail/function_search_scan.h"
+#include "vantrel/test_support.h"
 
 namespace vantrel {
 
@@ -26,27 +28,12 @@ inline void PrintTo(const ScanPath& path, std::ostream* out)
 }
 }  // namespace detail
 
-// Param is the path alone, or a path and a table row (ScanPathRowTest).
 template <typename Param>
-class ScanPathFixture : public ::testing::TestWithParam<Param> {
+class ScanPathFixture : public test::PathTest<detail::ScanPath, Param> {
 protected:
-    void SetUp() override
-    {
-        if (!path().available)
-            GTEST_SKIP() << "this processor does not run the " << path().name << " scan";
-    }
-    const detail::ScanPath& path() const { return pathOf(this->GetParam()); }
     std::vector<std::uint32_t> indices(const LineList& list, const Query& query) const
     {
-        return path().matchingIndices(list, query);
-    }
-
-private:
-    static const detail::ScanPath& pathOf(const detail::ScanPath& path) { return path; }
-    template <typename Row>
-    static const detail::ScanPath& pathOf(const std::tuple<detail::ScanPath, Row>& param)
-    {
-        return std::get<0>(param);
+        return this->path().matchingIndices(list, query);
     }
 };
 
@@ -56,10 +43,7 @@ using ScanPathTest = ScanPathFixture<detail::ScanPath>;
 //   INSTANTIATE_TEST_SUITE_P(Rows, MyRows, ::testing::Combine(::testing::ValuesIn(detail::scanPaths()),
 //                                                            ::testing::ValuesIn(kRows)), test::RowName());
 template <typename Row>
-class ScanPathRowTest : public ScanPathFixture<std::tuple<detail::ScanPath, Row>> {
-protected:
-    const Row& row() const { return std::get<1>(this->GetParam()); }
-};
+using ScanPathRowTest = ScanPathFixture<std::tuple<detail::ScanPath, Row>>;
 
 inline std::string scanPathName(const ::testing::TestParamInfo<detail::ScanPath>& info)
 {

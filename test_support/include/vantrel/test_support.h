@@ -29,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "vantrel/temp_dir.h"
@@ -62,6 +63,28 @@ struct RowName {
     {
         return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
     }
+};
+
+// A fixture for tests that run once per code path (scan or decoding path), as the core would
+// run them on a processor that picks that path; Param is the path alone, or a path and a
+// table row. A path this processor cannot run is skipped.
+//   class MyRows : public PathTest<detail::ScanPath, std::tuple<detail::ScanPath, Row>> {};
+template <typename Path, typename Param = Path>
+class PathTest : public ::testing::TestWithParam<Param> {
+protected:
+    void SetUp() override
+    {
+        if (!path().available)
+            GTEST_SKIP() << "this processor does not run the " << path().name << " path";
+    }
+    const Path& path() const
+    {
+        if constexpr (std::is_same_v<Param, Path>)
+            return this->GetParam();
+        else
+            return std::get<0>(this->GetParam());
+    }
+    decltype(auto) row() const { return std::get<1>(this->GetParam()); }
 };
 
 // "ファイル %s は開けません。 %s ": path as the system writes it, then the system's reason.
