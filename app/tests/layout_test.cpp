@@ -52,9 +52,11 @@ TEST_F(Layout, ControlsStandWhereTheDesignPutsThem)
         EXPECT_EQ(w->geometry(), place) << name;
     }
     const QRect added = form->CheckBox2->geometry();
-    for (const auto& [name, place] : designed)
-        if (form->findChild<QWidget*>(QString::fromLatin1(name))->parentWidget() == form->TabSheet2)
+    for (const auto& [name, place] : designed) {
+        if (form->findChild<QWidget*>(QString::fromLatin1(name))->parentWidget() == form->TabSheet2) {
             EXPECT_FALSE(added.intersects(place)) << "CheckBox2 covers " << name;
+        }
+    }
 }
 
 // The texts the window shows, its fonts, and the one hidden control.
