@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "generator.h"
-#include "temp_directory.h"
 #include "vantrel/collation.h"
 #include "vantrel/constants.h"
 #include "vantrel/decoding.h"
@@ -33,6 +32,7 @@
 #include "vantrel/platform.h"
 #include "vantrel/type_library.h"
 #include "vantrel/reference_data.h"
+#include "vantrel/temp_dir.h"
 
 namespace {
 
@@ -166,13 +166,13 @@ void registerDecoding()
     })->Unit(benchmark::kMillisecond);
 }
 
-using vantrel::bench::TempDirectory;
+using vantrel::test::TempDir;
 
 void registerLoading()
 {
     for (const std::size_t n : nameCounts()) {
         benchmark::RegisterBenchmark("loadReferenceData", [n](benchmark::State& state) {
-            TempDirectory dir;
+            TempDir dir;
             bench::writeReferenceFiles(dir.path(), n, 500, 1);
             const LoadSettings settings{"UTF-8", kLocale};
             for (auto _ : state) {

@@ -62,8 +62,8 @@
 #include "style_manager.h"
 #include "form73.h"
 #include "generator.h"
-#include "temp_directory.h"
 #include "list_box.h"
+#include "vantrel/temp_dir.h"
 
 namespace {
 
@@ -71,11 +71,11 @@ using vantrel::app::TForm73;
 
 bool gSmall = false;
 
-using vantrel::bench::TempDirectory;
+using vantrel::test::TempDir;
 
 // One shown window per list size, built on first use and kept for the run.
 struct Window {
-    TempDirectory directory;
+    TempDir directory;
     std::unique_ptr<TForm73> form;
 };
 

@@ -1,7 +1,6 @@
 #include "vantrel/test_support.h"
 
 #include <fstream>
-#include <random>
 #include <stdexcept>
 #include <system_error>
 
@@ -21,40 +20,6 @@ Text openMessage(const std::filesystem::path& path, TextView reason)
     const Text shown = fromUtf8(path.string());
 #endif
     return u"ファイル " + shown + u" は開けません。 " + Text(reason) + u" ";
-}
-
-TempDir::TempDir()
-{
-    // create_directory reports whether it made the directory, so a name already taken is
-    // never shared: another one is drawn.
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path candidate = fs::temp_directory_path() / ("vantrel-test-" + std::to_string(random() % 1000000000));
-        std::error_code error;
-        if (fs::create_directory(candidate, error)) {
-            path_ = candidate;
-            return;
-        }
-    }
-    throw std::runtime_error("cannot make a temporary directory");
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ignored;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path_, ignored);
-}
-
-fs::path TempDir::write(const std::string& name, std::string_view bytes) const
-{
-    const fs::path file = path_ / name;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + file.string());
-    return file;
 }
 
 DirectorySnapshot DirectorySnapshot::of(const fs::path& dir)

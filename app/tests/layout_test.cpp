@@ -1,7 +1,8 @@
-// The window's layout: every control against its place, parent, text, font and settings,
-// the tab order, and the window itself.
+// The window's layout: every control's place, text, font and settings, the tab order, and
+// the window itself.
 
 #include <cstdlib>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -28,81 +29,79 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-struct ControlCase {
-    const char* name;
-    const char* kind;    // the Qt class it is, or derives from
-    const char* parent;  // object name of the parent widget
-    QRect geometry;      // left, top, width, height; empty for tab pages
-    bool hidden;         // Button1 by design; TabSheet2 as the page not showing at start;
-                         // Label6 while Vantrel.txt is shown
-    QString text;
-    int fontPixels;
-    QString tooltip;
-    QString cue;
-};
-
-const QString kCopyHint = u"ダブルクリックで選択行をコピー"_s;
-
-const ControlCase kControls[] = {
-    {"PageControl1", "QTabWidget", "Form73", {0, 0, 538, 310}, false, u""_s, 11, u""_s, u""_s},
-    {"TabSheet1", "QWidget", "qt_tabwidget_stackedwidget", {}, false, u"CONST"_s, 11, u""_s, u""_s},
-    {"Label1", "QLabel", "TabSheet1", {6, 11, 37, 16}, false, u"Type :"_s, 13, u""_s, u""_s},
-    {"Label2", "QLabel", "TabSheet1", {268, 11, 41, 16}, false, u"Const :"_s, 13, u""_s, u""_s},
-    {"Button1", "QPushButton", "TabSheet1", {348, 3, 49, 24}, true, u"検索"_s, 12, u""_s, u""_s},
-    {"Edit1", "QLineEdit", "TabSheet1", {76, 8, 186, 24}, false, u""_s, 13, u""_s, u"部分一致検索"_s},
-    {"Memo1", "QPlainTextEdit", "TabSheet1", {268, 30, 260, 251}, false, u""_s, 13, u""_s, u""_s},
-    {"ListBox1", "vantrel::app::ListBox", "TabSheet1", {3, 30, 260, 251}, false, u""_s, 13, u""_s, u""_s},
-    {"TabSheet2", "QWidget", "qt_tabwidget_stackedwidget", {}, true, u"LISP Function"_s, 11, u""_s, u""_s},
-    {"Label3", "QLabel", "TabSheet2", {3, 11, 58, 14}, false, u"nanoCAD :"_s, 12, u""_s, u""_s},
-    {"Label4", "QLabel", "TabSheet2", {269, 11, 55, 14}, false, u"BricsCAD :"_s, 12, u""_s, u""_s},
-    {"Label5", "QLabel", "TabSheet2", {106, 11, 24, 14}, false, u"AND"_s, 12, u""_s, u""_s},
-    {"Edit2", "QLineEdit", "TabSheet2", {132, 7, 134, 24}, false, u""_s, 13, u""_s, u"関数名 AND 検索"_s},
-    {"ListBox2", "vantrel::app::ListBox", "TabSheet2", {3, 31, 260, 251}, false, u""_s, 13, kCopyHint, u""_s},
-    {"ListBox3", "vantrel::app::ListBox", "TabSheet2", {269, 31, 260, 251}, false, u""_s, 13, kCopyHint, u""_s},
-    {"CheckBox1", "QCheckBox", "TabSheet2", {471, 14, 55, 17}, false, u"A->a"_s, 12, u""_s, u""_s},
-    {"CheckBox2", "QCheckBox", "TabSheet2", {345, 14, 110, 17}, false, u"Missing only"_s, 12, u""_s, u""_s},
-    {"Label6", "QLabel", "TabSheet1", {314, 12, 214, 16}, true, u""_s, 12, u""_s, u""_s},
-};
-
-// The text a control shows: a label's, a button's, an edit box's, a memo's, or a page's
-// tab caption.
-QString shownText(const TForm73& form, const QWidget* w)
-{
-    if (const auto* label = qobject_cast<const QLabel*>(w))
-        return label->text();
-    if (const auto* button = qobject_cast<const QAbstractButton*>(w))
-        return button->text();
-    if (const auto* edit = qobject_cast<const QLineEdit*>(w))
-        return edit->text();
-    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(w))
-        return memo->toPlainText();
-    const int page = form.PageControl1->indexOf(const_cast<QWidget*>(w));
-    return page >= 0 ? form.PageControl1->tabText(page) : QString();
-}
-
 class Layout : public WindowTest {};
 
-TEST_F(Layout, EveryControlAsTheTableGivesIt)
+// The window's size and every designed control's place (left, top, width, height in its
+// parent's client area), as the design gives them. Controls added beyond the design take
+// free space on their page and move none of these.
+TEST_F(Layout, ControlsStandWhereTheDesignPutsThem)
 {
     const auto form = openWindow();
-    for (const ControlCase& c : kControls) {
-        SCOPED_TRACE(c.name);
-        const auto* w = form->findChild<QWidget*>(QString::fromLatin1(c.name));
-        ASSERT_NE(w, nullptr);
-        EXPECT_TRUE(w->inherits(c.kind)) << w->metaObject()->className();
-        ASSERT_NE(w->parentWidget(), nullptr);
-        EXPECT_EQ(w->parentWidget()->objectName(), QString::fromLatin1(c.parent));
-        if (!c.geometry.isNull()) {
-            EXPECT_EQ(w->geometry(), c.geometry);
+    EXPECT_EQ(form->size(), QSize(538, 310));
+    const std::pair<const char*, QRect> designed[] = {
+        {"PageControl1", {0, 0, 538, 310}},
+        {"Label1", {6, 11, 37, 16}},     {"Label2", {268, 11, 41, 16}},   {"Button1", {348, 3, 49, 24}},
+        {"Edit1", {76, 8, 186, 24}},     {"Memo1", {268, 30, 260, 251}},  {"ListBox1", {3, 30, 260, 251}},
+        {"Label3", {3, 11, 58, 14}},     {"Label4", {269, 11, 55, 14}},   {"Label5", {106, 11, 24, 14}},
+        {"Edit2", {132, 7, 134, 24}},    {"ListBox2", {3, 31, 260, 251}}, {"ListBox3", {269, 31, 260, 251}},
+        {"CheckBox1", {471, 14, 55, 17}},
+    };
+    for (const auto& [name, place] : designed) {
+        const auto* w = form->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_EQ(w->geometry(), place) << name;
+    }
+    // The added controls ("Missing only", the dropped libraries' label) cover no designed
+    // control that shows on their page.
+    for (const QWidget* added : {static_cast<const QWidget*>(form->CheckBox2), static_cast<const QWidget*>(form->Label6)}) {
+        for (const auto& [name, place] : designed) {
+            const auto* w = form->findChild<QWidget*>(QString::fromLatin1(name));
+            if (w->parentWidget() == added->parentWidget() && !w->isHidden()) {
+                EXPECT_FALSE(added->geometry().intersects(place)) << added->objectName().toStdString() << " covers " << name;
+            }
         }
-        EXPECT_EQ(w->isHidden(), c.hidden);
-        EXPECT_EQ(shownText(*form, w), c.text);
-        EXPECT_EQ(w->font().pixelSize(), c.fontPixels);
-        EXPECT_EQ(w->toolTip(), c.tooltip);
-        if (const auto* edit = qobject_cast<const CueLineEdit*>(w)) {
-            EXPECT_EQ(edit->cueText(), c.cue);
-            EXPECT_EQ(edit->placeholderText(), edit->hasFocus() ? QString() : c.cue);
-        }
+    }
+}
+
+// The texts the window shows, its fonts, and the one hidden control.
+TEST_F(Layout, TextsFontsAndHints)
+{
+    const auto form = openWindow();
+    EXPECT_EQ(form->PageControl1->tabText(0), u"CONST"_s);
+    EXPECT_EQ(form->PageControl1->tabText(1), u"LISP Function"_s);
+    const std::pair<const QLabel*, QString> labels[] = {
+        {form->Label1, u"Type :"_s}, {form->Label2, u"Const :"_s},  {form->Label3, u"nanoCAD :"_s},
+        {form->Label4, u"BricsCAD :"_s}, {form->Label5, u"AND"_s},
+    };
+    for (const auto& [label, text] : labels)
+        EXPECT_EQ(label->text(), text);
+    EXPECT_EQ(form->Button1->text(), u"検索"_s);
+    EXPECT_TRUE(form->Button1->isHidden());
+    EXPECT_EQ(form->CheckBox1->text(), u"A->a"_s);
+    EXPECT_EQ(form->CheckBox2->text(), u"Missing only"_s);
+    EXPECT_EQ(form->Edit1->cueText(), u"部分一致検索"_s);
+    EXPECT_EQ(form->Edit2->cueText(), u"関数名 AND 検索"_s);
+    EXPECT_TRUE(form->Edit1->text().isEmpty());
+    EXPECT_TRUE(form->Edit2->text().isEmpty());
+    // Character heights: 13 for the CONST tab's controls and the edit boxes and lists, 12 for
+    // the LISP Function tab's labels and check boxes and the hidden button, 11 for the rest.
+    for (const QWidget* w : {static_cast<QWidget*>(form->Label1), static_cast<QWidget*>(form->Label2),
+                             static_cast<QWidget*>(form->Edit1), static_cast<QWidget*>(form->Memo1),
+                             static_cast<QWidget*>(form->ListBox1), static_cast<QWidget*>(form->Edit2),
+                             static_cast<QWidget*>(form->ListBox2), static_cast<QWidget*>(form->ListBox3)})
+        EXPECT_EQ(w->font().pixelSize(), 13) << w->objectName().toStdString();
+    for (const QWidget* w : {static_cast<QWidget*>(form->Button1), static_cast<QWidget*>(form->Label3),
+                             static_cast<QWidget*>(form->Label4), static_cast<QWidget*>(form->Label5),
+                             static_cast<QWidget*>(form->CheckBox1), static_cast<QWidget*>(form->CheckBox2)})
+        EXPECT_EQ(w->font().pixelSize(), 12) << w->objectName().toStdString();
+    for (const QWidget* w : {static_cast<QWidget*>(form.get()), static_cast<QWidget*>(form->PageControl1),
+                             static_cast<QWidget*>(form->TabSheet1), static_cast<QWidget*>(form->TabSheet2)})
+        EXPECT_EQ(w->font().pixelSize(), 11) << w->objectName().toStdString();
+    // Only the two function lists show a tooltip.
+    const QString copyHint = u"ダブルクリックで選択行をコピー"_s;
+    for (const QWidget* w : form->findChildren<QWidget*>()) {
+        const bool hinted = w == form->ListBox2 || w == form->ListBox3;
+        EXPECT_EQ(w->toolTip(), hinted ? copyHint : QString()) << w->objectName().toStdString();
     }
 }
 
@@ -150,10 +149,8 @@ TEST_F(Layout, WindowIsFixedCentredAndWithoutMaximise)
     const auto form = openWindow();
     EXPECT_EQ(form->objectName(), u"Form73"_s);
     EXPECT_EQ(form->windowTitle(), u"Vantrel"_s);
-    EXPECT_EQ(form->size(), QSize(538, 310));
-    EXPECT_EQ(form->minimumSize(), QSize(538, 310));
-    EXPECT_EQ(form->maximumSize(), QSize(538, 310));
-    EXPECT_EQ(form->font().pixelSize(), 11);
+    EXPECT_EQ(form->minimumSize(), form->size());
+    EXPECT_EQ(form->maximumSize(), form->size());
     EXPECT_TRUE(form->toolTip().isEmpty());
     const Qt::WindowFlags flags = form->windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));

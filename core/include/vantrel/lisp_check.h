@@ -113,8 +113,7 @@ private:
     std::uint64_t mask_ = 0;
 };
 
-// ASCII-case-folded hash of a name: names equal ignoring ASCII case share it.
-std::uint64_t foldedNameHash(TextView name) noexcept;
+// Whether two names are equal ignoring ASCII case (foldedNameHash, text.h, is their hash).
 bool foldedNamesEqual(TextView a, TextView b) noexcept;
 
 }  // namespace vantrel

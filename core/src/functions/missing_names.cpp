@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <unordered_set>
@@ -14,38 +13,6 @@
 namespace vantrel {
 
 namespace {
-
-// A hash that names equal ignoring ASCII case share: folding only clears bit 0x20 of a code
-// unit, so hashing every unit with that bit cleared is enough (the few other texts that
-// meet this way are told apart by the comparison). Four code units a step, as one word.
-std::uint64_t foldedHash(TextView text) noexcept
-{
-    constexpr std::uint64_t kCaseBits = 0x0020002000200020u;
-    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
-    const char16_t* at = text.data();
-    std::size_t left = text.size();
-    std::uint64_t hash = left * 0xC2B2AE3D27D4EB4Fu;
-    std::uint64_t word = 0;
-    for (; left >= 4; left -= 4, at += 4) {
-        std::memcpy(&word, at, sizeof word);
-        hash = (hash ^ (word & ~kCaseBits)) * kMultiplier;
-        hash ^= hash >> 32;
-    }
-    if (left != 0) {
-        // The last one to three units, in loads of fixed size that a compiler does inline.
-        std::uint32_t pair = 0;
-        std::uint16_t unit = 0;
-        if (left >= 2)
-            std::memcpy(&pair, at, sizeof pair);
-        if (left != 2)
-            std::memcpy(&unit, at + left - 1, sizeof unit);
-        word = pair | std::uint64_t{unit} << 32;
-        hash = (hash ^ (word & ~kCaseBits)) * kMultiplier;
-    }
-    hash ^= hash >> 29;
-    hash *= 0xBF58476D1CE4E5B9u;
-    return hash ^ (hash >> 32);
-}
 
 // Whether the lines at a and b (each ended by the U+0000 that follows every line of a line
 // list) are equal ignoring ASCII case: the separator ends the walk, so no length is needed.
@@ -125,7 +92,7 @@ private:
         for (std::size_t start = 0; start < entries.size(); start += kBatch) {
             const std::size_t count = std::min(kBatch, entries.size() - start);
             for (std::size_t k = 0; k < count; ++k) {
-                hashes[k] = foldedHash(entries[start + k]);
+                hashes[k] = foldedNameHash(entries[start + k]);
                 VANTREL_PREFETCH(&slots_[home(hashes[k])]);
             }
             for (std::size_t k = 0; k < count; ++k) {

@@ -700,8 +700,6 @@ private:
 
 }  // namespace
 
-std::uint64_t foldedNameHash(TextView text) noexcept { return foldedHash(text.data(), text.size()); }
-
 bool foldedNamesEqual(TextView a, TextView b) noexcept
 {
     return a.size() == b.size() && foldedEqual(a.data(), b.data(), a.size());

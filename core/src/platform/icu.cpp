@@ -1,10 +1,8 @@
-// The services the core takes from ICU on POSIX systems: code page converters and the UTF-8
-// conversions of text.h.
+// The services the core takes from ICU on POSIX systems: code page converters.
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
-#include <unicode/ustring.h>
 
 #include <string>
 
@@ -13,31 +11,6 @@
 #include "vantrel/text.h"
 
 namespace vantrel {
-
-std::string toUtf8(TextView text)
-{
-    std::string out;
-    out.resize(text.size() * 3);
-    int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length,
-                       reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()),
-                       0xFFFD, nullptr, &status);
-    out.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
-    return out;
-}
-
-Text fromUtf8(std::string_view utf8)
-{
-    Text out;
-    out.resize(utf8.size());
-    int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &length,
-                         utf8.data(), static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &status);
-    out.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
-    return out;
-}
 
 namespace platform {
 

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -16,35 +15,6 @@
 #include "vantrel/platform.h"
 
 namespace vantrel {
-
-std::string toUtf8(TextView text)
-{
-    std::string out;
-    if (text.empty() || text.size() > INT_MAX / 3)
-        return out;
-    const auto* units = reinterpret_cast<const wchar_t*>(text.data());
-    const int length = static_cast<int>(text.size());
-    // Without WC_ERR_INVALID_CHARS a lone surrogate becomes U+FFFD.
-    out.resize(static_cast<std::size_t>(length) * 3);
-    const int written = ::WideCharToMultiByte(CP_UTF8, 0, units, length, out.data(), static_cast<int>(out.size()),
-                                              nullptr, nullptr);
-    out.resize(static_cast<std::size_t>(written > 0 ? written : 0));
-    return out;
-}
-
-Text fromUtf8(std::string_view utf8)
-{
-    Text out;
-    if (utf8.empty() || utf8.size() > INT_MAX)
-        return out;
-    const int length = static_cast<int>(utf8.size());
-    // Without MB_ERR_INVALID_CHARS every invalid sequence becomes U+FFFD.
-    out.resize(utf8.size());
-    const int written =
-        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, reinterpret_cast<wchar_t*>(out.data()), length);
-    out.resize(static_cast<std::size_t>(written > 0 ? written : 0));
-    return out;
-}
 
 namespace platform {
 namespace {

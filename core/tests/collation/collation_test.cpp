@@ -10,9 +10,12 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "vantrel/test_support.h"
 
 namespace vantrel {
 namespace {
@@ -24,48 +27,54 @@ struct SortCase {
     std::vector<Text> expected;
 };
 
-TEST(SortNames, ByLocaleIgnoringCase)
+void PrintTo(const SortCase& row, std::ostream* out) { *out << row.name; }
+
+class SortNamesRows : public ::testing::TestWithParam<SortCase> {};
+
+TEST_P(SortNamesRows, ByLocaleIgnoringCase)
 {
-    const SortCase cases[] = {
-        {"example", "", {u"cdr", u"CAR", u"_X", u"ABS", u"car"}, {u"_X", u"ABS", u"CAR", u"car", u"cdr"}},
-        {"caseIgnored", "", {u"b", u"A", u"a", u"B"}, {u"A", u"a", u"b", u"B"}},
-        {"tiesKeepOrder", "", {u"car", u"CAR", u"Car", u"abs", u"cAr"}, {u"abs", u"car", u"CAR", u"Car", u"cAr"}},
-        {"emptyFirst", "", {u"A", u"", u"_", u""}, {u"", u"", u"_", u"A"}},
-        {"prefixFirst", "", {u"VLA-GET-NAMES", u"VLA-GET-NAME", u"VLA-GET"}, {u"VLA-GET", u"VLA-GET-NAME", u"VLA-GET-NAMES"}},
-        {"longCommonPrefix", "", {u"VLA-GET-ACTIVE-Z", u"vla-get-active-a", u"VLA-GET-ACTIVE-A"},
-         {u"vla-get-active-a", u"VLA-GET-ACTIVE-A", u"VLA-GET-ACTIVE-Z"}},
-        {"digitsBeforeLetters", "", {u"B", u"1", u"A"}, {u"1", u"A", u"B"}},
-        {"accentsCount", "", {u"\u00E9", u"e", u"f", u"E"}, {u"e", u"E", u"\u00E9", u"f"}},
-        {"rootUmlaut", "", {u"z", u"\u00E4", u"a"}, {u"a", u"\u00E4", u"z"}},
-        {"german", "de", {u"z", u"\u00C4", u"a", u"A"}, {u"a", u"A", u"\u00C4", u"z"}},
-        {"swedish", "sv", {u"z", u"\u00E4", u"a"}, {u"a", u"z", u"\u00E4"}},
-        {"swedishWithCodeset", "sv_SE", {u"\u00E4", u"z"}, {u"z", u"\u00E4"}},
-        {"rootHan", "", {u"\u4E9C", u"\u4E00"}, {u"\u4E00", u"\u4E9C"}},
-        {"japaneseHan", "ja", {u"\u4E00", u"\u4E9C"}, {u"\u4E9C", u"\u4E00"}},
-        {"japaneseKanaTie", "ja", {u"\u30A2", u"\u3042", u"\u30A4"}, {u"\u30A2", u"\u3042", u"\u30A4"}},
-        {"japaneseKanaTieOtherOrder", "ja", {u"\u3042", u"\u30A2"}, {u"\u3042", u"\u30A2"}},
-        {"unknownLocaleIsRoot", "xx_YY", {u"b", u"_", u"A"}, {u"_", u"A", u"b"}},
-        {"czechCh", "cs", {u"ch", u"i", u"H", u"c"}, {u"c", u"H", u"ch", u"i"}},
-        {"danishAa", "da", {u"aa", u"z", u"ab"}, {u"ab", u"z", u"aa"}},
-        {"turkishDotlessI", "tr", {u"j", u"i", u"I", u"h"}, {u"h", u"I", u"i", u"j"}},
-        {"frisianYAfterI", "fy", {u"z", u"y", u"I", u"iz", u"i", u"j"}, {u"I", u"i", u"y", u"iz", u"j", u"z"}},
-        {"shiftedPunctuation", "en-u-ka-shifted", {u"a_c", u"ab", u"a-b"}, {u"ab", u"a-b", u"a_c"}},
-        {"numeric", "en-u-kn", {u"A10", u"a9", u"A1"}, {u"A1", u"a9", u"A10"}},
-        {"controlIgnored", "", {u"b", u"a\u0001", u"\u0002", u"a"}, {u"\u0002", u"a\u0001", u"a", u"b"}},
-        {"single", "", {u"X"}, {u"X"}},
-        {"none", "", {}, {}},
-    };
-    for (const auto& c : cases) {
-        LineList names(c.names);
-        sortNames(names, c.locale);
-        EXPECT_EQ(names.toVector(), c.expected) << c.name;
-        EXPECT_EQ(names, LineList(c.expected)) << c.name << ": storage";
-        std::vector<Text> byIndex;
-        for (const std::uint32_t i : sortedIndices(LineList(c.names), c.locale))
-            byIndex.push_back(c.names[i]);
-        EXPECT_EQ(byIndex, c.expected) << c.name << ": sortedIndices";
-    }
+    const SortCase& c = GetParam();
+    LineList names(c.names);
+    sortNames(names, c.locale);
+    EXPECT_EQ(names.toVector(), c.expected);
+    EXPECT_EQ(names, LineList(c.expected)) << "storage";
+    std::vector<Text> byIndex;
+    for (const std::uint32_t i : sortedIndices(LineList(c.names), c.locale))
+        byIndex.push_back(c.names[i]);
+    EXPECT_EQ(byIndex, c.expected) << "sortedIndices";
 }
+
+const SortCase kSortRows[] = {
+    {"example", "", {u"cdr", u"CAR", u"_X", u"ABS", u"car"}, {u"_X", u"ABS", u"CAR", u"car", u"cdr"}},
+    {"caseIgnored", "", {u"b", u"A", u"a", u"B"}, {u"A", u"a", u"b", u"B"}},
+    {"tiesKeepOrder", "", {u"car", u"CAR", u"Car", u"abs", u"cAr"}, {u"abs", u"car", u"CAR", u"Car", u"cAr"}},
+    {"emptyFirst", "", {u"A", u"", u"_", u""}, {u"", u"", u"_", u"A"}},
+    {"prefixFirst", "", {u"VLA-GET-NAMES", u"VLA-GET-NAME", u"VLA-GET"}, {u"VLA-GET", u"VLA-GET-NAME", u"VLA-GET-NAMES"}},
+    {"longCommonPrefix", "", {u"VLA-GET-ACTIVE-Z", u"vla-get-active-a", u"VLA-GET-ACTIVE-A"},
+     {u"vla-get-active-a", u"VLA-GET-ACTIVE-A", u"VLA-GET-ACTIVE-Z"}},
+    {"digitsBeforeLetters", "", {u"B", u"1", u"A"}, {u"1", u"A", u"B"}},
+    {"accentsCount", "", {u"\u00E9", u"e", u"f", u"E"}, {u"e", u"E", u"\u00E9", u"f"}},
+    {"rootUmlaut", "", {u"z", u"\u00E4", u"a"}, {u"a", u"\u00E4", u"z"}},
+    {"german", "de", {u"z", u"\u00C4", u"a", u"A"}, {u"a", u"A", u"\u00C4", u"z"}},
+    {"swedish", "sv", {u"z", u"\u00E4", u"a"}, {u"a", u"z", u"\u00E4"}},
+    {"swedishWithCodeset", "sv_SE", {u"\u00E4", u"z"}, {u"z", u"\u00E4"}},
+    {"rootHan", "", {u"\u4E9C", u"\u4E00"}, {u"\u4E00", u"\u4E9C"}},
+    {"japaneseHan", "ja", {u"\u4E00", u"\u4E9C"}, {u"\u4E9C", u"\u4E00"}},
+    {"japaneseKanaTie", "ja", {u"\u30A2", u"\u3042", u"\u30A4"}, {u"\u30A2", u"\u3042", u"\u30A4"}},
+    {"japaneseKanaTieOtherOrder", "ja", {u"\u3042", u"\u30A2"}, {u"\u3042", u"\u30A2"}},
+    {"unknownLocaleIsRoot", "xx_YY", {u"b", u"_", u"A"}, {u"_", u"A", u"b"}},
+    {"czechCh", "cs", {u"ch", u"i", u"H", u"c"}, {u"c", u"H", u"ch", u"i"}},
+    {"danishAa", "da", {u"aa", u"z", u"ab"}, {u"ab", u"z", u"aa"}},
+    {"turkishDotlessI", "tr", {u"j", u"i", u"I", u"h"}, {u"h", u"I", u"i", u"j"}},
+    {"frisianYAfterI", "fy", {u"z", u"y", u"I", u"iz", u"i", u"j"}, {u"I", u"i", u"y", u"iz", u"j", u"z"}},
+    {"shiftedPunctuation", "en-u-ka-shifted", {u"a_c", u"ab", u"a-b"}, {u"ab", u"a-b", u"a_c"}},
+    {"numeric", "en-u-kn", {u"A10", u"a9", u"A1"}, {u"A1", u"a9", u"A10"}},
+    {"controlIgnored", "", {u"b", u"a\u0001", u"\u0002", u"a"}, {u"\u0002", u"a\u0001", u"a", u"b"}},
+    {"single", "", {u"X"}, {u"X"}},
+    {"none", "", {}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, SortNamesRows, ::testing::ValuesIn(kSortRows), test::RowName());
 
 // Many names with long shared beginnings and ties: the result is in order, stable, and
 // holds exactly the names given.

@@ -150,38 +150,56 @@ TEST(ParseInteger, ErrorTextInUtf8)
     }
 }
 
-TEST(TypeNames, FindsBlocksInFileOrder)
+struct TypeNamesRow {
+    const char* name;
+    std::vector<Text> lines;
+    std::vector<Text> expected;
+};
+
+void PrintTo(const TypeNamesRow& row, std::ostream* out) { *out << row.name; }
+
+class TypeNamesRows : public ::testing::TestWithParam<TypeNamesRow> {};
+
+TEST_P(TypeNamesRows, FindsBlocksInFileOrder)
 {
-    struct Case {
-        const char* name;
-        std::vector<Text> lines;
-        std::vector<Text> expected;
-    };
-    const Case cases[] = {
-        {"empty", {}, {}},
-        {"oneLine", {u"type"}, {}},
-        {"twoLines", {u"type", u"  A = TOleEnum;"}, {}},
-        {"headerLast", {u"x", u"y", u"type"}, {}},
-        {"headerSecondLast", {u"x", u"type", u"  A = TOleEnum;"}, {u"A"}},
-        {"typesPrefix", {u"types", u"  A = TOleEnum;", u""}, {u"A"}},
-        {"blankBeforeType", {u" type", u"  A = TOleEnum;", u""}, {}},
-        {"upperCaseType", {u"Type", u"  A = TOleEnum;", u""}, {}},
-        {"nameLineNoEquals", {u"type", u"  A", u"  b = 1;", u""}, {}},
-        {"blanksAroundName", {u"type", u" \t A \t= TOleEnum;", u""}, {u"A"}},
-        {"innerBlankKept", {u"type", u"  A B = TOleEnum;", u""}, {u"A B"}},
-        {"leadingEquals", {u"type", u"  = TOleEnum;", u""}, {u""}},
-        {"firstEquals", {u"type", u"A = B = C;", u""}, {u"A"}},
-        {"headerThenHeader", {u"type", u"type", u"A = E;", u""}, {u"A"}},
-        {"nameLineIsHeader", {u"type", u"type X = E;", u"B = E;"}, {u"type X", u"B"}},
-        {"duplicates", {u"type", u"A = E;", u"", u"type", u"A = E;", u""}, {u"A", u"A"}},
-        {"fileOrder", {u"type", u"Zeta = E;", u"", u"junk", u"type", u"Alpha = E;", u""}, {u"Zeta", u"Alpha"}},
-        {"blockWithoutBlank", {u"type", u"A = E;", u"a = 1;", u"type", u"B = E;", u"b = 2;"}, {u"A", u"B"}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(typeNames(LineList(c.lines), u"").toVector(), c.expected) << c.name;
+    const TypeNamesRow& c = GetParam();
+    EXPECT_EQ(typeNames(LineList(c.lines), u"").toVector(), c.expected);
 }
 
-TEST(TypeNames, FilterIsCaseInsensitiveForAsciiAndNotTrimmed)
+const TypeNamesRow kTypeNameRows[] = {
+    {"empty", {}, {}},
+    {"oneLine", {u"type"}, {}},
+    {"twoLines", {u"type", u"  A = TOleEnum;"}, {}},
+    {"headerLast", {u"x", u"y", u"type"}, {}},
+    {"headerSecondLast", {u"x", u"type", u"  A = TOleEnum;"}, {u"A"}},
+    {"typesPrefix", {u"types", u"  A = TOleEnum;", u""}, {u"A"}},
+    {"blankBeforeType", {u" type", u"  A = TOleEnum;", u""}, {}},
+    {"upperCaseType", {u"Type", u"  A = TOleEnum;", u""}, {}},
+    {"nameLineNoEquals", {u"type", u"  A", u"  b = 1;", u""}, {}},
+    {"blanksAroundName", {u"type", u" \t A \t= TOleEnum;", u""}, {u"A"}},
+    {"innerBlankKept", {u"type", u"  A B = TOleEnum;", u""}, {u"A B"}},
+    {"leadingEquals", {u"type", u"  = TOleEnum;", u""}, {u""}},
+    {"firstEquals", {u"type", u"A = B = C;", u""}, {u"A"}},
+    {"headerThenHeader", {u"type", u"type", u"A = E;", u""}, {u"A"}},
+    {"nameLineIsHeader", {u"type", u"type X = E;", u"B = E;"}, {u"type X", u"B"}},
+    {"duplicates", {u"type", u"A = E;", u"", u"type", u"A = E;", u""}, {u"A", u"A"}},
+    {"fileOrder", {u"type", u"Zeta = E;", u"", u"junk", u"type", u"Alpha = E;", u""}, {u"Zeta", u"Alpha"}},
+    {"blockWithoutBlank", {u"type", u"A = E;", u"a = 1;", u"type", u"B = E;", u"b = 2;"}, {u"A", u"B"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, TypeNamesRows, ::testing::ValuesIn(kTypeNameRows), test::RowName());
+
+struct TypeNamesFilterRow {
+    const char* name;
+    TextView filter;
+    std::vector<Text> expected;
+};
+
+void PrintTo(const TypeNamesFilterRow& row, std::ostream* out) { *out << row.name; }
+
+class TypeNamesFilterRows : public ::testing::TestWithParam<TypeNamesFilterRow> {};
+
+TEST_P(TypeNamesFilterRows, IsCaseInsensitiveForAsciiAndNotTrimmed)
 {
     const LineList file(std::vector<Text>{
         u"type", u"  AcLineWeight = TOleEnum;", u"",
@@ -190,27 +208,25 @@ TEST(TypeNames, FilterIsCaseInsensitiveForAsciiAndNotTrimmed)
         u"type", u"  \u00e9tat = TOleEnum;", u"",
         u"type", u"  \u00c9TAT = TOleEnum;", u"",
     });
-    struct Case {
-        const char* name;
-        TextView filter;
-        std::vector<Text> expected;
-    };
-    const Case cases[] = {
-        {"none", u"", {u"AcLineWeight", u"acColor", u"ACCOLORMETHOD", u"\u00e9tat", u"\u00c9TAT"}},
-        {"lower", u"weight", {u"AcLineWeight"}},
-        {"mixedCase", u"CoLoR", {u"acColor", u"ACCOLORMETHOD"}},
-        {"blankCountsUntrimmed", u"T ", {u"AcLineWeight", u"\u00e9tat", u"\u00c9TAT"}},
-        {"leadingBlanks", u"  A", {u"AcLineWeight", u"acColor"}},
-        {"tab", u"\tA", {u"ACCOLORMETHOD"}},
-        {"nonAsciiLower", u"\u00e9", {u"\u00e9tat"}},
-        {"nonAsciiUpper", u"\u00c9", {u"\u00c9TAT"}},
-        {"nonAsciiWithAscii", u"\u00e9TaT", {u"\u00e9tat"}},
-        {"equalsNotInName", u"=", {}},
-        {"noMatch", u"zzz", {}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(typeNames(file, c.filter).toVector(), c.expected) << c.name;
+    const TypeNamesFilterRow& c = GetParam();
+    EXPECT_EQ(typeNames(file, c.filter).toVector(), c.expected);
 }
+
+const TypeNamesFilterRow kTypeNamesFilterRows[] = {
+    {"none", u"", {u"AcLineWeight", u"acColor", u"ACCOLORMETHOD", u"\u00e9tat", u"\u00c9TAT"}},
+    {"lower", u"weight", {u"AcLineWeight"}},
+    {"mixedCase", u"CoLoR", {u"acColor", u"ACCOLORMETHOD"}},
+    {"blankCountsUntrimmed", u"T ", {u"AcLineWeight", u"\u00e9tat", u"\u00c9TAT"}},
+    {"leadingBlanks", u"  A", {u"AcLineWeight", u"acColor"}},
+    {"tab", u"\tA", {u"ACCOLORMETHOD"}},
+    {"nonAsciiLower", u"\u00e9", {u"\u00e9tat"}},
+    {"nonAsciiUpper", u"\u00c9", {u"\u00c9TAT"}},
+    {"nonAsciiWithAscii", u"\u00e9TaT", {u"\u00e9tat"}},
+    {"equalsNotInName", u"=", {}},
+    {"noMatch", u"zzz", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, TypeNamesFilterRows, ::testing::ValuesIn(kTypeNamesFilterRows), test::RowName());
 
 // The block from the header's example plus the forms a constants file can hold.
 const std::vector<Text> kWeightBlock = {
@@ -230,62 +246,69 @@ std::vector<Text> concat(std::initializer_list<std::vector<Text>> parts)
     return all;
 }
 
-TEST(ConstantListing, ListsEveryMatchingBlock)
+struct ListingRow {
+    const char* name;
+    std::vector<Text> lines;
+    TextView typeName;
+    std::vector<Text> expected;
+};
+
+void PrintTo(const ListingRow& row, std::ostream* out) { *out << row.name; }
+
+class ConstantListingRows : public ::testing::TestWithParam<ListingRow> {};
+
+TEST_P(ConstantListingRows, ListsEveryMatchingBlock)
 {
-    struct Case {
-        const char* name;
-        std::vector<Text> lines;
-        TextView typeName;
-        std::vector<Text> expected;
-    };
-    const Case cases[] = {
-        {"example", kWeightBlock, u"AcLineWeight", {u"acLnWtByLayer = -1", u"acLnWt000 = 0"}},
-        {"twoLines", {u"type", u"A = E;"}, u"A", {}},
-        {"headerSecondLast", {u"x", u"type", u"A = E;"}, u"A", {}},
-        {"unknownType", kWeightBlock, u"AcColor", {}},
-        {"values",
-         {u"type", u"A = E;",
-          u"a = $80000000;", u"b = $8FFFFFFF;", u"c = 12345;", u"d = -7;", u"e = 007;",
-          u"f = $0000000001;", u"g = +5;", u"h = x1F;", u"i = 0X1f;", u"j = 2147483647;", u""},
-         u"A",
-         {u"a = -2147483648", u"b = -1879048193", u"c = 12345", u"d = -7", u"e = 7", u"f = 1",
-          u"g = 5", u"h = 31", u"i = 31", u"j = 2147483647"}},
-        {"semicolonOptional", {u"type", u"A = E;", u"a = $10", u"b = $10;", u"c = 1 ;", u" d=2; "}, u"A",
-         {u"a = 16", u"b = 16", u"c = 1", u"d = 2"}},
-        {"blanksAroundNameAndValue", {u"type", u"A = E;", u"\t a b \t=\t 3 ;\t", u""}, u"A", {u"a b = 3"}},
-        {"keywordLines", {u"type", u"A = E;", u"const", u"  begin", u"a = 1;", u"(* note *)", u"b = 2;", u""}, u"A",
-         {u"a = 1", u"b = 2"}},
-        {"blankEndsBlock", {u"type", u"A = E;", u"a = 1;", u" \t ", u"b = 2;"}, u"A", {u"a = 1"}},
-        {"runsToEndOfFile", {u"x", u"type", u"A = E;", u"a = 1;", u"b = 2;"}, u"A", {u"a = 1", u"b = 2"}},
-        {"equalsFirstMember", {u"type", u"A = E;", u"= 5;", u""}, u"A", {u" = 5"}},
-        {"nameLineWithoutEquals", {u"type", u"A B", u"a = 1;", u""}, u"A", {u"a = 1"}},
-        {"keyAnywhere", {u"type", u"X = E; { A }", u"a = 1;", u""}, u"A", {u"a = 1"}},
-        {"noSpaceAfterName", {u"type", u"A= E;", u"a = 1;", u"", u"type", u"A\t= E;", u"b = 2;", u""}, u"A", {}},
-        {"twoBlocksInFileOrder",
-         {u"type", u"A = E;", u"a = 1;", u"", u"type", u"B = E;", u"b = 2;", u"", u"type", u"A = E;", u"c = 3;", u""},
-         u"A", {u"a = 1", u"c = 3"}},
-        {"suffixListsBoth",
-         {u"type", u"AcColor = E;", u"a = 1;", u"", u"type", u"Color = E;", u"b = 2;", u""}, u"Color",
-         {u"a = 1", u"b = 2"}},
-        {"longerNameOnlyItself",
-         {u"type", u"AcColor = E;", u"a = 1;", u"", u"type", u"Color = E;", u"b = 2;", u""}, u"AcColor",
-         {u"a = 1"}},
-        {"emptyKeyIsOneSpace",
-         {u"type", u"= E;", u"a = 1;", u"", u"type", u"\tT\t=E;", u"b = 2;", u"", u"type", u"U = E;", u"c = 3;", u""},
-         u"", {u"a = 1", u"c = 3"}},
-        {"typesHeader", {u"types", u"A = E;", u"a = 1;", u""}, u"A", {u"a = 1"}},
-        {"blankBeforeHeader", {u" type", u"A = E;", u"a = 1;", u""}, u"A", {}},
-    };
-    for (const auto& c : cases) {
-        LineList out;
-        try {
-            constantListing(LineList(c.lines), c.typeName, out);
-        } catch (const Error& e) {
-            ADD_FAILURE() << c.name << ": " << e.what();
-        }
-        EXPECT_EQ(out.toVector(), c.expected) << c.name;
+    const ListingRow& c = GetParam();
+    LineList out;
+    try {
+        constantListing(LineList(c.lines), c.typeName, out);
+    } catch (const Error& e) {
+        ADD_FAILURE() << e.what();
     }
+    EXPECT_EQ(out.toVector(), c.expected);
 }
+
+const ListingRow kListingRows[] = {
+    {"example", kWeightBlock, u"AcLineWeight", {u"acLnWtByLayer = -1", u"acLnWt000 = 0"}},
+    {"twoLines", {u"type", u"A = E;"}, u"A", {}},
+    {"headerSecondLast", {u"x", u"type", u"A = E;"}, u"A", {}},
+    {"unknownType", kWeightBlock, u"AcColor", {}},
+    {"values",
+     {u"type", u"A = E;",
+      u"a = $80000000;", u"b = $8FFFFFFF;", u"c = 12345;", u"d = -7;", u"e = 007;",
+      u"f = $0000000001;", u"g = +5;", u"h = x1F;", u"i = 0X1f;", u"j = 2147483647;", u""},
+     u"A",
+     {u"a = -2147483648", u"b = -1879048193", u"c = 12345", u"d = -7", u"e = 7", u"f = 1",
+      u"g = 5", u"h = 31", u"i = 31", u"j = 2147483647"}},
+    {"semicolonOptional", {u"type", u"A = E;", u"a = $10", u"b = $10;", u"c = 1 ;", u" d=2; "}, u"A",
+     {u"a = 16", u"b = 16", u"c = 1", u"d = 2"}},
+    {"blanksAroundNameAndValue", {u"type", u"A = E;", u"\t a b \t=\t 3 ;\t", u""}, u"A", {u"a b = 3"}},
+    {"keywordLines", {u"type", u"A = E;", u"const", u"  begin", u"a = 1;", u"(* note *)", u"b = 2;", u""}, u"A",
+     {u"a = 1", u"b = 2"}},
+    {"blankEndsBlock", {u"type", u"A = E;", u"a = 1;", u" \t ", u"b = 2;"}, u"A", {u"a = 1"}},
+    {"runsToEndOfFile", {u"x", u"type", u"A = E;", u"a = 1;", u"b = 2;"}, u"A", {u"a = 1", u"b = 2"}},
+    {"equalsFirstMember", {u"type", u"A = E;", u"= 5;", u""}, u"A", {u" = 5"}},
+    {"nameLineWithoutEquals", {u"type", u"A B", u"a = 1;", u""}, u"A", {u"a = 1"}},
+    {"keyAnywhere", {u"type", u"X = E; { A }", u"a = 1;", u""}, u"A", {u"a = 1"}},
+    {"noSpaceAfterName", {u"type", u"A= E;", u"a = 1;", u"", u"type", u"A\t= E;", u"b = 2;", u""}, u"A", {}},
+    {"twoBlocksInFileOrder",
+     {u"type", u"A = E;", u"a = 1;", u"", u"type", u"B = E;", u"b = 2;", u"", u"type", u"A = E;", u"c = 3;", u""},
+     u"A", {u"a = 1", u"c = 3"}},
+    {"suffixListsBoth",
+     {u"type", u"AcColor = E;", u"a = 1;", u"", u"type", u"Color = E;", u"b = 2;", u""}, u"Color",
+     {u"a = 1", u"b = 2"}},
+    {"longerNameOnlyItself",
+     {u"type", u"AcColor = E;", u"a = 1;", u"", u"type", u"Color = E;", u"b = 2;", u""}, u"AcColor",
+     {u"a = 1"}},
+    {"emptyKeyIsOneSpace",
+     {u"type", u"= E;", u"a = 1;", u"", u"type", u"\tT\t=E;", u"b = 2;", u"", u"type", u"U = E;", u"c = 3;", u""},
+     u"", {u"a = 1", u"c = 3"}},
+    {"typesHeader", {u"types", u"A = E;", u"a = 1;", u""}, u"A", {u"a = 1"}},
+    {"blankBeforeHeader", {u" type", u"A = E;", u"a = 1;", u""}, u"A", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, ConstantListingRows, ::testing::ValuesIn(kListingRows), test::RowName());
 
 TEST(ConstantListing, AppendsToWhatOutHolds)
 {
@@ -294,63 +317,81 @@ TEST(ConstantListing, AppendsToWhatOutHolds)
     EXPECT_EQ(out.toVector(), (std::vector<Text>{u"before", u"acLnWtByLayer = -1", u"acLnWt000 = 0"}));
 }
 
-TEST(ConstantListing, StopsAtTheFirstRefusedValue)
+struct RefusedValueRow {
+    const char* name;
+    std::vector<Text> lines;
+    TextView typeName;
+    std::vector<Text> expectedBefore;
+    TextView message;
+};
+
+void PrintTo(const RefusedValueRow& row, std::ostream* out) { *out << row.name; }
+
+class ConstantListingRefusals : public ::testing::TestWithParam<RefusedValueRow> {};
+
+TEST_P(ConstantListingRefusals, StopsAtTheFirstRefusedValue)
 {
-    struct Case {
-        const char* name;
-        std::vector<Text> lines;
-        TextView typeName;
-        std::vector<Text> expectedBefore;
-        TextView message;
-    };
-    const Case cases[] = {
-        {"nineDigits", {u"type", u"A = E;", u"a = 1;", u"b = $1FFFFFFFF;", u"c = 3;", u""}, u"A", {u"a = 1"},
-         u"'$1FFFFFFFF' は整数ではありません"},
-        {"doubleSemicolon", {u"type", u"A = E;", u"a = $1;;", u""}, u"A", {}, u"'$1;' は整数ではありません"},
-        {"comment", {u"type", u"A = E;", u"a = 1;", u"b = $2; // two", u""}, u"A", {u"a = 1"},
-         u"'$2; // two' は整数ではありません"},
-        {"emptyValue", {u"type", u"A = E;", u"a =", u""}, u"A", {}, u"'' は整数ではありません"},
-        {"secondEquals", {u"type", u"A = E;", u"a = b = 1;", u""}, u"A", {}, u"'b = 1' は整数ではありません"},
-        {"runsIntoNextBlock", concat({{u"type", u"A = E;", u"a = 1;", u"b = 2;"}, kWeightBlock}), u"A",
-         {u"a = 1", u"b = 2"}, u"'TOleEnum' は整数ではありません"},
-        {"laterBlocksNotListed",
-         {u"type", u"A = E;", u"a = 1;", u"", u"type", u"A = E;", u"b = x;", u"", u"type", u"A = E;", u"c = 3;", u""},
-         u"A", {u"a = 1"}, u"'x' は整数ではありません"},
-        {"emptyKeyListsAll", concat({kWeightBlock, {u"type", u"B = E;", u"b =  ? ;", u""}}), u"",
-         {u"acLnWtByLayer = -1", u"acLnWt000 = 0"}, u"'?' は整数ではありません"},
-    };
-    for (const auto& c : cases) {
-        LineList out;
-        try {
-            constantListing(LineList(c.lines), c.typeName, out);
-            ADD_FAILURE() << c.name << ": no error";
-        } catch (const Error& e) {
-            EXPECT_EQ(e.message(), c.message) << c.name;
-        }
-        EXPECT_EQ(out.toVector(), c.expectedBefore) << c.name;
+    const RefusedValueRow& c = GetParam();
+    LineList out;
+    try {
+        constantListing(LineList(c.lines), c.typeName, out);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), c.message);
     }
+    EXPECT_EQ(out.toVector(), c.expectedBefore);
 }
 
-TEST(ValueForms, DecimalAndEightHexDigits)
+const RefusedValueRow kRefusedValueRows[] = {
+    {"nineDigits", {u"type", u"A = E;", u"a = 1;", u"b = $1FFFFFFFF;", u"c = 3;", u""}, u"A", {u"a = 1"},
+     u"'$1FFFFFFFF' は整数ではありません"},
+    {"doubleSemicolon", {u"type", u"A = E;", u"a = $1;;", u""}, u"A", {}, u"'$1;' は整数ではありません"},
+    {"comment", {u"type", u"A = E;", u"a = 1;", u"b = $2; // two", u""}, u"A", {u"a = 1"},
+     u"'$2; // two' は整数ではありません"},
+    {"emptyValue", {u"type", u"A = E;", u"a =", u""}, u"A", {}, u"'' は整数ではありません"},
+    {"secondEquals", {u"type", u"A = E;", u"a = b = 1;", u""}, u"A", {}, u"'b = 1' は整数ではありません"},
+    {"runsIntoNextBlock", concat({{u"type", u"A = E;", u"a = 1;", u"b = 2;"}, kWeightBlock}), u"A",
+     {u"a = 1", u"b = 2"}, u"'TOleEnum' は整数ではありません"},
+    {"laterBlocksNotListed",
+     {u"type", u"A = E;", u"a = 1;", u"", u"type", u"A = E;", u"b = x;", u"", u"type", u"A = E;", u"c = 3;", u""},
+     u"A", {u"a = 1"}, u"'x' は整数ではありません"},
+    {"emptyKeyListsAll", concat({kWeightBlock, {u"type", u"B = E;", u"b =  ? ;", u""}}), u"",
+     {u"acLnWtByLayer = -1", u"acLnWt000 = 0"}, u"'?' は整数ではありません"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, ConstantListingRefusals, ::testing::ValuesIn(kRefusedValueRows), test::RowName());
+
+struct ValueFormRow {
+    const char* name;
+    std::int32_t value;
+    TextView decimal;
+    TextView hex;
+};
+
+void PrintTo(const ValueFormRow& row, std::ostream* out) { *out << row.name; }
+
+class ValueFormRows : public ::testing::TestWithParam<ValueFormRow> {};
+
+TEST_P(ValueFormRows, DecimalAndEightHexDigits)
 {
-    struct Case {
-        const char* name;
-        std::int32_t value;
-        TextView decimal;
-        TextView hex;
-    };
-    const Case cases[] = {
-        {"zero", 0, u"0", u"$00000000"},
-        {"ten", 10, u"10", u"$0000000A"},
-        {"minusOne", -1, u"-1", u"$FFFFFFFF"},
-        {"flag", 1073741824, u"1073741824", u"$40000000"},
-        {"lowest", kMin, u"-2147483648", u"$80000000"},
-        {"highest", kMax, u"2147483647", u"$7FFFFFFF"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(decimalText(c.value), c.decimal) << c.name;
-        EXPECT_EQ(hexText(c.value), c.hex) << c.name;
-    }
+    const ValueFormRow& c = GetParam();
+    EXPECT_EQ(decimalText(c.value), c.decimal);
+    EXPECT_EQ(hexText(c.value), c.hex);
+}
+
+const ValueFormRow kValueFormRows[] = {
+    {"zero", 0, u"0", u"$00000000"},
+    {"ten", 10, u"10", u"$0000000A"},
+    {"minusOne", -1, u"-1", u"$FFFFFFFF"},
+    {"flag", 1073741824, u"1073741824", u"$40000000"},
+    {"lowest", kMin, u"-2147483648", u"$80000000"},
+    {"highest", kMax, u"2147483647", u"$7FFFFFFF"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, ValueFormRows, ::testing::ValuesIn(kValueFormRows), test::RowName());
+
+TEST(ValueForms, ConstantLineWritesTheDecimalForm)
+{
     EXPECT_EQ(constantLine(u"acNeg", -1), u"acNeg = -1");
 }
 
@@ -382,51 +423,58 @@ std::vector<Text> constantNamesOf(const ConstantTable& table, const std::vector<
     return out;
 }
 
-TEST(TypeFilter, FindsTypesByNameConstantNameOrValue)
+struct TypeFilterRow {
+    const char* name;
+    TextView filter;
+    std::vector<Text> types;      // file order
+    std::vector<Text> constants;  // matched by name or value
+};
+
+void PrintTo(const TypeFilterRow& row, std::ostream* out) { *out << row.name; }
+
+class TypeFilterRows : public ::testing::TestWithParam<TypeFilterRow> {};
+
+TEST_P(TypeFilterRows, FindsTypesByNameConstantNameOrValue)
 {
     const ConstantTable table(kFilterFile);
-    struct Case {
-        const char* name;
-        TextView filter;
-        std::vector<Text> types;      // file order
-        std::vector<Text> constants;  // matched by name or value
-    };
-    const Case cases[] = {
-        {"empty", u"", {u"AcColor", u"AcLineWeight", u"AcObjectState", u"AcBroken"}, {}},
-        {"typeName", u"weight", {u"AcLineWeight"}, {}},
-        {"typeNameBlanksUntrimmed", u"  acc", {u"AcColor"}, {}},
-        {"blanksOnlyMatchNamesAsBefore", u" ", {u"AcColor", u"AcLineWeight", u"AcObjectState", u"AcBroken"}, {}},
-        {"twoWordsInTypeName", u"ac weight", {u"AcLineWeight"}, {}},
-        {"oneWordOfConstantName", u"magenta", {u"AcColor"}, {u"acMagenta"}},
-        {"asciiCaseIgnored", u"MaGeNtA", {u"AcColor"}, {u"acMagenta"}},
-        {"wordInSeveralTypes", u"by", {u"AcColor", u"AcLineWeight"}, {u"acByLayer", u"acLnWtByLayer"}},
-        {"twoWordsOfConstantName", u"state locked", {u"AcObjectState"}, {u"acObjectStateLocked"}},
-        {"wordsCutAtRunsOfBlanks", u"\tlnwt  \r 005 ", {u"AcLineWeight"}, {u"acLnWt005"}},
-        {"wordsMustMeetInOneName", u"color red", {}, {}},
-        {"decimal", u"6", {u"AcColor"}, {u"acMagenta"}},
-        {"decimalAlsoInName", u"5", {u"AcLineWeight"}, {u"acLnWt005"}},
-        {"negative", u"-1", {u"AcLineWeight"}, {u"acLnWtByLayer"}},
-        {"dollar", u"$FFFFFFFF", {u"AcLineWeight"}, {u"acLnWtByLayer"}},
-        {"dollarShort", u"$100", {u"AcColor"}, {u"acByLayer"}},
-        {"zeroX", u"0x80000000", {u"AcObjectState"}, {u"acObjectStateTop"}},
-        {"x", u"x40000000", {u"AcObjectState"}, {u"acObjectStateLocked"}},
-        {"lowestDecimal", u"-2147483648", {u"AcObjectState"}, {u"acObjectStateTop"}},
-        {"blanksAroundValue", u" 256 ", {u"AcColor"}, {u"acByLayer"}},
-        {"outOfRange", u"2147483648", {}, {}},
-        {"nineHexDigits", u"$1FFFFFFFF", {}, {}},
-        {"notAnInteger", u"5a", {}, {}},
-        {"twoValuesAreWords", u"1 6", {}, {}},
-        {"beforeBadValue", u"7", {u"AcBroken"}, {u"acBrokenOne"}},
-        {"afterBadValue", u"8", {u"AcBroken"}, {u"acBrokenAfter"}},
-        {"badValueNameStillFound", u"bad", {u"AcBroken"}, {u"acBrokenBad"}},
-        {"nothing", u"zzz", {}, {}},
-    };
-    for (const auto& c : cases) {
-        const TypeMatches found = table.filter(c.filter);
-        EXPECT_EQ(namesOf(table.typeNames(), found.types), c.types) << c.name;
-        EXPECT_EQ(constantNamesOf(table, found.constants), c.constants) << c.name;
-    }
+    const TypeFilterRow& c = GetParam();
+    const TypeMatches found = table.filter(c.filter);
+    EXPECT_EQ(namesOf(table.typeNames(), found.types), c.types);
+    EXPECT_EQ(constantNamesOf(table, found.constants), c.constants);
 }
+
+const TypeFilterRow kTypeFilterRows[] = {
+    {"empty", u"", {u"AcColor", u"AcLineWeight", u"AcObjectState", u"AcBroken"}, {}},
+    {"typeName", u"weight", {u"AcLineWeight"}, {}},
+    {"typeNameBlanksUntrimmed", u"  acc", {u"AcColor"}, {}},
+    {"blanksOnlyMatchNamesAsBefore", u" ", {u"AcColor", u"AcLineWeight", u"AcObjectState", u"AcBroken"}, {}},
+    {"twoWordsInTypeName", u"ac weight", {u"AcLineWeight"}, {}},
+    {"oneWordOfConstantName", u"magenta", {u"AcColor"}, {u"acMagenta"}},
+    {"asciiCaseIgnored", u"MaGeNtA", {u"AcColor"}, {u"acMagenta"}},
+    {"wordInSeveralTypes", u"by", {u"AcColor", u"AcLineWeight"}, {u"acByLayer", u"acLnWtByLayer"}},
+    {"twoWordsOfConstantName", u"state locked", {u"AcObjectState"}, {u"acObjectStateLocked"}},
+    {"wordsCutAtRunsOfBlanks", u"\tlnwt  \r 005 ", {u"AcLineWeight"}, {u"acLnWt005"}},
+    {"wordsMustMeetInOneName", u"color red", {}, {}},
+    {"decimal", u"6", {u"AcColor"}, {u"acMagenta"}},
+    {"decimalAlsoInName", u"5", {u"AcLineWeight"}, {u"acLnWt005"}},
+    {"negative", u"-1", {u"AcLineWeight"}, {u"acLnWtByLayer"}},
+    {"dollar", u"$FFFFFFFF", {u"AcLineWeight"}, {u"acLnWtByLayer"}},
+    {"dollarShort", u"$100", {u"AcColor"}, {u"acByLayer"}},
+    {"zeroX", u"0x80000000", {u"AcObjectState"}, {u"acObjectStateTop"}},
+    {"x", u"x40000000", {u"AcObjectState"}, {u"acObjectStateLocked"}},
+    {"lowestDecimal", u"-2147483648", {u"AcObjectState"}, {u"acObjectStateTop"}},
+    {"blanksAroundValue", u" 256 ", {u"AcColor"}, {u"acByLayer"}},
+    {"outOfRange", u"2147483648", {}, {}},
+    {"nineHexDigits", u"$1FFFFFFFF", {}, {}},
+    {"notAnInteger", u"5a", {}, {}},
+    {"twoValuesAreWords", u"1 6", {}, {}},
+    {"beforeBadValue", u"7", {u"AcBroken"}, {u"acBrokenOne"}},
+    {"afterBadValue", u"8", {u"AcBroken"}, {u"acBrokenAfter"}},
+    {"badValueNameStillFound", u"bad", {u"AcBroken"}, {u"acBrokenBad"}},
+    {"nothing", u"zzz", {}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, TypeFilterRows, ::testing::ValuesIn(kTypeFilterRows), test::RowName());
 
 TEST(TypeFilter, BlockRunningOnSharesTheNextBlocksConstants)
 {

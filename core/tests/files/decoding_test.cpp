@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 namespace vantrel {
@@ -44,22 +45,24 @@ void PrintTo(const DecodePath& path, std::ostream* out)
 namespace {
 
 // Every test runs once per decoding path, as decodeText and splitLinesInPlace would run on
-// a processor that picks that path; inside a test those names are the path's. A path this
-// processor cannot run is skipped.
-class DecodePathTest : public ::testing::TestWithParam<detail::DecodePath> {
+// a processor that picks that path (test::PathTest); inside a test those names are the
+// path's. Param is the path alone, or a path and a table row (DecodePathRowTest).
+template <typename Param>
+class DecodePathFixture : public test::PathTest<detail::DecodePath, Param> {
 protected:
-    void SetUp() override
-    {
-        if (!GetParam().available)
-            GTEST_SKIP() << "this processor does not run the " << GetParam().name << " decoding";
-    }
     Text decodeText(std::string_view bytes, std::string_view codePage) const
     {
-        return GetParam().decodeText(bytes, codePage);
+        return this->path().decodeText(bytes, codePage);
     }
-    LineList splitLinesInPlace(Text&& text) const { return GetParam().splitLinesInPlace(std::move(text)); }
+    LineList splitLinesInPlace(Text&& text) const { return this->path().splitLinesInPlace(std::move(text)); }
     LineList splitLines(TextView text) const { return splitLinesInPlace(Text(text)); }
 };
+
+using DecodePathTest = DecodePathFixture<detail::DecodePath>;
+
+// Each row of a table on each decoding path, named path_row.
+template <typename Row>
+using DecodePathRowTest = DecodePathFixture<std::tuple<detail::DecodePath, Row>>;
 
 std::string pathName(const ::testing::TestParamInfo<detail::DecodePath>& info)
 {
@@ -78,103 +81,120 @@ struct DecodeCase {
     TextView expected;
 };
 
-TEST_P(DecodeText, Decodes)
+void PrintTo(const DecodeCase& row, std::ostream* out) { *out << row.name; }
+
+class DecodeTextRows : public DecodePathRowTest<DecodeCase> {};
+
+TEST_P(DecodeTextRows, Decodes)
 {
-    const DecodeCase cases[] = {
-        // byte-order marks
-        {"utf8Mark", "\xEF\xBB\xBF" "A\r\nB"sv, kCp1252, u"A\r\nB"},
-        {"utf8MarkAlone", "\xEF\xBB\xBF"sv, kCp1252, u""},
-        {"utf8MarkNotRepeated", "\xEF\xBB\xBF\xEF\xBB\xBF" "A"sv, "UTF-8", u"\uFEFF" "A"},
-        {"le", "\xFF\xFE" "A\0B\0"sv, "UTF-8", u"AB"},
-        {"leMarkAlone", "\xFF\xFE"sv, "UTF-8", u""},
-        {"leOddByte", "\xFF\xFE" "A\0B"sv, "UTF-8", u"A"},
-        {"leLoneSurrogate", "\xFF\xFE\x00\xD8" "A\0"sv, "UTF-8", u"\xD800" "A"},
-        {"leKana", "\xFF\xFE\x42\x30"sv, "UTF-8", u"\u3042"},
-        {"be", "\xFE\xFF\0A\0B"sv, "UTF-8", u"AB"},
-        {"beMarkAlone", "\xFE\xFF"sv, "UTF-8", u""},
-        {"beOddByte", "\xFE\xFF\0A\0"sv, "UTF-8", u"A"},
-        {"beKana", "\xFE\xFF\x30\x42"sv, "UTF-8", u"\u3042"},
-        {"utf32LeMarkIsUtf16", "\xFF\xFE\0\0A\0"sv, "UTF-8", u"\0A"sv},
-        // valid UTF-8 after the mark, at each length and boundary
-        {"two", "\xEF\xBB\xBF\xC3\xA9"sv, "UTF-8", u"\u00E9"},
-        {"twoLowest", "\xEF\xBB\xBF\xC2\x80"sv, "UTF-8", u"\u0080"},
-        {"three", "\xEF\xBB\xBF\xE3\x81\x82"sv, "UTF-8", u"\u3042"},
-        {"threeLowest", "\xEF\xBB\xBF\xE0\xA0\x80"sv, "UTF-8", u"\u0800"},
-        {"beforeSurrogates", "\xEF\xBB\xBF\xED\x9F\xBF"sv, "UTF-8", u"\uD7FF"},
-        {"afterSurrogates", "\xEF\xBB\xBF\xEE\x80\x80"sv, "UTF-8", u"\uE000"},
-        {"threeHighest", "\xEF\xBB\xBF\xEF\xBF\xBF"sv, "UTF-8", u"\uFFFF"},
-        {"four", "\xEF\xBB\xBF\xF0\x9F\x98\x80"sv, "UTF-8", u"\U0001F600"},
-        {"fourLowest", "\xEF\xBB\xBF\xF0\x90\x80\x80"sv, "UTF-8", u"\U00010000"},
-        {"fourHighest", "\xEF\xBB\xBF\xF4\x8F\xBF\xBF"sv, "UTF-8", u"\U0010FFFF"},
-        // U+0000 is a code unit like any other, in every encoding
-        {"nulNoMark", "A\0B"sv, "UTF-8", u"A\0B"sv},
-        {"nulUtf8Mark", "\xEF\xBB\xBF" "A\0B"sv, "UTF-8", u"A\0B"sv},
-        {"nulLe", "\xFF\xFE" "A\0\0\0B\0"sv, "UTF-8", u"A\0B"sv},
-        {"nulBe", "\xFE\xFF\0A\0\0\0B"sv, "UTF-8", u"A\0B"sv},
-        {"nulFirst", "\0AB"sv, "UTF-8", u"\0AB"sv},
-        {"nulShiftJis", "\x82\xA0\0\x82\xA2"sv, kShiftJis, u"\u3042\0\u3044"sv},
-        {"nulCp1252", "\xE9\0\xE9"sv, kCp1252, u"\u00E9\0\u00E9"sv},
-        // no mark: the ANSI code page
-        {"empty", ""sv, "UTF-8", u""},
-        {"ansiUtf8", "caf\xC3\xA9"sv, "UTF-8", u"caf\u00E9"},
-        {"ansiUtf8Invalid", "A\xFF" "B"sv, "UTF-8", u"A\uFFFD" "B"},
-        {"ansiUtf8InvalidAfterNul", "A\0\xFF"sv, "UTF-8", u"A\0\uFFFD"sv},
-        {"ansiUtf8Surrogate", "\xED\xA0\x80"sv, "UTF-8", kWindows ? u"\uFFFD\uFFFD"sv : u"\uFFFD\uFFFD\uFFFD"sv},
-        {"ansiUtf8Truncated", "A\xE3\x81"sv, "UTF-8", u"A\uFFFD"},
-        {"cp1252", "\x80 \xE9"sv, kCp1252, u"\u20AC \u00E9"},
-        {"cp1252Passes81", "A\x81" "B"sv, kCp1252, u"A\x81" "B"},
-        {"cp1255Unmapped", "A\xD9" "B"sv, "windows-1255", u"A\uFFFD" "B"},
-        {"shiftJisUnmapped", "A\xA0" "B"sv, kShiftJis, kWindows ? u"A\uF8F0" "B"sv : u"A\uFFFD" "B"sv},
-        {"cp1252Ascii", "VLA-GET-NAME"sv, kCp1252, u"VLA-GET-NAME"},
-        {"shiftJis", "\x82\xA0\x83\x41"sv, kShiftJis, u"\u3042\u30A2"},
-        {"shiftJisTrailBackslash", "AB\x83\x5C"sv, kShiftJis, u"AB\u30BD"},
-        {"shiftJisHalfWidth", "\xB1"sv, kShiftJis, u"\uFF71"},
-        {"shiftJisTruncated", "A\x82"sv, kShiftJis, kWindows ? u"A\u30FB"sv : u"A\uFFFD"sv},
-        {"eucJp", "\xA4\xA2" "A"sv, kEucJp, u"\u3042" "A"},
-        {"unknownCodePageIsUtf8", "\xC3\xA9"sv, "no-such-code-page", u"\u00E9"},
-    };
-    for (const auto& c : cases) {
-        try {
-            EXPECT_EQ(decodeText(c.bytes, c.codePage), c.expected) << c.name;
-        } catch (const Error& e) {
-            ADD_FAILURE() << c.name << ": " << e.what();
-        }
+    const DecodeCase& c = row();
+    try {
+        EXPECT_EQ(decodeText(c.bytes, c.codePage), c.expected);
+    } catch (const Error& e) {
+        ADD_FAILURE() << e.what();
     }
 }
+
+const DecodeCase kDecodeRows[] = {
+    // byte-order marks
+    {"utf8Mark", "\xEF\xBB\xBF" "A\r\nB"sv, kCp1252, u"A\r\nB"},
+    {"utf8MarkAlone", "\xEF\xBB\xBF"sv, kCp1252, u""},
+    {"utf8MarkNotRepeated", "\xEF\xBB\xBF\xEF\xBB\xBF" "A"sv, "UTF-8", u"\uFEFF" "A"},
+    {"le", "\xFF\xFE" "A\0B\0"sv, "UTF-8", u"AB"},
+    {"leMarkAlone", "\xFF\xFE"sv, "UTF-8", u""},
+    {"leOddByte", "\xFF\xFE" "A\0B"sv, "UTF-8", u"A"},
+    {"leLoneSurrogate", "\xFF\xFE\x00\xD8" "A\0"sv, "UTF-8", u"\xD800" "A"},
+    {"leKana", "\xFF\xFE\x42\x30"sv, "UTF-8", u"\u3042"},
+    {"be", "\xFE\xFF\0A\0B"sv, "UTF-8", u"AB"},
+    {"beMarkAlone", "\xFE\xFF"sv, "UTF-8", u""},
+    {"beOddByte", "\xFE\xFF\0A\0"sv, "UTF-8", u"A"},
+    {"beKana", "\xFE\xFF\x30\x42"sv, "UTF-8", u"\u3042"},
+    {"utf32LeMarkIsUtf16", "\xFF\xFE\0\0A\0"sv, "UTF-8", u"\0A"sv},
+    // valid UTF-8 after the mark, at each length and boundary
+    {"two", "\xEF\xBB\xBF\xC3\xA9"sv, "UTF-8", u"\u00E9"},
+    {"twoLowest", "\xEF\xBB\xBF\xC2\x80"sv, "UTF-8", u"\u0080"},
+    {"three", "\xEF\xBB\xBF\xE3\x81\x82"sv, "UTF-8", u"\u3042"},
+    {"threeLowest", "\xEF\xBB\xBF\xE0\xA0\x80"sv, "UTF-8", u"\u0800"},
+    {"beforeSurrogates", "\xEF\xBB\xBF\xED\x9F\xBF"sv, "UTF-8", u"\uD7FF"},
+    {"afterSurrogates", "\xEF\xBB\xBF\xEE\x80\x80"sv, "UTF-8", u"\uE000"},
+    {"threeHighest", "\xEF\xBB\xBF\xEF\xBF\xBF"sv, "UTF-8", u"\uFFFF"},
+    {"four", "\xEF\xBB\xBF\xF0\x9F\x98\x80"sv, "UTF-8", u"\U0001F600"},
+    {"fourLowest", "\xEF\xBB\xBF\xF0\x90\x80\x80"sv, "UTF-8", u"\U00010000"},
+    {"fourHighest", "\xEF\xBB\xBF\xF4\x8F\xBF\xBF"sv, "UTF-8", u"\U0010FFFF"},
+    // U+0000 is a code unit like any other, in every encoding
+    {"nulNoMark", "A\0B"sv, "UTF-8", u"A\0B"sv},
+    {"nulUtf8Mark", "\xEF\xBB\xBF" "A\0B"sv, "UTF-8", u"A\0B"sv},
+    {"nulLe", "\xFF\xFE" "A\0\0\0B\0"sv, "UTF-8", u"A\0B"sv},
+    {"nulBe", "\xFE\xFF\0A\0\0\0B"sv, "UTF-8", u"A\0B"sv},
+    {"nulFirst", "\0AB"sv, "UTF-8", u"\0AB"sv},
+    {"nulShiftJis", "\x82\xA0\0\x82\xA2"sv, kShiftJis, u"\u3042\0\u3044"sv},
+    {"nulCp1252", "\xE9\0\xE9"sv, kCp1252, u"\u00E9\0\u00E9"sv},
+    // no mark: the ANSI code page
+    {"empty", ""sv, "UTF-8", u""},
+    {"ansiUtf8", "caf\xC3\xA9"sv, "UTF-8", u"caf\u00E9"},
+    {"ansiUtf8Invalid", "A\xFF" "B"sv, "UTF-8", u"A\uFFFD" "B"},
+    {"ansiUtf8InvalidAfterNul", "A\0\xFF"sv, "UTF-8", u"A\0\uFFFD"sv},
+    {"ansiUtf8Surrogate", "\xED\xA0\x80"sv, "UTF-8", kWindows ? u"\uFFFD\uFFFD"sv : u"\uFFFD\uFFFD\uFFFD"sv},
+    {"ansiUtf8Truncated", "A\xE3\x81"sv, "UTF-8", u"A\uFFFD"},
+    {"cp1252", "\x80 \xE9"sv, kCp1252, u"\u20AC \u00E9"},
+    {"cp1252Passes81", "A\x81" "B"sv, kCp1252, u"A\x81" "B"},
+    {"cp1255Unmapped", "A\xD9" "B"sv, "windows-1255", u"A\uFFFD" "B"},
+    {"shiftJisUnmapped", "A\xA0" "B"sv, kShiftJis, kWindows ? u"A\uF8F0" "B"sv : u"A\uFFFD" "B"sv},
+    {"cp1252Ascii", "VLA-GET-NAME"sv, kCp1252, u"VLA-GET-NAME"},
+    {"shiftJis", "\x82\xA0\x83\x41"sv, kShiftJis, u"\u3042\u30A2"},
+    {"shiftJisTrailBackslash", "AB\x83\x5C"sv, kShiftJis, u"AB\u30BD"},
+    {"shiftJisHalfWidth", "\xB1"sv, kShiftJis, u"\uFF71"},
+    {"shiftJisTruncated", "A\x82"sv, kShiftJis, kWindows ? u"A\u30FB"sv : u"A\uFFFD"sv},
+    {"eucJp", "\xA4\xA2" "A"sv, kEucJp, u"\u3042" "A"},
+    {"unknownCodePageIsUtf8", "\xC3\xA9"sv, "no-such-code-page", u"\u00E9"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, DecodeTextRows,
+                         ::testing::Combine(::testing::ValuesIn(detail::decodePaths()), ::testing::ValuesIn(kDecodeRows)),
+                         test::RowName());
 
 struct RefuseCase {
     const char* name;
     std::string_view bytes;
 };
 
-TEST_P(DecodeText, RefusesWithTheDecodingError)
+void PrintTo(const RefuseCase& row, std::ostream* out) { *out << row.name; }
+
+class DecodeTextRefusals : public DecodePathRowTest<RefuseCase> {};
+
+TEST_P(DecodeTextRefusals, RefusesWithTheDecodingError)
 {
-    const RefuseCase cases[] = {
-        {"leMarkOneByte", "\xFF\xFE" "A"sv},
-        {"beMarkOneByte", "\xFE\xFF" "A"sv},
-        {"overlongTwo", "\xEF\xBB\xBF\xC0\xAF"sv},
-        {"overlongTwoC1", "\xEF\xBB\xBF\xC1\xBF"sv},
-        {"overlongThree", "\xEF\xBB\xBF\xE0\x80\xAF"sv},
-        {"overlongThreeHigh", "\xEF\xBB\xBF\xE0\x9F\xBF"sv},
-        {"overlongFour", "\xEF\xBB\xBF\xF0\x8F\xBF\xBF"sv},
-        {"surrogateHigh", "\xEF\xBB\xBF\xED\xA0\x80"sv},
-        {"surrogateLow", "\xEF\xBB\xBF\xED\xBF\xBF"sv},
-        {"aboveMax", "\xEF\xBB\xBF\xF4\x90\x80\x80"sv},
-        {"leadF5", "\xEF\xBB\xBF\xF5\x80\x80\x80"sv},
-        {"leadFF", "\xEF\xBB\xBF\xFF"sv},
-        {"truncatedTwo", "\xEF\xBB\xBF" "A\xC3"sv},
-        {"truncatedThree", "\xEF\xBB\xBF\xE3\x81"sv},
-        {"truncatedFour", "\xEF\xBB\xBF\xF0\x9F\x98"sv},
-        {"truncatedBeforeAscii", "\xEF\xBB\xBF\xE3\x81" "A"sv},
-        {"loneContinuation", "\xEF\xBB\xBF\x80"sv},
-        {"continuationAfterAscii", "\xEF\xBB\xBF" "ABC\xBF"sv},
-        {"extraContinuation", "\xEF\xBB\xBF\xC3\xA9\xA9"sv},
-        {"invalidAfterNul", "\xEF\xBB\xBF" "A\0\xFF"sv},
-        {"truncatedBeforeNul", "\xEF\xBB\xBF\xE3\0"sv},
-    };
-    for (const auto& c : cases)
-        EXPECT_VANTREL_ERROR(decodeText(c.bytes, "UTF-8"), test::kDecodingMessage) << c.name;
+    const RefuseCase& c = row();
+    EXPECT_VANTREL_ERROR(decodeText(c.bytes, "UTF-8"), test::kDecodingMessage);
 }
+
+const RefuseCase kRefuseRows[] = {
+    {"leMarkOneByte", "\xFF\xFE" "A"sv},
+    {"beMarkOneByte", "\xFE\xFF" "A"sv},
+    {"overlongTwo", "\xEF\xBB\xBF\xC0\xAF"sv},
+    {"overlongTwoC1", "\xEF\xBB\xBF\xC1\xBF"sv},
+    {"overlongThree", "\xEF\xBB\xBF\xE0\x80\xAF"sv},
+    {"overlongThreeHigh", "\xEF\xBB\xBF\xE0\x9F\xBF"sv},
+    {"overlongFour", "\xEF\xBB\xBF\xF0\x8F\xBF\xBF"sv},
+    {"surrogateHigh", "\xEF\xBB\xBF\xED\xA0\x80"sv},
+    {"surrogateLow", "\xEF\xBB\xBF\xED\xBF\xBF"sv},
+    {"aboveMax", "\xEF\xBB\xBF\xF4\x90\x80\x80"sv},
+    {"leadF5", "\xEF\xBB\xBF\xF5\x80\x80\x80"sv},
+    {"leadFF", "\xEF\xBB\xBF\xFF"sv},
+    {"truncatedTwo", "\xEF\xBB\xBF" "A\xC3"sv},
+    {"truncatedThree", "\xEF\xBB\xBF\xE3\x81"sv},
+    {"truncatedFour", "\xEF\xBB\xBF\xF0\x9F\x98"sv},
+    {"truncatedBeforeAscii", "\xEF\xBB\xBF\xE3\x81" "A"sv},
+    {"loneContinuation", "\xEF\xBB\xBF\x80"sv},
+    {"continuationAfterAscii", "\xEF\xBB\xBF" "ABC\xBF"sv},
+    {"extraContinuation", "\xEF\xBB\xBF\xC3\xA9\xA9"sv},
+    {"invalidAfterNul", "\xEF\xBB\xBF" "A\0\xFF"sv},
+    {"truncatedBeforeNul", "\xEF\xBB\xBF\xE3\0"sv},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, DecodeTextRefusals,
+                         ::testing::Combine(::testing::ValuesIn(detail::decodePaths()), ::testing::ValuesIn(kRefuseRows)),
+                         test::RowName());
 
 // The UTF-8 reading works on blocks of bytes: a multi-byte character or a bad byte at any
 // position relative to the blocks is read the same way.
@@ -229,40 +249,48 @@ struct SplitCase {
     std::vector<Text> expected;
 };
 
-TEST_P(SplitLines, LineEnds)
+void PrintTo(const SplitCase& row, std::ostream* out) { *out << row.name; }
+
+class SplitLinesRows : public DecodePathRowTest<SplitCase> {};
+
+TEST_P(SplitLinesRows, LineEnds)
 {
-    const SplitCase cases[] = {
-        {"empty", u"", {}},
-        {"oneLine", u"CAR", {u"CAR"}},
-        {"crlf", u"A\r\nB", {u"A", u"B"}},
-        {"mixed", u"A\r\n\nB\rC\n", {u"A", u"", u"B", u"C"}},
-        {"finalBreakAddsNothing", u"A\r\n", {u"A"}},
-        {"emptyLineThenBreak", u"A\r\n\r\n", {u"A", u""}},
-        {"lfCr", u"A\n\rB", {u"A", u"", u"B"}},
-        {"crCrLf", u"A\r\r\nB", {u"A", u"", u"B"}},
-        {"breakOnly", u"\n", {u""}},
-        {"crOnly", u"\r", {u""}},
-        {"twoBreaks", u"\r\n\r\n", {u"", u""}},
-        {"keepsBlanks", u" A \t\n \n", {u" A \t", u" "}},
-        {"otherSeparatorsStay", u"A\u2028B\x0B" u"C\x0C" u"D\x85", {u"A\u2028B\x0B" u"C\x0C" u"D\x85"}},
-        {"controlsStay", u"\x01\x0D\x0E" u"A\x09", {u"\x01", u"\x0E" u"A\x09"}},
-        {"longLines", u"ABCDEFGHIJ\r\nKLMNOPQRSTU\nVWXYZ", {u"ABCDEFGHIJ", u"KLMNOPQRSTU", u"VWXYZ"}},
-        {"nulStaysInItsLine", u"AB\0CDEFGHIJ\nK"sv, {Text(u"AB\0CDEFGHIJ"sv), u"K"}},
-        {"nulAtLineStart", u"\0ABCDEFGH\r\n"sv, {Text(u"\0ABCDEFGH"sv)}},
-        {"nulAtEnd", u"A\0"sv, {Text(u"A\0"sv)}},
-        {"nulAlone", u"\0"sv, {Text(u"\0"sv)}},
-        {"nulBeforeBreak", u"A\0\r\nB"sv, {Text(u"A\0"sv), u"B"}},
-        {"nulsInLongLines", u"ABCDEFGHIJKLMNOPQRSTUVW\0XYZ0123456789abcdefghij\0\0\rKLMNOPQRSTUVWXYZ0123456789\0"sv,
-            {Text(u"ABCDEFGHIJKLMNOPQRSTUVW\0XYZ0123456789abcdefghij\0\0"sv), Text(u"KLMNOPQRSTUVWXYZ0123456789\0"sv)}},
-    };
-    for (const auto& c : cases) {
-        const LineList copied = splitLines(c.text);
-        EXPECT_EQ(copied.toVector(), c.expected) << c.name;
-        EXPECT_EQ(copied, LineList(c.expected)) << c.name << ": storage";
-        EXPECT_EQ(copied.holdsNul(), c.text.find(u'\0') != TextView::npos) << c.name;
-        EXPECT_EQ(splitLinesInPlace(Text(c.text)), copied) << c.name << ": in place";
-    }
+    const SplitCase& c = row();
+    const LineList copied = splitLines(c.text);
+    EXPECT_EQ(copied.toVector(), c.expected);
+    EXPECT_EQ(copied, LineList(c.expected)) << "storage";
+    EXPECT_EQ(copied.holdsNul(), c.text.find(u'\0') != TextView::npos);
+    EXPECT_EQ(splitLinesInPlace(Text(c.text)), copied) << "in place";
 }
+
+const SplitCase kSplitRows[] = {
+    {"empty", u"", {}},
+    {"oneLine", u"CAR", {u"CAR"}},
+    {"crlf", u"A\r\nB", {u"A", u"B"}},
+    {"mixed", u"A\r\n\nB\rC\n", {u"A", u"", u"B", u"C"}},
+    {"finalBreakAddsNothing", u"A\r\n", {u"A"}},
+    {"emptyLineThenBreak", u"A\r\n\r\n", {u"A", u""}},
+    {"lfCr", u"A\n\rB", {u"A", u"", u"B"}},
+    {"crCrLf", u"A\r\r\nB", {u"A", u"", u"B"}},
+    {"breakOnly", u"\n", {u""}},
+    {"crOnly", u"\r", {u""}},
+    {"twoBreaks", u"\r\n\r\n", {u"", u""}},
+    {"keepsBlanks", u" A \t\n \n", {u" A \t", u" "}},
+    {"otherSeparatorsStay", u"A\u2028B\x0B" u"C\x0C" u"D\x85", {u"A\u2028B\x0B" u"C\x0C" u"D\x85"}},
+    {"controlsStay", u"\x01\x0D\x0E" u"A\x09", {u"\x01", u"\x0E" u"A\x09"}},
+    {"longLines", u"ABCDEFGHIJ\r\nKLMNOPQRSTU\nVWXYZ", {u"ABCDEFGHIJ", u"KLMNOPQRSTU", u"VWXYZ"}},
+    {"nulStaysInItsLine", u"AB\0CDEFGHIJ\nK"sv, {Text(u"AB\0CDEFGHIJ"sv), u"K"}},
+    {"nulAtLineStart", u"\0ABCDEFGH\r\n"sv, {Text(u"\0ABCDEFGH"sv)}},
+    {"nulAtEnd", u"A\0"sv, {Text(u"A\0"sv)}},
+    {"nulAlone", u"\0"sv, {Text(u"\0"sv)}},
+    {"nulBeforeBreak", u"A\0\r\nB"sv, {Text(u"A\0"sv), u"B"}},
+    {"nulsInLongLines", u"ABCDEFGHIJKLMNOPQRSTUVW\0XYZ0123456789abcdefghij\0\0\rKLMNOPQRSTUVWXYZ0123456789\0"sv,
+        {Text(u"ABCDEFGHIJKLMNOPQRSTUVW\0XYZ0123456789abcdefghij\0\0"sv), Text(u"KLMNOPQRSTUVWXYZ0123456789\0"sv)}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, SplitLinesRows,
+                         ::testing::Combine(::testing::ValuesIn(detail::decodePaths()), ::testing::ValuesIn(kSplitRows)),
+                         test::RowName());
 
 TEST_P(SplitLines, ManyLines)
 {

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,66 +50,78 @@ struct CommaCase {
     Lines expected;
 };
 
-TEST(ParseCommaText, Table)
+void PrintTo(const CommaCase& row, std::ostream* out) { *out << row.name; }
+
+class ParseCommaTextRows : public ::testing::TestWithParam<CommaCase> {};
+
+TEST_P(ParseCommaTextRows, ReadsTheNames)
 {
-    const CommaCase cases[] = {
-        {"empty", u"", {}},
-        {"blanksOnly", u" \t\r\n\x01", {}},
-        {"quotedNames", u"\"CAR\" \"CDR\"", {u"CAR", u"CDR"}},
-        {"unquotedNames", u"CAR CDR", {u"CAR", u"CDR"}},
-        {"blanksSeparate", u"A  B\tC\x01" u"D", {u"A", u"B", u"C", u"D"}},
-        {"outerBlanks", u"  A  ", {u"A"}},
-        {"commaSeparates", u"A,B", {u"A", u"B"}},
-        {"commaWithBlanks", u"A , B", {u"A", u"B"}},
-        {"commaFirst", u",A", {u"", u"A"}},
-        {"blanksThenCommaFirst", u"  ,A", {u"", u"A"}},
-        {"commaComma", u"A,,B", {u"A", u"", u"B"}},
-        {"commaBlanksComma", u"A, ,B", {u"A", u"", u"B"}},
-        {"commaLast", u"A,", {u"A", u""}},
-        {"blankCommaLast", u"A ,", {u"A", u""}},
-        {"commaThenBlank", u"A, ", {u"A"}},
-        {"commaAlone", u",", {u"", u""}},
-        {"twoCommas", u",,", {u"", u"", u""}},
-        {"emptyQuotes", u"\"\"", {u""}},
-        {"emptyQuotesBetween", u"A \"\" B", {u"A", u"", u"B"}},
-        {"doubledQuote", u"\"A \"\"B\"\"\"", {u"A \"B\""}},
-        {"quotedBlankAndComma", u"\"A, B\"", {u"A, B"}},
-        {"unclosedQuote", u"\"A B", {u"A B"}},
-        {"unclosedAfterDoubled", u"\"A \"\"", {u"A \""}},
-        {"quoteAlone", u"\"", {u""}},
-        {"afterClosingQuote", u"\"A\"B", {u"A", u"B"}},
-        {"quoteInsideUnquoted", u"A\"B\" C", {u"A\"B\"", u"C"}},
-        {"quotedThenComma", u"\"A\",\"B\"", {u"A", u"B"}},
-        {"quotedThenCommaLast", u"\"A\",", {u"A", u""}},
-        {"delIsNoBlank", u"A\x7F" u"B", {u"A\x7F" u"B"}},
-        {"nbspIsNoBlank", u"A\u00A0B", {u"A\u00A0B"}},
-        {"japanese", u"\"\u95A2\u6570\" \u540D\u524D", {u"\u95A2\u6570", u"\u540D\u524D"}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(parseCommaText(c.text).toVector(), c.expected) << c.name;
+    const CommaCase& c = GetParam();
+    EXPECT_EQ(parseCommaText(c.text).toVector(), c.expected);
 }
 
-TEST(BricsCadNames, Table)
+const CommaCase kCommaTextRows[] = {
+    {"empty", u"", {}},
+    {"blanksOnly", u" \t\r\n\x01", {}},
+    {"quotedNames", u"\"CAR\" \"CDR\"", {u"CAR", u"CDR"}},
+    {"unquotedNames", u"CAR CDR", {u"CAR", u"CDR"}},
+    {"blanksSeparate", u"A  B\tC\x01" u"D", {u"A", u"B", u"C", u"D"}},
+    {"outerBlanks", u"  A  ", {u"A"}},
+    {"commaSeparates", u"A,B", {u"A", u"B"}},
+    {"commaWithBlanks", u"A , B", {u"A", u"B"}},
+    {"commaFirst", u",A", {u"", u"A"}},
+    {"blanksThenCommaFirst", u"  ,A", {u"", u"A"}},
+    {"commaComma", u"A,,B", {u"A", u"", u"B"}},
+    {"commaBlanksComma", u"A, ,B", {u"A", u"", u"B"}},
+    {"commaLast", u"A,", {u"A", u""}},
+    {"blankCommaLast", u"A ,", {u"A", u""}},
+    {"commaThenBlank", u"A, ", {u"A"}},
+    {"commaAlone", u",", {u"", u""}},
+    {"twoCommas", u",,", {u"", u"", u""}},
+    {"emptyQuotes", u"\"\"", {u""}},
+    {"emptyQuotesBetween", u"A \"\" B", {u"A", u"", u"B"}},
+    {"doubledQuote", u"\"A \"\"B\"\"\"", {u"A \"B\""}},
+    {"quotedBlankAndComma", u"\"A, B\"", {u"A, B"}},
+    {"unclosedQuote", u"\"A B", {u"A B"}},
+    {"unclosedAfterDoubled", u"\"A \"\"", {u"A \""}},
+    {"quoteAlone", u"\"", {u""}},
+    {"afterClosingQuote", u"\"A\"B", {u"A", u"B"}},
+    {"quoteInsideUnquoted", u"A\"B\" C", {u"A\"B\"", u"C"}},
+    {"quotedThenComma", u"\"A\",\"B\"", {u"A", u"B"}},
+    {"quotedThenCommaLast", u"\"A\",", {u"A", u""}},
+    {"delIsNoBlank", u"A\x7F" u"B", {u"A\x7F" u"B"}},
+    {"nbspIsNoBlank", u"A\u00A0B", {u"A\u00A0B"}},
+    {"japanese", u"\"\u95A2\u6570\" \u540D\u524D", {u"\u95A2\u6570", u"\u540D\u524D"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, ParseCommaTextRows, ::testing::ValuesIn(kCommaTextRows), test::RowName());
+
+class BricsCadNamesRows : public ::testing::TestWithParam<CommaCase> {};
+
+TEST_P(BricsCadNamesRows, ReadsTheFirstLine)
 {
-    const CommaCase cases[] = {
-        {"example", u" (\"CDR\" \"CAR\")\r", {u"CDR", u"CAR"}},
-        {"noParentheses", u"\"A\" \"B\"", {u"A", u"B"}},
-        {"unquoted", u"(CAR CDR,CONS)", {u"CAR", u"CDR", u"CONS"}},
-        {"parenthesisInQuotes", u"(\"A\" \"B)C\" \"D\")", {u"A", u"B"}},
-        {"textAfterClose", u"(\"A\") \"B\"", {u"A"}},
-        {"blank", u" \t ", {}},
-        {"empty", u"", {}},
-        {"parenthesesOnly", u"()", {}},
-        {"noOpening", u"\"A\")", {u"A"}},
-        {"oneOpeningDropped", u"((A))", {u"(A"}},
-        {"openingAfterTrim", u"\t(A)", {u"A"}},
-        {"leadingComma", u"(,\"A\")", {u"", u"A"}},
-        {"nameWithSpace", u"(\"A B\")", {u"A B"}},
-        {"doubledQuote", u"(\"A\"\"B\")", {u"A\"B"}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(bricsCadNames(c.text).toVector(), c.expected) << c.name;
+    const CommaCase& c = GetParam();
+    EXPECT_EQ(bricsCadNames(c.text).toVector(), c.expected);
 }
+
+const CommaCase kBricsCadRows[] = {
+    {"example", u" (\"CDR\" \"CAR\")\r", {u"CDR", u"CAR"}},
+    {"noParentheses", u"\"A\" \"B\"", {u"A", u"B"}},
+    {"unquoted", u"(CAR CDR,CONS)", {u"CAR", u"CDR", u"CONS"}},
+    {"parenthesisInQuotes", u"(\"A\" \"B)C\" \"D\")", {u"A", u"B"}},
+    {"textAfterClose", u"(\"A\") \"B\"", {u"A"}},
+    {"blank", u" \t ", {}},
+    {"empty", u"", {}},
+    {"parenthesesOnly", u"()", {}},
+    {"noOpening", u"\"A\")", {u"A"}},
+    {"oneOpeningDropped", u"((A))", {u"(A"}},
+    {"openingAfterTrim", u"\t(A)", {u"A"}},
+    {"leadingComma", u"(,\"A\")", {u"", u"A"}},
+    {"nameWithSpace", u"(\"A B\")", {u"A B"}},
+    {"doubledQuote", u"(\"A\"\"B\")", {u"A\"B"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, BricsCadNamesRows, ::testing::ValuesIn(kBricsCadRows), test::RowName());
 
 class LoadReferenceData : public ::testing::Test {
 protected:
@@ -147,40 +160,46 @@ struct FileCase {
     Lines lines;  // the file as NcadFuncList.txt and as Vantrel.txt
 };
 
-TEST_F(LoadReferenceData, FileContents)
+void PrintTo(const FileCase& row, std::ostream* out) { *out << row.name; }
+
+class LoadReferenceDataFiles : public LoadReferenceData, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(LoadReferenceDataFiles, ReadsTheContents)
 {
-    const FileCase cases[] = {
-        {"empty", ""sv, {}, {}},
-        {"utf8MarkAlone", "\xEF\xBB\xBF"sv, {}, {}},
-        {"leMarkAlone", "\xFF\xFE"sv, {}, {}},
-        {"beMarkAlone", "\xFE\xFF"sv, {}, {}},
-        {"breakOnly", "\r\n"sv, {}, {u""}},
-        {"blankFirstLine", " \r\n(\"A\")\r\n"sv, {}, {u" ", u"(\"A\")"}},
-        {"finalBreak", "(A B)\r\n"sv, {u"A", u"B"}, {u"(A B)"}},
-        {"emptyLineThenBreak", "(A)\n\n"sv, {u"A"}, {u"(A)", u""}},
-        {"noFinalBreak", "(A)\rB"sv, {u"A"}, {u"(A)", u"B"}},
-        {"laterLinesIgnored", "(\"B\")\n(\"A\")\n\"C\"\n"sv, {u"B"}, {u"(\"B\")", u"(\"A\")", u"\"C\""}},
-        {"crLineEnd", "(\"B\" \"A\")\r(\"C\")"sv, {u"A", u"B"}, {u"(\"B\" \"A\")", u"(\"C\")"}},
-        {"utf8Mark", "\xEF\xBB\xBF(A)\r\nB\r\n"sv, {u"A"}, {u"(A)", u"B"}},
-        {"le", "\xFF\xFE(\0A\0)\0\r\0\n\0B\0"sv, {u"A"}, {u"(A)", u"B"}},
-        {"leLastByteLost", "\xFF\xFE(\0A\0)\0\r\0\n\0B\0C"sv, {u"A"}, {u"(A)", u"B"}},
-        {"be", "\xFE\xFF\0(\0A\0)\0\n\0\xE9"sv, {u"A"}, {u"(A)", u"\u00E9"}},
-        {"nulKeptInItsLine", "(A B)\r\nC\0D\r\nE"sv, {u"A", u"B"}, {u"(A B)", Text(u"C\0D"sv), u"E"}},
-        {"nulInFirstLine", "(A\0B)"sv, {Text(u"A\0B"sv)}, {Text(u"(A\0B)"sv)}},
-        {"ansiUtf8", "(\"\xC3\xA9\")\n"sv, {u"\u00E9"}, {u"(\"\u00E9\")"}},
-        {"commaFirstSortsFirst", "(,\"B\",\"A\")"sv, {u"", u"A", u"B"}, {u"(,\"B\",\"A\")"}},
-    };
-    for (const auto& c : cases) {
-        write(kBcad, c.bytes);
-        write(kNcad, c.bytes);
-        write(kConst, c.bytes);
-        const ReferenceData data = load();
-        EXPECT_EQ(data.bcadtxtSL.toVector(), c.bcad) << c.name;
-        EXPECT_EQ(data.ncadtxtSL.toVector(), c.lines) << c.name;
-        EXPECT_EQ(data.vantrelSL.toVector(), c.lines) << c.name;
-        EXPECT_TRUE(data.errors.empty()) << c.name << ": " << utf8Of(data.errors);
-    }
+    const FileCase& c = GetParam();
+    write(kBcad, c.bytes);
+    write(kNcad, c.bytes);
+    write(kConst, c.bytes);
+    const ReferenceData data = load();
+    EXPECT_EQ(data.bcadtxtSL.toVector(), c.bcad);
+    EXPECT_EQ(data.ncadtxtSL.toVector(), c.lines);
+    EXPECT_EQ(data.vantrelSL.toVector(), c.lines);
+    EXPECT_TRUE(data.errors.empty()) << utf8Of(data.errors);
 }
+
+const FileCase kFileRows[] = {
+    {"empty", ""sv, {}, {}},
+    {"utf8MarkAlone", "\xEF\xBB\xBF"sv, {}, {}},
+    {"leMarkAlone", "\xFF\xFE"sv, {}, {}},
+    {"beMarkAlone", "\xFE\xFF"sv, {}, {}},
+    {"breakOnly", "\r\n"sv, {}, {u""}},
+    {"blankFirstLine", " \r\n(\"A\")\r\n"sv, {}, {u" ", u"(\"A\")"}},
+    {"finalBreak", "(A B)\r\n"sv, {u"A", u"B"}, {u"(A B)"}},
+    {"emptyLineThenBreak", "(A)\n\n"sv, {u"A"}, {u"(A)", u""}},
+    {"noFinalBreak", "(A)\rB"sv, {u"A"}, {u"(A)", u"B"}},
+    {"laterLinesIgnored", "(\"B\")\n(\"A\")\n\"C\"\n"sv, {u"B"}, {u"(\"B\")", u"(\"A\")", u"\"C\""}},
+    {"crLineEnd", "(\"B\" \"A\")\r(\"C\")"sv, {u"A", u"B"}, {u"(\"B\" \"A\")", u"(\"C\")"}},
+    {"utf8Mark", "\xEF\xBB\xBF(A)\r\nB\r\n"sv, {u"A"}, {u"(A)", u"B"}},
+    {"le", "\xFF\xFE(\0A\0)\0\r\0\n\0B\0"sv, {u"A"}, {u"(A)", u"B"}},
+    {"leLastByteLost", "\xFF\xFE(\0A\0)\0\r\0\n\0B\0C"sv, {u"A"}, {u"(A)", u"B"}},
+    {"be", "\xFE\xFF\0(\0A\0)\0\n\0\xE9"sv, {u"A"}, {u"(A)", u"\u00E9"}},
+    {"nulKeptInItsLine", "(A B)\r\nC\0D\r\nE"sv, {u"A", u"B"}, {u"(A B)", Text(u"C\0D"sv), u"E"}},
+    {"nulInFirstLine", "(A\0B)"sv, {Text(u"A\0B"sv)}, {Text(u"(A\0B)"sv)}},
+    {"ansiUtf8", "(\"\xC3\xA9\")\n"sv, {u"\u00E9"}, {u"(\"\u00E9\")"}},
+    {"commaFirstSortsFirst", "(,\"B\",\"A\")"sv, {u"", u"A", u"B"}, {u"(,\"B\",\"A\")"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, LoadReferenceDataFiles, ::testing::ValuesIn(kFileRows), test::RowName());
 
 // A type-library import holds a NUL at the end of its help-file comment, before its blocks:
 // every type after it is still listed, and a type name line holding one keeps its constants.

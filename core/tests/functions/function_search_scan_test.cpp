@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "scan_path_test.h"
+#include "vantrel/test_support.h"
 
 namespace vantrel {
 namespace {
@@ -67,18 +69,24 @@ const ScanCase kScanCases[] = {
      {u"tail", u"l", u"ail", u"n999-tail", u"TAIL N9"}},
 };
 
-TEST_P(FunctionSearchScan, AgreesWithEntryTest)
+void PrintTo(const ScanCase& row, std::ostream* out) { *out << row.name; }
+
+class FunctionSearchScanRows : public ScanPathRowTest<ScanCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Rows, FunctionSearchScanRows,
+                         ::testing::Combine(::testing::ValuesIn(detail::scanPaths()), ::testing::ValuesIn(kScanCases)),
+                         test::RowName());
+
+TEST_P(FunctionSearchScanRows, AgreesWithEntryTest)
 {
-    for (const ScanCase& c : kScanCases) {
-        std::vector<Text> lines;
-        for (std::size_t i = 0; i < c.lines; ++i)
-            lines.push_back(numbered(i, c.tail(i)));
-        const LineList list(lines);
-        for (const TextView text : c.queries) {
-            const Query query = makeQuery(text);
-            EXPECT_EQ(indices(list, query), entryByEntry(list, query))
-                << c.name << " query \"" << toUtf8(text) << "\"";
-        }
+    const ScanCase& c = row();
+    std::vector<Text> lines;
+    for (std::size_t i = 0; i < c.lines; ++i)
+        lines.push_back(numbered(i, c.tail(i)));
+    const LineList list(lines);
+    for (const TextView text : c.queries) {
+        const Query query = makeQuery(text);
+        EXPECT_EQ(indices(list, query), entryByEntry(list, query)) << "query \"" << toUtf8(text) << "\"";
     }
 }
 

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "vantrel/test_support.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,29 +16,37 @@
 namespace vantrel {
 namespace {
 
-TEST(MakeQuery, UpperCasesAndCutsAtRunsOfBlanks)
+struct QueryRow {
+    const char* name;
+    TextView text;
+    std::vector<Text> words;
+};
+
+void PrintTo(const QueryRow& row, std::ostream* out) { *out << row.name; }
+
+class MakeQueryRows : public ::testing::TestWithParam<QueryRow> {};
+
+TEST_P(MakeQueryRows, UpperCasesAndCutsAtRunsOfBlanks)
 {
-    struct Case {
-        const char* name;
-        TextView text;
-        std::vector<Text> words;
-    };
-    const Case cases[] = {
-        {"example", u"  get vla ", {u"GET", u"VLA"}},
-        {"empty", u"", {}},
-        {"blanksOnly", u" \t\r\n ", {}},
-        {"twoSpaces", u"a  b", {u"A", u"B"}},
-        {"tabInside", u"a\tb", {u"A", u"B"}},
-        {"pastedLineBreak", u"get\r\nname", {u"GET", u"NAME"}},
-        {"mixedRun", u"vla \t\n-get\r", {u"VLA", u"-GET"}},
-        {"controlsAndNul", TextView(u"a\u0001b\0c\u001fd", 7), {u"A", u"B", u"C", u"D"}},
-        {"tabsTrimmed", u"\tvla-\t", {u"VLA-"}},
-        {"noBreakSpaceInsideWord", u"a\u00a0b !", {u"A\u00a0B", u"!"}},
-        {"nonAscii", u"\u00e9t\u00e9", {u"\u00e9T\u00e9"}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(makeQuery(c.text).words, c.words) << c.name;
+    const QueryRow& c = GetParam();
+    EXPECT_EQ(makeQuery(c.text).words, c.words);
 }
+
+const QueryRow kQueryRows[] = {
+    {"example", u"  get vla ", {u"GET", u"VLA"}},
+    {"empty", u"", {}},
+    {"blanksOnly", u" \t\r\n ", {}},
+    {"twoSpaces", u"a  b", {u"A", u"B"}},
+    {"tabInside", u"a\tb", {u"A", u"B"}},
+    {"pastedLineBreak", u"get\r\nname", {u"GET", u"NAME"}},
+    {"mixedRun", u"vla \t\n-get\r", {u"VLA", u"-GET"}},
+    {"controlsAndNul", TextView(u"a\u0001b\0c\u001fd", 7), {u"A", u"B", u"C", u"D"}},
+    {"tabsTrimmed", u"\tvla-\t", {u"VLA-"}},
+    {"noBreakSpaceInsideWord", u"a\u00a0b !", {u"A\u00a0B", u"!"}},
+    {"nonAscii", u"\u00e9t\u00e9", {u"\u00e9T\u00e9"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, MakeQueryRows, ::testing::ValuesIn(kQueryRows), test::RowName());
 
 // Names as the reference files may hold them; the comments give the indices the queries
 // below expect.
@@ -98,16 +109,23 @@ class FunctionSearchPath : public ScanPathTest {};
 
 INSTANTIATE_TEST_SUITE_P(Paths, FunctionSearchPath, ::testing::ValuesIn(detail::scanPaths()), scanPathName);
 
-TEST_P(FunctionSearchPath, QueryTable)
+void PrintTo(const SearchCase& row, std::ostream* out) { *out << row.name; }
+
+class FunctionSearchRows : public ScanPathRowTest<SearchCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Rows, FunctionSearchRows,
+                         ::testing::Combine(::testing::ValuesIn(detail::scanPaths()), ::testing::ValuesIn(kSearchCases)),
+                         test::RowName());
+
+TEST_P(FunctionSearchRows, QueryTable)
 {
+    const SearchCase& c = row();
     const LineList& list = sampleList();
-    for (const auto& c : kSearchCases) {
-        const Query q = makeQuery(c.text);
-        EXPECT_EQ(indices(list, q), c.expected) << c.name;
-        for (std::uint32_t i = 0; i < list.size(); ++i) {
-            const bool expected = std::find(c.expected.begin(), c.expected.end(), i) != c.expected.end();
-            EXPECT_EQ(matches(list[i], q), expected) << c.name << " entry " << i;
-        }
+    const Query q = makeQuery(c.text);
+    EXPECT_EQ(indices(list, q), c.expected);
+    for (std::uint32_t i = 0; i < list.size(); ++i) {
+        const bool expected = std::find(c.expected.begin(), c.expected.end(), i) != c.expected.end();
+        EXPECT_EQ(matches(list[i], q), expected) << "entry " << i;
     }
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "vantrel/test_support.h"
+
 #include <random>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -13,36 +16,43 @@ namespace {
 
 using namespace std::string_view_literals;
 
-TEST(MissingNames, MarksNamesTheOtherListLacks)
+struct MissingRow {
+    const char* name;
+    LineList names;
+    LineList other;
+    std::vector<bool> missing;  // of names; and of other, by the same rule, below
+};
+
+void PrintTo(const MissingRow& row, std::ostream* out) { *out << row.name; }
+
+class MissingNamesRows : public ::testing::TestWithParam<MissingRow> {};
+
+TEST_P(MissingNamesRows, MarksNamesTheOtherListLacks)
 {
-    struct Case {
-        const char* name;
-        LineList names;
-        LineList other;
-        std::vector<bool> missing;  // of names; and of other, by the same rule, below
-    };
-    const Case cases[] = {
-        {"exact", {u"CAR", u"CDR"}, {u"CDR"}, {true, false}},
-        {"asciiCaseIgnored", {u"vla-get-name", u"GetVar"}, {u"VLA-GET-NAME", u"getvar"}, {false, false}},
-        {"nonAsciiCaseKept", {u"\u00c9COLE", u"\u00e9cole"}, {u"\u00e9COLE"}, {true, false}},
-        {"fullWidthNotFolded", {u"\uff41"}, {u"\uff21"}, {true}},
-        {"japanese", {u"関数名", u"検索"}, {u"検索"}, {true, false}},
-        {"lengthDiffers", {u"CAR", u"CA"}, {u"CARS", u"C"}, {true, true}},
-        {"duplicatesInNames", {u"A", u"A", u"B"}, {u"a"}, {false, false, true}},
-        {"duplicatesInOther", {u"A", u"B"}, {u"B", u"b", u"B"}, {true, false}},
-        {"blankName", {u"", u" "}, {u""}, {false, true}},
-        {"nulIsACodeUnit", {u"CA\0R"sv, u"CA"sv, u"AB\0CD"sv}, {u"ca\0r"sv, u"CA\0"sv, u"AB\0XY"sv}, {false, true, true}},
-        {"emptyOther", {u"A", u"A"}, {}, {true, true}},
-        {"emptyNames", {}, {u"A"}, {}},
-        {"bothEmpty", {}, {}, {}},
-    };
-    for (const Case& c : cases) {
-        const MissingNames both = findMissingNames(c.names, c.other);
-        EXPECT_EQ(both.first, c.missing) << c.name;
-        // Each direction answers the same as the other direction with the lists swapped.
-        EXPECT_EQ(both.second, findMissingNames(c.other, c.names).first) << c.name;
-    }
+    const MissingRow& c = GetParam();
+    const MissingNames both = findMissingNames(c.names, c.other);
+    EXPECT_EQ(both.first, c.missing);
+    // Each direction answers the same as the other direction with the lists swapped.
+    EXPECT_EQ(both.second, findMissingNames(c.other, c.names).first);
 }
+
+const MissingRow kMissingRows[] = {
+    {"exact", {u"CAR", u"CDR"}, {u"CDR"}, {true, false}},
+    {"asciiCaseIgnored", {u"vla-get-name", u"GetVar"}, {u"VLA-GET-NAME", u"getvar"}, {false, false}},
+    {"nonAsciiCaseKept", {u"\u00c9COLE", u"\u00e9cole"}, {u"\u00e9COLE"}, {true, false}},
+    {"fullWidthNotFolded", {u"\uff41"}, {u"\uff21"}, {true}},
+    {"japanese", {u"関数名", u"検索"}, {u"検索"}, {true, false}},
+    {"lengthDiffers", {u"CAR", u"CA"}, {u"CARS", u"C"}, {true, true}},
+    {"duplicatesInNames", {u"A", u"A", u"B"}, {u"a"}, {false, false, true}},
+    {"duplicatesInOther", {u"A", u"B"}, {u"B", u"b", u"B"}, {true, false}},
+    {"blankName", {u"", u" "}, {u""}, {false, true}},
+    {"nulIsACodeUnit", {u"CA\0R"sv, u"CA"sv, u"AB\0CD"sv}, {u"ca\0r"sv, u"CA\0"sv, u"AB\0XY"sv}, {false, true, true}},
+    {"emptyOther", {u"A", u"A"}, {}, {true, true}},
+    {"emptyNames", {}, {u"A"}, {}},
+    {"bothEmpty", {}, {}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, MissingNamesRows, ::testing::ValuesIn(kMissingRows), test::RowName());
 
 // Many names hash into one table: every name of one half is found, none of the other.
 TEST(MissingNames, FindsEveryNameOfALargeList)

@@ -1,6 +1,7 @@
 #pragma once
 // A fixture for the search tests that run once per scan path, as matchingIndices would run
-// them on a processor that picks that path. A path this processor cannot run is skipped.
+// them on a processor that picks that path (test::PathTest). A path this processor cannot
+// run is skipped.
 //
 //   class MySearch : public ScanPathTest {};
 //   INSTANTIATE_TEST_SUITE_P(Paths, MySearch, ::testing::ValuesIn(detail::scanPaths()), scanPathName);
@@ -11,9 +12,11 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "vantrel/detail/function_search_scan.h"
+#include "vantrel/test_support.h"
 
 namespace vantrel {
 
@@ -25,18 +28,22 @@ inline void PrintTo(const ScanPath& path, std::ostream* out)
 }
 }  // namespace detail
 
-class ScanPathTest : public ::testing::TestWithParam<detail::ScanPath> {
+template <typename Param>
+class ScanPathFixture : public test::PathTest<detail::ScanPath, Param> {
 protected:
-    void SetUp() override
-    {
-        if (!GetParam().available)
-            GTEST_SKIP() << "this processor does not run the " << GetParam().name << " scan";
-    }
     std::vector<std::uint32_t> indices(const LineList& list, const Query& query) const
     {
-        return GetParam().matchingIndices(list, query);
+        return this->path().matchingIndices(list, query);
     }
 };
+
+using ScanPathTest = ScanPathFixture<detail::ScanPath>;
+
+// Each row of a table on each scan path, named path_row by test::RowName:
+//   INSTANTIATE_TEST_SUITE_P(Rows, MyRows, ::testing::Combine(::testing::ValuesIn(detail::scanPaths()),
+//                                                            ::testing::ValuesIn(kRows)), test::RowName());
+template <typename Row>
+using ScanPathRowTest = ScanPathFixture<std::tuple<detail::ScanPath, Row>>;
 
 inline std::string scanPathName(const ::testing::TestParamInfo<detail::ScanPath>& info)
 {

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -177,19 +178,26 @@ struct EnvironmentCase {
     const char* expected;
 };
 
-TEST(AnsiCodePage, FromTheUsersCharacterLocale)
+void PrintTo(const EnvironmentCase& row, std::ostream* out) { *out << row.name; }
+
+class AnsiCodePageRows : public ::testing::TestWithParam<EnvironmentCase> {};
+
+TEST_P(AnsiCodePageRows, FromTheUsersCharacterLocale)
 {
-    const EnvironmentCase cases[] = {
-        {"unset", {}, "UTF-8"},
-        {"langC", {{"LANG", "C"}}, "UTF-8"},
-        {"langPosix", {{"LANG", "POSIX"}}, "UTF-8"},
-        {"cUtf8", {{"LANG", "C.UTF-8"}}, "UTF-8"},
-        {"notInstalled", {{"LANG", "xx_YY.ISO-8859-15"}}, "UTF-8"},
-        {"lcAllOverLang", {{"LANG", "xx_YY.ISO-8859-15"}, {"LC_ALL", "C.UTF-8"}}, "UTF-8"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(withEnvironment(c.variables, [] { return platform::ansiCodePage(); }), c.expected) << c.name;
+    const EnvironmentCase& c = GetParam();
+    EXPECT_EQ(withEnvironment(c.variables, [] { return platform::ansiCodePage(); }), c.expected);
 }
+
+const EnvironmentCase kAnsiCodePageRows[] = {
+    {"unset", {}, "UTF-8"},
+    {"langC", {{"LANG", "C"}}, "UTF-8"},
+    {"langPosix", {{"LANG", "POSIX"}}, "UTF-8"},
+    {"cUtf8", {{"LANG", "C.UTF-8"}}, "UTF-8"},
+    {"notInstalled", {{"LANG", "xx_YY.ISO-8859-15"}}, "UTF-8"},
+    {"lcAllOverLang", {{"LANG", "xx_YY.ISO-8859-15"}, {"LC_ALL", "C.UTF-8"}}, "UTF-8"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, AnsiCodePageRows, ::testing::ValuesIn(kAnsiCodePageRows), test::RowName());
 
 TEST(AnsiCodePage, NamesTheCodeSetOfAnInstalledLocale)
 {
@@ -208,27 +216,32 @@ TEST(AnsiCodePage, NamesTheCodeSetOfAnInstalledLocale)
         EXPECT_EQ(withEnvironment(c.variables, [] { return platform::ansiCodePage(); }), c.expected) << c.name;
 }
 
-TEST(CollationLocale, FromTheEnvironment)
+class CollationLocaleRows : public ::testing::TestWithParam<EnvironmentCase> {};
+
+TEST_P(CollationLocaleRows, FromTheEnvironment)
 {
-    const EnvironmentCase cases[] = {
-        {"unset", {}, ""},
-        {"langC", {{"LANG", "C"}}, ""},
-        {"langPosix", {{"LANG", "POSIX"}}, ""},
-        {"cUtf8", {{"LANG", "C.UTF-8"}}, ""},
-        {"empty", {{"LANG", ""}}, ""},
-        {"lang", {{"LANG", "ja_JP.UTF-8"}}, "ja_JP"},
-        {"modifier", {{"LANG", "de_DE.UTF-8@euro"}}, "de_DE"},
-        {"modifierOnly", {{"LANG", "sr_RS@latin"}}, "sr_RS"},
-        {"noCodeset", {{"LANG", "sv_SE"}}, "sv_SE"},
-        {"lcCollateOverLang", {{"LANG", "ja_JP.UTF-8"}, {"LC_COLLATE", "sv_SE.UTF-8"}}, "sv_SE"},
-        {"lcAllOverAll", {{"LANG", "ja_JP.UTF-8"}, {"LC_COLLATE", "sv_SE.UTF-8"}, {"LC_ALL", "de_DE.UTF-8"}}, "de_DE"},
-        {"emptyLcAllIgnored", {{"LANG", "ja_JP.UTF-8"}, {"LC_ALL", ""}}, "ja_JP"},
-        {"lcAllC", {{"LANG", "ja_JP.UTF-8"}, {"LC_ALL", "C"}}, ""},
-        {"lcCtypeIgnored", {{"LC_CTYPE", "ja_JP.UTF-8"}}, ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(withEnvironment(c.variables, [] { return platform::collationLocale(); }), c.expected) << c.name;
+    const EnvironmentCase& c = GetParam();
+    EXPECT_EQ(withEnvironment(c.variables, [] { return platform::collationLocale(); }), c.expected);
 }
+
+const EnvironmentCase kCollationLocaleRows[] = {
+    {"unset", {}, ""},
+    {"langC", {{"LANG", "C"}}, ""},
+    {"langPosix", {{"LANG", "POSIX"}}, ""},
+    {"cUtf8", {{"LANG", "C.UTF-8"}}, ""},
+    {"empty", {{"LANG", ""}}, ""},
+    {"lang", {{"LANG", "ja_JP.UTF-8"}}, "ja_JP"},
+    {"modifier", {{"LANG", "de_DE.UTF-8@euro"}}, "de_DE"},
+    {"modifierOnly", {{"LANG", "sr_RS@latin"}}, "sr_RS"},
+    {"noCodeset", {{"LANG", "sv_SE"}}, "sv_SE"},
+    {"lcCollateOverLang", {{"LANG", "ja_JP.UTF-8"}, {"LC_COLLATE", "sv_SE.UTF-8"}}, "sv_SE"},
+    {"lcAllOverAll", {{"LANG", "ja_JP.UTF-8"}, {"LC_COLLATE", "sv_SE.UTF-8"}, {"LC_ALL", "de_DE.UTF-8"}}, "de_DE"},
+    {"emptyLcAllIgnored", {{"LANG", "ja_JP.UTF-8"}, {"LC_ALL", ""}}, "ja_JP"},
+    {"lcAllC", {{"LANG", "ja_JP.UTF-8"}, {"LC_ALL", "C"}}, ""},
+    {"lcCtypeIgnored", {{"LC_CTYPE", "ja_JP.UTF-8"}}, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, CollationLocaleRows, ::testing::ValuesIn(kCollationLocaleRows), test::RowName());
 
 TEST(PathText, IsThePathAsText)
 {

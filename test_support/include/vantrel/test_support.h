@@ -2,12 +2,14 @@
 // Helpers for tests that need files, exact errors or a process of their own.
 //
 //   TempDir dir;                          a fresh, empty directory, removed with everything in it
-//   dir.write("a.txt", "bytes");          creates or replaces dir.path() / "a.txt"
+//   dir.write("a.txt", "bytes");          creates or replaces dir.path() / "a.txt" (vantrel/temp_dir.h)
 //   DirectorySnapshot::of(dir.path())     every entry's bytes, type, permissions and modification time
 //   EXPECT_VANTREL_ERROR(f(), u"...")     f() throws a vantrel::Error with exactly that message
 //   kDecodingMessage                      the message of decodingError()
 //   INSTANTIATE_TEST_SUITE_P(Rows, Suite, ::testing::ValuesIn(rows), RowName())
 //                                         each test is named by its row's `name`
+//   ::testing::Combine(ValuesIn(paths), ValuesIn(rows)) with RowName()
+//                                         each test is named path_row
 //   openMessage(path, u"Permission denied")  the message of a file that cannot be opened:
 //                                         u"ファイル /tmp/x/a.txt は開けません。 Permission denied "
 //
@@ -26,8 +28,11 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 
+#include "vantrel/temp_dir.h"
 #include "vantrel/text.h"
 
 #if !defined(_WIN32)
@@ -52,24 +57,38 @@ struct RowName {
     {
         return row.param.name;
     }
+    // A row run on each of several paths (scan or decoding paths): named path_row.
+    template <typename Path, typename Row>
+    std::string operator()(const ::testing::TestParamInfo<std::tuple<Path, Row>>& row) const
+    {
+        return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+    }
+};
+
+// A fixture for tests that run once per code path (scan or decoding path), as the core would
+// run them on a processor that picks that path; Param is the path alone, or a path and a
+// table row. A path this processor cannot run is skipped.
+//   class MyRows : public PathTest<detail::ScanPath, std::tuple<detail::ScanPath, Row>> {};
+template <typename Path, typename Param = Path>
+class PathTest : public ::testing::TestWithParam<Param> {
+protected:
+    void SetUp() override
+    {
+        if (!path().available)
+            GTEST_SKIP() << "this processor does not run the " << path().name << " path";
+    }
+    const Path& path() const
+    {
+        if constexpr (std::is_same_v<Param, Path>)
+            return this->GetParam();
+        else
+            return std::get<0>(this->GetParam());
+    }
+    decltype(auto) row() const { return std::get<1>(this->GetParam()); }
 };
 
 // "ファイル %s は開けません。 %s ": path as the system writes it, then the system's reason.
 Text openMessage(const std::filesystem::path& path, TextView reason);
-
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const noexcept { return path_; }
-    std::filesystem::path write(const std::string& name, std::string_view bytes) const;
-
-private:
-    std::filesystem::path path_;
-};
 
 // Everything a load could disturb in a directory: each entry's bytes, type, permissions
 // and modification time (links not followed).
