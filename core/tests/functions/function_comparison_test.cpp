@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vantrel {
@@ -136,8 +137,13 @@ namespace {
 LispFiles filesOf(std::vector<TextView> sources)
 {
     LispFiles files;
-    for (std::size_t i = 0; i < sources.size(); ++i)
-        files.names.push_back(u"f" + Text(1, static_cast<char16_t>(u'0' + i)) + u".lsp");
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        // Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict) of a chain of + here.
+        Text name(u"f");
+        name += static_cast<char16_t>(u'0' + i);
+        name += u".lsp";
+        files.names.push_back(std::move(name));
+    }
     files.check = checkLispSources(sources);
     return files;
 }
