@@ -21,7 +21,9 @@ namespace {
 // annotation is laid out once, when it is first drawn.
 class ListingLine : public QTextBlockUserData {
 public:
-    explicit ListingLine(const ConstantMemo::Line& line) : text(line.text), name(line.name), annotation(line.annotation) {}
+    explicit ListingLine(const ConstantMemo::Line& line) : text(line.text), name(line.name), annotation(line.annotation)
+    {
+    }
     const QString text;
     const QString name;
     const QString annotation;

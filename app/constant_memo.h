@@ -3,8 +3,8 @@
 // of its lines are the constant listing's. Each listing line keeps the constant's name and
 // its value in hexadecimal; the hexadecimal form is drawn in a quieter colour and a smaller
 // font at the right of the line, only where it fits beside the line's text as scrolled (a
-// line too long for both shows none), and is never part of the text. Lines the user typed, and listing lines the user has changed, are
-// plain text: no annotation, no name to copy.
+// line too long for both shows none), and is never part of the text. Lines the user typed, and listing lines the user
+// has changed, are plain text: no annotation, no name to copy.
 //
 //   memo.showListing({{"acNeg = -1", "acNeg", "$FFFFFFFF", true}});
 //   memo.toPlainText() == "acNeg = -1";  memo.annotationAt(0) == "$FFFFFFFF"

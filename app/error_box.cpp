@@ -58,9 +58,8 @@ ErrorReporter setErrorReporter(ErrorReporter reporter)
 
 std::unique_ptr<QMessageBox> makeErrorBox(const QString& text)
 {
-    return std::make_unique<QMessageBox>(QMessageBox::Critical,
-                                         applicationTitle(QCoreApplication::applicationFilePath()), text,
-                                         QMessageBox::Ok);
+    return std::make_unique<QMessageBox>(
+        QMessageBox::Critical, applicationTitle(QCoreApplication::applicationFilePath()), text, QMessageBox::Ok);
 }
 
 void showErrorBox(const QString& text)

@@ -2,8 +2,8 @@
 
 namespace vantrel::app {
 
-QString footerText(std::size_t shown, std::size_t held, std::size_t missing, QStringView otherSystem,
-                   bool otherEmpty, const QLocale& locale)
+QString footerText(std::size_t shown, std::size_t held, std::size_t missing, QStringView otherSystem, bool otherEmpty,
+                   const QLocale& locale)
 {
     const auto number = [&locale](std::size_t n) { return locale.toString(static_cast<qulonglong>(n)); };
     if (otherEmpty)

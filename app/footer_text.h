@@ -16,7 +16,7 @@
 
 namespace vantrel::app {
 
-QString footerText(std::size_t shown, std::size_t held, std::size_t missing, QStringView otherSystem,
-                   bool otherEmpty, const QLocale& locale = QLocale());
+QString footerText(std::size_t shown, std::size_t held, std::size_t missing, QStringView otherSystem, bool otherEmpty,
+                   const QLocale& locale = QLocale());
 
 }  // namespace vantrel::app

@@ -116,12 +116,14 @@ QString calledNamesTip(const CalledNames& called, FunctionSide side)
 {
     const std::vector<Text>& lacking = called.lacking(side);
     QStringList lines;
-    lines.append(called.files.size() == 1 ? QStringLiteral("Names called in %1").arg(qtextOf(called.files.front()))
-                                          : QStringLiteral("Names called in %1 files: %2")
-                                                .arg(countOf(called.files.size()), nameRun(called.files)));
-    lines.append(lacking.empty() ? QStringLiteral("%1 lacks none of them").arg(QLatin1String(systemName(side)))
-                                 : QStringLiteral("%1 lacks %2: %3")
-                                       .arg(QLatin1String(systemName(side)), countOf(lacking.size()), nameRun(lacking)));
+    lines.append(
+        called.files.size() == 1
+            ? QStringLiteral("Names called in %1").arg(qtextOf(called.files.front()))
+            : QStringLiteral("Names called in %1 files: %2").arg(countOf(called.files.size()), nameRun(called.files)));
+    lines.append(lacking.empty()
+                     ? QStringLiteral("%1 lacks none of them").arg(QLatin1String(systemName(side)))
+                     : QStringLiteral("%1 lacks %2: %3")
+                           .arg(QLatin1String(systemName(side)), countOf(lacking.size()), nameRun(lacking)));
     if (!called.inNeither.empty())
         lines.append(QStringLiteral("In neither list: %1").arg(nameRun(called.inNeither)));
     return lines.join(QLatin1Char('\n'));
@@ -166,8 +168,7 @@ TForm73::TForm73(std::filesystem::path referenceDirectory, QWidget* parent)
 {
 }
 
-TForm73::TForm73(std::filesystem::path referenceDirectory, std::future<PreparedReferenceData> prepared,
-                 QWidget* parent)
+TForm73::TForm73(std::filesystem::path referenceDirectory, std::future<PreparedReferenceData> prepared, QWidget* parent)
     : QWidget(parent), referenceDirectory_(std::move(referenceDirectory)), prepared_(std::move(prepared))
 {
     buildWindow();
@@ -260,7 +261,8 @@ void TForm73::makeVantrelList()
     ListBox1->names()->showIndices(table.typeNames(), typesInOrder(constants_.typeOrder(), found.types), true);
     QString empty;
     if (table.typeNames().empty())
-        empty = constants_.showsFile() ? QStringLiteral("No enumeration in Vantrel.txt") : QStringLiteral("No enumeration");
+        empty =
+            constants_.showsFile() ? QStringLiteral("No enumeration in Vantrel.txt") : QStringLiteral("No enumeration");
     else if (ListBox1->names()->rowCount() == 0)
         empty = QStringLiteral("No match");
     ListBox1->setEmptyText(empty);

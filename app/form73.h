@@ -142,7 +142,7 @@ public:
     ListBox* ListBox2 = nullptr;
     ListBox* ListBox3 = nullptr;
     QCheckBox* CheckBox1 = nullptr;
-    QCheckBox* CheckBox2 = nullptr;  // "Missing only"
+    QCheckBox* CheckBox2 = nullptr;        // "Missing only"
     QAction* missingOnlyAction = nullptr;  // CheckBox2's twin: Ctrl+D, the lists' menus
     QAction* showAllAction = nullptr;      // "Show all names", in the lists' menus while files filter them
     QLabel* Label6 = nullptr;              // the type libraries the CONST tab shows; hidden for vantrelSL

@@ -48,8 +48,8 @@ std::vector<std::filesystem::path> lispFilesOf(const QMimeData& data)
 
 void TForm73::connectDrops()
 {
-    for (QWidget* target : {static_cast<QWidget*>(TabSheet2), static_cast<QWidget*>(Edit2), ListBox2->viewport(),
-                            ListBox3->viewport()}) {
+    for (QWidget* target :
+         {static_cast<QWidget*>(TabSheet2), static_cast<QWidget*>(Edit2), ListBox2->viewport(), ListBox3->viewport()}) {
         target->setAcceptDrops(true);
         target->installEventFilter(this);
     }
@@ -57,7 +57,8 @@ void TForm73::connectDrops()
 
 bool TForm73::isDropTarget(const QObject* watched) const
 {
-    return watched == TabSheet2 || watched == Edit2 || watched == ListBox2->viewport() || watched == ListBox3->viewport();
+    return watched == TabSheet2 || watched == Edit2 || watched == ListBox2->viewport() ||
+        watched == ListBox3->viewport();
 }
 
 bool TForm73::functionTabDrag(QDropEvent& event)

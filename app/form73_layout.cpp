@@ -35,6 +35,8 @@ struct ControlRow {
     const char16_t* hint;  // tooltip
 };
 
+// The table keeps its columns aligned.
+// clang-format off
 constexpr ControlRow kControls[] = {
     // name          left  top  width height font tab  text              cue                 hint
     {"PageControl1",    0,   0,  538,  310,  11,   0, u"",              u"",                u""},
@@ -59,6 +61,7 @@ constexpr ControlRow kControls[] = {
     // type libraries shown in place of the constants file.
     {"Label6",        314,  12,  214,   16,  12,  -1, u"",              u"",                u""},
 };
+// clang-format on
 
 constexpr int kClientWidth = 538;
 constexpr int kClientHeight = 310;
@@ -182,8 +185,8 @@ void TForm73::buildWindow()
 {
     setObjectName(QStringLiteral("Form73"));
     setWindowTitle(QStringLiteral("Vantrel"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(controlFont(kWindowFontPixels));
     setFixedSize(kClientWidth, kClientHeight);
     centreOnScreen();

@@ -106,7 +106,8 @@ public:
             focus.rect = option.rect;
             focus.state |= QStyle::State_KeyboardFocusChange;
             focus.state |= QStyle::State_Item;
-            focus.backgroundColor = selected ? palette.color(selectionGroup, QPalette::Highlight) : palette.color(group, QPalette::Window);
+            focus.backgroundColor =
+                selected ? palette.color(selectionGroup, QPalette::Highlight) : palette.color(group, QPalette::Window);
             style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
         }
     }
@@ -262,7 +263,8 @@ void ListBox::updateGeometries()
     horizontalScrollBar()->setRange(0, 0);
 
     const int rows = verticalHeader()->count();
-    const int fit = std::clamp(area.height() / std::max(verticalHeader()->defaultSectionSize(), 1), 1, std::max(rows, 1));
+    const int fit =
+        std::clamp(area.height() / std::max(verticalHeader()->defaultSectionSize(), 1), 1, std::max(rows, 1));
     QScrollBar* bar = verticalScrollBar();
     bar->setRange(0, std::max(rows - fit, 0));
     bar->setPageStep(fit);
@@ -296,8 +298,8 @@ void ListBox::mousePressEvent(QMouseEvent* event)
     }
     const int before = selectedRow();
     QTableView::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && before >= 0 && hit.isValid() && hit.row() == before
-        && selectedRow() == before)
+    if (event->button() == Qt::LeftButton && before >= 0 && hit.isValid() && hit.row() == before &&
+        selectedRow() == before)
         emit selectedRowClicked();
 }
 

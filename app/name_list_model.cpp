@@ -18,8 +18,7 @@ void NameListModel::showAll(const LineList& list, bool keepCase, RowMarks marks)
     endResetModel();
 }
 
-void NameListModel::showIndices(const LineList& list, std::vector<std::uint32_t> indices, bool keepCase,
-                                RowMarks marks)
+void NameListModel::showIndices(const LineList& list, std::vector<std::uint32_t> indices, bool keepCase, RowMarks marks)
 {
     beginResetModel();
     list_ = &list;

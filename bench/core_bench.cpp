@@ -84,7 +84,8 @@ void scanAgainstMemchr(benchmark::State& state, const void* data, std::size_t by
     const double mem = memchrSeconds(data, bytes, repeats);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
     state.counters["vs_memchr"] = scan > 0 ? mem / scan : 0.0;
-    state.counters["memchr_GBps"] = mem > 0 ? static_cast<double>(bytes) * static_cast<double>(repeats) / mem / 1e9 : 0.0;
+    state.counters["memchr_GBps"] =
+        mem > 0 ? static_cast<double>(bytes) * static_cast<double>(repeats) / mem / 1e9 : 0.0;
 }
 
 // Generated lists, made once per size and kept for the whole run.
@@ -130,25 +131,29 @@ const std::string& nanoCadBytes(std::string_view form)
 void registerDecoding()
 {
     for (const char* form : {"ansi", "utf8bom", "utf16le"}) {
-        benchmark::RegisterBenchmark((std::string("decodeText+splitLines/") + form).c_str(), [form](benchmark::State& state) {
-            const std::string& bytes = nanoCadBytes(form);
-            std::size_t lines = 0;
-            scanAgainstMemchr(state, bytes.data(), bytes.size(), [&] {
-                const LineList list = splitLines(decodeText(bytes, "UTF-8"));
-                lines = list.size();
-                benchmark::DoNotOptimize(lines);
-            });
-            state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
-            state.counters["lines"] = static_cast<double>(lines);
-        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("decodeText+splitLines/") + form).c_str(),
+                                     [form](benchmark::State& state) {
+                                         const std::string& bytes = nanoCadBytes(form);
+                                         std::size_t lines = 0;
+                                         scanAgainstMemchr(state, bytes.data(), bytes.size(), [&] {
+                                             const LineList list = splitLines(decodeText(bytes, "UTF-8"));
+                                             lines = list.size();
+                                             benchmark::DoNotOptimize(lines);
+                                         });
+                                         state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
+                                         state.counters["lines"] = static_cast<double>(lines);
+                                     })
+            ->Unit(benchmark::kMillisecond);
         // The path loading takes: the decoded text is cut into lines where it lies.
-        benchmark::RegisterBenchmark((std::string("decodeText+splitLinesInPlace/") + form).c_str(), [form](benchmark::State& state) {
-            const std::string& bytes = nanoCadBytes(form);
-            scanAgainstMemchr(state, bytes.data(), bytes.size(), [&] {
-                const LineList list = splitLinesInPlace(decodeText(bytes, "UTF-8"));
-                benchmark::DoNotOptimize(list.size());
-            });
-        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("decodeText+splitLinesInPlace/") + form).c_str(),
+                                     [form](benchmark::State& state) {
+                                         const std::string& bytes = nanoCadBytes(form);
+                                         scanAgainstMemchr(state, bytes.data(), bytes.size(), [&] {
+                                             const LineList list = splitLinesInPlace(decodeText(bytes, "UTF-8"));
+                                             benchmark::DoNotOptimize(list.size());
+                                         });
+                                     })
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("decodeText/") + form).c_str(), [form](benchmark::State& state) {
             const std::string& bytes = nanoCadBytes(form);
             scanAgainstMemchr(state, bytes.data(), bytes.size(), [&] {
@@ -171,16 +176,19 @@ using vantrel::test::TempDir;
 void registerLoading()
 {
     for (const std::size_t n : nameCounts()) {
-        benchmark::RegisterBenchmark("loadReferenceData", [n](benchmark::State& state) {
-            TempDir dir;
-            bench::writeReferenceFiles(dir.path(), n, 500, 1);
-            const LoadSettings settings{"UTF-8", kLocale};
-            for (auto _ : state) {
-                const ReferenceData data = loadReferenceData(dir.path(), settings);
-                benchmark::DoNotOptimize(data.bcadtxtSL.size());
-            }
-            state.counters["names_per_list"] = static_cast<double>(n);
-        })->Arg(static_cast<std::int64_t>(n))->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("loadReferenceData",
+                                     [n](benchmark::State& state) {
+                                         TempDir dir;
+                                         bench::writeReferenceFiles(dir.path(), n, 500, 1);
+                                         const LoadSettings settings{"UTF-8", kLocale};
+                                         for (auto _ : state) {
+                                             const ReferenceData data = loadReferenceData(dir.path(), settings);
+                                             benchmark::DoNotOptimize(data.bcadtxtSL.size());
+                                         }
+                                         state.counters["names_per_list"] = static_cast<double>(n);
+                                     })
+            ->Arg(static_cast<std::int64_t>(n))
+            ->Unit(benchmark::kMillisecond);
 
         // Each iteration sorts a fresh copy of the list.
         const auto sortCopies = [](benchmark::State& state, const LineList& unsorted) {
@@ -192,16 +200,20 @@ void registerLoading()
                 benchmark::DoNotOptimize(copy.size());
             }
         };
-        benchmark::RegisterBenchmark("sortNames", [n, sortCopies](benchmark::State& state) {
-            sortCopies(state, namesList(n));
-        })->Arg(static_cast<std::int64_t>(n))->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("sortNames",
+                                     [n, sortCopies](benchmark::State& state) { sortCopies(state, namesList(n)); })
+            ->Arg(static_cast<std::int64_t>(n))
+            ->Unit(benchmark::kMillisecond);
 
         // The same names but one, which is not ASCII: the whole list is sorted by ICU's keys.
-        benchmark::RegisterBenchmark("sortNamesOneBeyondAscii", [n, sortCopies](benchmark::State& state) {
-            std::vector<Text> names = namesList(n).toVector();
-            names[names.size() / 2] = u"VLA-GET-\u00C9T\u00C9";
-            sortCopies(state, LineList(names));
-        })->Arg(static_cast<std::int64_t>(n))->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("sortNamesOneBeyondAscii",
+                                     [n, sortCopies](benchmark::State& state) {
+                                         std::vector<Text> names = namesList(n).toVector();
+                                         names[names.size() / 2] = u"VLA-GET-\u00C9T\u00C9";
+                                         sortCopies(state, LineList(names));
+                                     })
+            ->Arg(static_cast<std::int64_t>(n))
+            ->Unit(benchmark::kMillisecond);
     }
 }
 
@@ -215,28 +227,34 @@ void registerConstants()
                 it = cache.emplace(blocks, splitLines(decodeText(bench::constantsFile(blocks, 3), "UTF-8"))).first;
             return &it->second;
         };
-        benchmark::RegisterBenchmark("typeNames", [lines](benchmark::State& state) {
-            const LineList& list = *lines();
-            for (auto _ : state) {
-                const LineList names = typeNames(list, u"");
-                benchmark::DoNotOptimize(names.size());
-            }
-            state.counters["lines"] = static_cast<double>(list.size());
-        })->Arg(static_cast<std::int64_t>(blocks))->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("typeNames",
+                                     [lines](benchmark::State& state) {
+                                         const LineList& list = *lines();
+                                         for (auto _ : state) {
+                                             const LineList names = typeNames(list, u"");
+                                             benchmark::DoNotOptimize(names.size());
+                                         }
+                                         state.counters["lines"] = static_cast<double>(list.size());
+                                     })
+            ->Arg(static_cast<std::int64_t>(blocks))
+            ->Unit(benchmark::kMicrosecond);
 
-        benchmark::RegisterBenchmark("constantListing", [lines](benchmark::State& state) {
-            const LineList& list = *lines();
-            const LineList types = typeNames(list, u"");
-            const Text type(types[types.size() / 2]);
-            std::size_t listed = 0;
-            for (auto _ : state) {
-                LineList out;
-                constantListing(list, type, out);
-                listed = out.size();
-                benchmark::DoNotOptimize(listed);
-            }
-            state.counters["listed"] = static_cast<double>(listed);
-        })->Arg(static_cast<std::int64_t>(blocks))->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("constantListing",
+                                     [lines](benchmark::State& state) {
+                                         const LineList& list = *lines();
+                                         const LineList types = typeNames(list, u"");
+                                         const Text type(types[types.size() / 2]);
+                                         std::size_t listed = 0;
+                                         for (auto _ : state) {
+                                             LineList out;
+                                             constantListing(list, type, out);
+                                             listed = out.size();
+                                             benchmark::DoNotOptimize(listed);
+                                         }
+                                         state.counters["listed"] = static_cast<double>(listed);
+                                     })
+            ->Arg(static_cast<std::int64_t>(blocks))
+            ->Unit(benchmark::kMicrosecond);
     }
 
     // The table the window builds once, and the type filter a keystroke in Edit1 runs over it.
@@ -244,28 +262,34 @@ void registerConstants()
         std::size_t types;
         std::size_t constants;
     };
-    for (const Size size : gSmall ? std::vector<Size>{{100, 800}} : std::vector<Size>{{562, 4'877}, {50'000, 400'000}}) {
+    for (const Size size :
+         gSmall ? std::vector<Size>{{100, 800}} : std::vector<Size>{{562, 4'877}, {50'000, 400'000}}) {
         const auto lines = std::make_shared<LineList>(
             splitLines(decodeText(bench::constantsFile(size.types, size.constants, 3), "UTF-8")));
-        benchmark::RegisterBenchmark("ConstantTable", [lines](benchmark::State& state) {
-            for (auto _ : state) {
-                const ConstantTable table(*lines);
-                benchmark::DoNotOptimize(table.constantCount());
-            }
-        })->Arg(static_cast<std::int64_t>(size.types))->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("ConstantTable",
+                                     [lines](benchmark::State& state) {
+                                         for (auto _ : state) {
+                                             const ConstantTable table(*lines);
+                                             benchmark::DoNotOptimize(table.constantCount());
+                                         }
+                                     })
+            ->Arg(static_cast<std::int64_t>(size.types))
+            ->Unit(benchmark::kMicrosecond);
         const auto table = std::make_shared<ConstantTable>(*lines);
         for (const bench::NamedQuery& q : bench::kTypeFilters) {
             const Text filter(q.text);
             benchmark::RegisterBenchmark((std::string("ConstantTable::filter/") + q.name).c_str(),
-                [lines, table, filter](benchmark::State& state) {
-                    std::size_t kept = 0;
-                    for (auto _ : state) {
-                        const TypeMatches found = table->filter(filter);
-                        kept = found.types.size();
-                        benchmark::DoNotOptimize(found.constants.data());
-                    }
-                    state.counters["types_kept"] = static_cast<double>(kept);
-                })->Arg(static_cast<std::int64_t>(size.types))->Unit(benchmark::kMicrosecond);
+                                         [lines, table, filter](benchmark::State& state) {
+                                             std::size_t kept = 0;
+                                             for (auto _ : state) {
+                                                 const TypeMatches found = table->filter(filter);
+                                                 kept = found.types.size();
+                                                 benchmark::DoNotOptimize(found.constants.data());
+                                             }
+                                             state.counters["types_kept"] = static_cast<double>(kept);
+                                         })
+                ->Arg(static_cast<std::int64_t>(size.types))
+                ->Unit(benchmark::kMicrosecond);
         }
     }
 }
@@ -284,35 +308,46 @@ void registerSearch()
                 if (path.available)
                     searches.emplace_back(std::string("scanPath/") + path.name + "/", path.matchingIndices);
             for (const auto& [label, search] : searches)
-                benchmark::RegisterBenchmark((label + q.name).c_str(), [n, text, search = search](benchmark::State& state) {
-                    const LineList& list = namesList(n);
-                    const Query query = makeQuery(text);
-                    std::size_t found = 0;
-                    scanAgainstMemchr(state, list.buffer().data(), list.buffer().size() * sizeof(char16_t), [&] {
-                        const std::vector<std::uint32_t> hits = search(list, query);
-                        found = hits.size();
-                        benchmark::DoNotOptimize(hits.data());
-                    });
-                    state.counters["matched_pct"] = 100.0 * static_cast<double>(found) / static_cast<double>(n);
-                })->Arg(static_cast<std::int64_t>(n))->Unit(benchmark::kMicrosecond);
+                benchmark::RegisterBenchmark(
+                    (label + q.name).c_str(),
+                    [n, text, search = search](benchmark::State& state) {
+                        const LineList& list = namesList(n);
+                        const Query query = makeQuery(text);
+                        std::size_t found = 0;
+                        scanAgainstMemchr(state, list.buffer().data(), list.buffer().size() * sizeof(char16_t), [&] {
+                            const std::vector<std::uint32_t> hits = search(list, query);
+                            found = hits.size();
+                            benchmark::DoNotOptimize(hits.data());
+                        });
+                        state.counters["matched_pct"] = 100.0 * static_cast<double>(found) / static_cast<double>(n);
+                    })
+                    ->Arg(static_cast<std::int64_t>(n))
+                    ->Unit(benchmark::kMicrosecond);
 
-            benchmark::RegisterBenchmark((std::string("matchingNames/") + q.name).c_str(), [n, text](benchmark::State& state) {
-                const LineList& list = namesList(n);
-                scanAgainstMemchr(state, list.buffer().data(), list.buffer().size() * sizeof(char16_t), [&] {
-                    const LineList names = matchingNames(list, text, false);
-                    benchmark::DoNotOptimize(names.size());
-                });
-            })->Arg(static_cast<std::int64_t>(n))->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(
+                (std::string("matchingNames/") + q.name).c_str(),
+                [n, text](benchmark::State& state) {
+                    const LineList& list = namesList(n);
+                    scanAgainstMemchr(state, list.buffer().data(), list.buffer().size() * sizeof(char16_t), [&] {
+                        const LineList names = matchingNames(list, text, false);
+                        benchmark::DoNotOptimize(names.size());
+                    });
+                })
+                ->Arg(static_cast<std::int64_t>(n))
+                ->Unit(benchmark::kMicrosecond);
         }
-        benchmark::RegisterBenchmark("memchr", [n](benchmark::State& state) {
-            const LineList& list = namesList(n);
-            const std::size_t bytes = list.buffer().size() * sizeof(char16_t);
-            scanAgainstMemchr(state, list.buffer().data(), bytes, [&] {
-                const void* hit = std::memchr(list.buffer().data(), kAbsentByte, bytes);
-                benchmark::DoNotOptimize(hit);
-                benchmark::ClobberMemory();
-            });
-        })->Arg(static_cast<std::int64_t>(n))->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("memchr",
+                                     [n](benchmark::State& state) {
+                                         const LineList& list = namesList(n);
+                                         const std::size_t bytes = list.buffer().size() * sizeof(char16_t);
+                                         scanAgainstMemchr(state, list.buffer().data(), bytes, [&] {
+                                             const void* hit = std::memchr(list.buffer().data(), kAbsentByte, bytes);
+                                             benchmark::DoNotOptimize(hit);
+                                             benchmark::ClobberMemory();
+                                         });
+                                     })
+            ->Arg(static_cast<std::int64_t>(n))
+            ->Unit(benchmark::kMicrosecond);
     }
 }
 
@@ -321,20 +356,24 @@ void registerSearch()
 void registerMissingNames()
 {
     for (const std::size_t n : nameCounts()) {
-        benchmark::RegisterBenchmark("findMissingNames", [n](benchmark::State& state) {
-            const LineList& first = namesList(n);
-            const std::vector<std::string> others = bench::functionNames(n, 2);
-            LineList second;
-            for (std::size_t i = 0; i < n; ++i)
-                second.push_back(i % 2 == 0 ? lowerText(first[i]) : fromUtf8(others[i]));
-            std::size_t missing = 0;
-            for (auto _ : state) {
-                const MissingNames marks = findMissingNames(first, second);
-                missing = static_cast<std::size_t>(std::count(marks.first.begin(), marks.first.end(), true));
-                benchmark::DoNotOptimize(marks.second.size());
-            }
-            state.counters["missing_pct"] = 100.0 * static_cast<double>(missing) / static_cast<double>(n);
-        })->Arg(static_cast<std::int64_t>(n))->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            "findMissingNames",
+            [n](benchmark::State& state) {
+                const LineList& first = namesList(n);
+                const std::vector<std::string> others = bench::functionNames(n, 2);
+                LineList second;
+                for (std::size_t i = 0; i < n; ++i)
+                    second.push_back(i % 2 == 0 ? lowerText(first[i]) : fromUtf8(others[i]));
+                std::size_t missing = 0;
+                for (auto _ : state) {
+                    const MissingNames marks = findMissingNames(first, second);
+                    missing = static_cast<std::size_t>(std::count(marks.first.begin(), marks.first.end(), true));
+                    benchmark::DoNotOptimize(marks.second.size());
+                }
+                state.counters["missing_pct"] = 100.0 * static_cast<double>(missing) / static_cast<double>(n);
+            })
+            ->Arg(static_cast<std::int64_t>(n))
+            ->Unit(benchmark::kMillisecond);
     }
 }
 

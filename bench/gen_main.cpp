@@ -50,8 +50,11 @@ int main(int argc, char* argv[])
         const std::string_view option = argv[i];
         if (i + 1 >= argc)
             return usage();
-        std::size_t* target = option == "--names" ? &names : option == "--blocks" ? &blocks : option == "--seed" ? &seed
-            : option == "--lisp" ? &lisp : nullptr;
+        std::size_t* target = option == "--names" ? &names
+            : option == "--blocks"                ? &blocks
+            : option == "--seed"                  ? &seed
+            : option == "--lisp"                  ? &lisp
+                                                  : nullptr;
         if (target == nullptr || !number(argv[i + 1], *target))
             return usage();
     }

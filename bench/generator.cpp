@@ -13,27 +13,31 @@ namespace {
 // Words of the CAD object model. None holds "GET" or "XYZZY", so the queries of kQueries
 // match exactly what the prefixes below make them match.
 constexpr std::string_view kWords[] = {
-    "NAME", "LAYER", "COLOR", "LINETYPE", "LINEWEIGHT", "ACTIVE", "DOCUMENT", "MODEL", "SPACE",
-    "PAPER", "BLOCK", "BLOCKS", "LAYERS", "TEXT", "STYLE", "DIM", "APPLICATION", "AREA", "LENGTH",
-    "RADIUS", "CENTER", "START", "END", "POINT", "COORDINATES", "STRING", "HEIGHT", "WIDTH",
-    "ROTATION", "ANGLE", "OBJECT", "ID", "HANDLE", "OWNER", "VISIBLE", "CLOSED", "ELEVATION",
-    "THICKNESS", "NORMAL", "SCALE", "FACTOR", "INSERTION", "ALIGNMENT", "ATTRIBUTE", "TAG",
-    "PROMPT", "VALUE", "MTEXT", "HATCH", "PATTERN", "SPLINE", "POLYLINE", "CIRCLE", "ARC",
-    "ELLIPSE", "SOLID", "REGION", "VIEWPORT", "LAYOUT", "PLOT", "CONFIG", "DATABASE", "SUMMARY",
-    "INFO", "FILE", "PATH", "DIRECTORY", "LIST", "SAFEARRAY", "VARIANT", "TYPE", "CURVE", "PARAM",
-    "DIST", "FIRST", "SECOND", "DERIV", "REACTOR", "COMMAND", "EDITOR", "MOUSE", "KEYBOARD",
-    "DIALOG", "TILE", "IMAGE", "SLIDE", "MENU", "TOOLBAR", "ZOOM", "EXTENTS", "WINDOW", "PAN",
-    "REGEN", "UPDATE", "ERASE", "COPY", "MOVE", "ROTATE", "MIRROR", "OFFSET", "ARRAY", "EXPLODE",
-    "TRIM", "EXTEND", "BREAK", "JOIN", "FILLET", "CHAMFER", "SIZE", "SYSVAR", "ENTITY",
-    "SELECTION", "SET", "FILTER", "GROUP", "XDATA", "XRECORD", "DICTIONARY", "EXTENSION",
-    "LOCKED", "FROZEN", "PLOTTABLE", "TRUE", "INDEX", "RGB", "MATERIAL", "SHADOW", "LIGHT",
-    "CAMERA", "VIEW", "UCS", "WCS", "DCS", "TRANSFORM", "MATRIX", "VECTOR", "DELTA", "BULGE",
-    "VERTEX", "SEGMENT", "COUNT", "ITEM", "ADD", "DELETE", "REMOVE", "INSERT", "LOAD", "SAVE",
-    "OPEN", "CLOSE", "EXPORT", "IMPORT", "PURGE", "AUDIT", "RECOVER", "SEARCH", "FIND",
-    "REPLACE", "SORT", "STRCASE", "MAP", "FOREACH", "APPLY", "EVAL", "READ", "WRITE", "PRINT",
-    "FORMAT", "PARSE", "CONVERT", "UNITS", "ANGULAR", "LINEAR", "PRECISION", "TOLERANCE",
-    "ARROW", "LEADER", "TABLE", "CELL", "ROW", "COLUMN", "MERGE", "FIELD", "CODE", "BOUNDING",
-    "BOX", "YEAR", "KEY", "SYMBOL", "ATOM", "QUOTE", "NTH", "CAR", "CDR",
+    "NAME",        "LAYER",     "COLOR",     "LINETYPE",  "LINEWEIGHT", "ACTIVE",     "DOCUMENT",  "MODEL",
+    "SPACE",       "PAPER",     "BLOCK",     "BLOCKS",    "LAYERS",     "TEXT",       "STYLE",     "DIM",
+    "APPLICATION", "AREA",      "LENGTH",    "RADIUS",    "CENTER",     "START",      "END",       "POINT",
+    "COORDINATES", "STRING",    "HEIGHT",    "WIDTH",     "ROTATION",   "ANGLE",      "OBJECT",    "ID",
+    "HANDLE",      "OWNER",     "VISIBLE",   "CLOSED",    "ELEVATION",  "THICKNESS",  "NORMAL",    "SCALE",
+    "FACTOR",      "INSERTION", "ALIGNMENT", "ATTRIBUTE", "TAG",        "PROMPT",     "VALUE",     "MTEXT",
+    "HATCH",       "PATTERN",   "SPLINE",    "POLYLINE",  "CIRCLE",     "ARC",        "ELLIPSE",   "SOLID",
+    "REGION",      "VIEWPORT",  "LAYOUT",    "PLOT",      "CONFIG",     "DATABASE",   "SUMMARY",   "INFO",
+    "FILE",        "PATH",      "DIRECTORY", "LIST",      "SAFEARRAY",  "VARIANT",    "TYPE",      "CURVE",
+    "PARAM",       "DIST",      "FIRST",     "SECOND",    "DERIV",      "REACTOR",    "COMMAND",   "EDITOR",
+    "MOUSE",       "KEYBOARD",  "DIALOG",    "TILE",      "IMAGE",      "SLIDE",      "MENU",      "TOOLBAR",
+    "ZOOM",        "EXTENTS",   "WINDOW",    "PAN",       "REGEN",      "UPDATE",     "ERASE",     "COPY",
+    "MOVE",        "ROTATE",    "MIRROR",    "OFFSET",    "ARRAY",      "EXPLODE",    "TRIM",      "EXTEND",
+    "BREAK",       "JOIN",      "FILLET",    "CHAMFER",   "SIZE",       "SYSVAR",     "ENTITY",    "SELECTION",
+    "SET",         "FILTER",    "GROUP",     "XDATA",     "XRECORD",    "DICTIONARY", "EXTENSION", "LOCKED",
+    "FROZEN",      "PLOTTABLE", "TRUE",      "INDEX",     "RGB",        "MATERIAL",   "SHADOW",    "LIGHT",
+    "CAMERA",      "VIEW",      "UCS",       "WCS",       "DCS",        "TRANSFORM",  "MATRIX",    "VECTOR",
+    "DELTA",       "BULGE",     "VERTEX",    "SEGMENT",   "COUNT",      "ITEM",       "ADD",       "DELETE",
+    "REMOVE",      "INSERT",    "LOAD",      "SAVE",      "OPEN",       "CLOSE",      "EXPORT",    "IMPORT",
+    "PURGE",       "AUDIT",     "RECOVER",   "SEARCH",    "FIND",       "REPLACE",    "SORT",      "STRCASE",
+    "MAP",         "FOREACH",   "APPLY",     "EVAL",      "READ",       "WRITE",      "PRINT",     "FORMAT",
+    "PARSE",       "CONVERT",   "UNITS",     "ANGULAR",   "LINEAR",     "PRECISION",  "TOLERANCE", "ARROW",
+    "LEADER",      "TABLE",     "CELL",      "ROW",       "COLUMN",     "MERGE",      "FIELD",     "CODE",
+    "BOUNDING",    "BOX",       "YEAR",      "KEY",       "SYMBOL",     "ATOM",       "QUOTE",     "NTH",
+    "CAR",         "CDR",
 };
 
 struct Prefix {
@@ -43,20 +47,9 @@ struct Prefix {
 };
 // "VLA-GET-" is the only source of "GET": its weight is the share the word10 query finds.
 constexpr Prefix kPrefixes[] = {
-    {"VLA-GET-", 10, '-'},
-    {"VLA-PUT-", 7, '-'},
-    {"VLA-", 9, '-'},
-    {"VLAX-", 8, '-'},
-    {"VLAX-CURVE-", 2, '-'},
-    {"VL-", 8, '-'},
-    {"VL-STRING-", 2, '-'},
-    {"VLR-", 3, '-'},
-    {"ACET-", 7, '-'},
-    {"ACET-UI-", 1, '-'},
-    {"ACAD_", 4, '_'},
-    {"DOS_", 2, '_'},
-    {"", 27, '-'},
-    {"", 10, '_'},
+    {"VLA-GET-", 10, '-'}, {"VLA-PUT-", 7, '-'},   {"VLA-", 9, '-'}, {"VLAX-", 8, '-'}, {"VLAX-CURVE-", 2, '-'},
+    {"VL-", 8, '-'},       {"VL-STRING-", 2, '-'}, {"VLR-", 3, '-'}, {"ACET-", 7, '-'}, {"ACET-UI-", 1, '-'},
+    {"ACAD_", 4, '_'},     {"DOS_", 2, '_'},       {"", 27, '-'},    {"", 10, '_'},
 };
 
 std::string_view word(Rng& rng)
@@ -164,9 +157,8 @@ template <class MembersOf>
 std::string constantsFileOf(std::size_t blocks, std::uint64_t seed, MembersOf membersOf)
 {
     Rng rng(seed);
-    std::string out =
-        "// Enumerations of the automation interface (generated for benchmarks)\r\n"
-        "// ------------------------------------------------------------------\r\n\r\n";
+    std::string out = "// Enumerations of the automation interface (generated for benchmarks)\r\n"
+                      "// ------------------------------------------------------------------\r\n\r\n";
     char value[16];
     for (std::size_t b = 0; b < blocks; ++b) {
         std::string type = "Ac";
@@ -235,7 +227,7 @@ void writeFile(const std::filesystem::path& path, std::string_view bytes)
 }
 
 void writeReferenceFiles(const std::filesystem::path& directory, std::size_t namesPerList, std::size_t blocks,
-    std::uint64_t seed)
+                         std::uint64_t seed)
 {
     std::filesystem::create_directories(directory);
     if (namesPerList > 0) {
@@ -252,8 +244,9 @@ namespace vantrel::bench {
 
 namespace {
 // The forms lispProgram's routines are built of.
-const char* const kForms[] = {"DEFUN", "SETQ", "IF", "PROGN", "MAPCAR", "LAMBDA", "FOREACH", "COND", "WHILE", "<",
-    "1+", "PRINC", "VLAX-PUT", "FUNCTION", "VLAX-ENAME->VLA-OBJECT"};
+const char* const kForms[] = {"DEFUN",  "SETQ",    "IF",       "PROGN",    "MAPCAR",
+                              "LAMBDA", "FOREACH", "COND",     "WHILE",    "<",
+                              "1+",     "PRINC",   "VLAX-PUT", "FUNCTION", "VLAX-ENAME->VLA-OBJECT"};
 }  // namespace
 
 LispLists lispFunctionLists(std::size_t namesPerList, std::uint64_t seed)
@@ -310,7 +303,10 @@ public:
     }
 
 private:
-    const std::string& pick(const std::vector<std::string>& names) { return names[rng_.below(static_cast<std::uint32_t>(names.size()))]; }
+    const std::string& pick(const std::vector<std::string>& names)
+    {
+        return names[rng_.below(static_cast<std::uint32_t>(names.size()))];
+    }
 
     // A called function, by the shares of the groups.
     std::string callee()
@@ -334,11 +330,16 @@ private:
     std::string argument(const std::string& local)
     {
         switch (rng_.below(6)) {
-        case 0: return "\"text (" + std::to_string(rng_.below(1000)) + ") ; here\"";
-        case 1: return std::to_string(rng_.below(256));
-        case 2: return std::to_string(rng_.below(100)) + ".5";
-        case 3: return "'(" + std::to_string(rng_.below(10)) + " . \"a\")";
-        default: return local;
+        case 0:
+            return "\"text (" + std::to_string(rng_.below(1000)) + ") ; here\"";
+        case 1:
+            return std::to_string(rng_.below(256));
+        case 2:
+            return std::to_string(rng_.below(100)) + ".5";
+        case 3:
+            return "'(" + std::to_string(rng_.below(10)) + " . \"a\")";
+        default:
+            return local;
         }
     }
 
@@ -400,7 +401,7 @@ std::string lispProgram(const LispLists& lists, std::size_t bytes, std::uint64_t
 }
 
 void writeLispCheckFiles(const std::filesystem::path& directory, std::size_t namesPerList, std::size_t programBytes,
-    std::uint64_t seed)
+                         std::uint64_t seed)
 {
     std::filesystem::create_directories(directory);
     const LispLists lists = lispFunctionLists(namesPerList, seed);

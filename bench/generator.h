@@ -60,7 +60,7 @@ LineList toLineList(const std::vector<std::string>& names);
 // drawn with another seed) and Vantrel.txt (blocks type blocks) into directory, which is
 // created when missing. A count of 0 leaves that file out.
 void writeReferenceFiles(const std::filesystem::path& directory, std::size_t namesPerList, std::size_t blocks,
-    std::uint64_t seed);
+                         std::uint64_t seed);
 
 void writeFile(const std::filesystem::path& path, std::string_view bytes);
 
@@ -84,28 +84,24 @@ std::string lispProgram(const LispLists& lists, std::size_t bytes, std::uint64_t
 // Writes NcadFuncList.txt and BcadAtomsFamily.txt of lispFunctionLists and program.lsp of
 // lispProgram into directory, which is created when missing.
 void writeLispCheckFiles(const std::filesystem::path& directory, std::size_t namesPerList, std::size_t programBytes,
-    std::uint64_t seed);
+                         std::uint64_t seed);
 
 struct NamedQuery {
     const char* name;  // benchmark label
     std::u16string_view text;
 };
 inline constexpr NamedQuery kQueries[] = {
-    {"word10", u"get"},         // about 10 % of the names
-    {"two", u"get point"},      // two words, both must occur
-    {"none", u"xyzzy"},         // occurs in no name
-    {"empty", u""},             // every name
+    {"word10", u"get"},     // about 10 % of the names
+    {"two", u"get point"},  // two words, both must occur
+    {"none", u"xyzzy"},     // occurs in no name
+    {"empty", u""},         // every name
 };
 
 // The CONST tab's type filter: a word of type and constant names (about 1 % of each), two
 // words, a value held by about 5 % of the constants ($FFFFFFFF), a word found nowhere, and the
 // empty filter.
 inline constexpr NamedQuery kTypeFilters[] = {
-    {"word", u"color"},
-    {"two", u"color layer"},
-    {"value", u"-1"},
-    {"none", u"xyzzy"},
-    {"empty", u""},
+    {"word", u"color"}, {"two", u"color layer"}, {"value", u"-1"}, {"none", u"xyzzy"}, {"empty", u""},
 };
 
 }  // namespace vantrel::bench

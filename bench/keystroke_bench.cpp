@@ -14,8 +14,9 @@
 // keystroke/<query>/N: each iteration sets Edit2 to the query, alternately with and without
 // a trailing blank, which the search trims away: every iteration is one text change running
 // the same search. typing/get/N: Edit2 goes alternately from "ge" to "get" and back, as when
-// the last letter is typed and rubbed out, so the matches and their number change every time. missingOnly/<query>/N: the same with "Missing only" ticked. toggle/<query>/N:
-// each iteration toggles "A->a" once; toggleMissing/<query>/N toggles "Missing only".
+// the last letter is typed and rubbed out, so the matches and their number change every time. missingOnly/<query>/N:
+// the same with "Missing only" ticked. toggle/<query>/N: each iteration toggles "A->a" once; toggleMissing/<query>/N
+// toggles "Missing only".
 //
 // drop/N: a generated LISP program of 1 MB (bench::lispProgram, against function lists of N
 // names each, 96 % of them in both) dropped on the nanoCAD list: a synthesized drag enter and
@@ -182,7 +183,8 @@ void typing(benchmark::State& state, std::size_t names)
         changed += form.ListBox2->model()->rowCount() != before;
         next = 1 - next;
     }
-    state.counters["count_changed_pct"] = 100.0 * static_cast<double>(changed) / static_cast<double>(state.iterations());
+    state.counters["count_changed_pct"] =
+        100.0 * static_cast<double>(changed) / static_cast<double>(state.iterations());
     QApplication::processEvents();
 }
 
@@ -209,7 +211,8 @@ void drop(benchmark::State& state, std::size_t names)
     const QPoint at = target->rect().center();
     std::size_t errors = 0;
     // An error box would wait for a click: the errors are counted instead.
-    const vantrel::app::ErrorReporter previous = vantrel::app::setErrorReporter([&errors](const QString&) { ++errors; });
+    const vantrel::app::ErrorReporter previous =
+        vantrel::app::setErrorReporter([&errors](const QString&) { ++errors; });
     for (auto _ : state) {
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &enter);
@@ -303,26 +306,32 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
 
-    const std::vector<std::size_t> sizes = gSmall ? std::vector<std::size_t>{1'000} : std::vector<std::size_t>{10'000, 1'000'000};
+    const std::vector<std::size_t> sizes =
+        gSmall ? std::vector<std::size_t>{1'000} : std::vector<std::size_t>{10'000, 1'000'000};
     for (const std::size_t n : sizes) {
         const auto add = [n](const std::string& name, const vantrel::bench::NamedQuery& q, auto run) {
             const QString query = QString::fromUtf16(q.text.data(), static_cast<qsizetype>(q.text.size()));
             benchmark::RegisterBenchmark((name + "/" + q.name).c_str(),
-                [n, query, run](benchmark::State& state) { run(state, n, query); })
+                                         [n, query, run](benchmark::State& state) { run(state, n, query); })
                 ->Arg(static_cast<std::int64_t>(n))
                 ->Unit(benchmark::kMicrosecond);
         };
         for (const vantrel::bench::NamedQuery& q : vantrel::bench::kQueries) {
-            add("keystroke", q, [](benchmark::State& s, std::size_t names, const QString& t) { keystroke(s, names, t, false); });
-            add("missingOnly", q, [](benchmark::State& s, std::size_t names, const QString& t) { keystroke(s, names, t, true); });
+            add("keystroke", q,
+                [](benchmark::State& s, std::size_t names, const QString& t) { keystroke(s, names, t, false); });
+            add("missingOnly", q,
+                [](benchmark::State& s, std::size_t names, const QString& t) { keystroke(s, names, t, true); });
         }
         benchmark::RegisterBenchmark("typing/get", [n](benchmark::State& state) { typing(state, n); })
             ->Arg(static_cast<std::int64_t>(n))
             ->Unit(benchmark::kMicrosecond);
         for (const vantrel::bench::NamedQuery& q : {vantrel::bench::kQueries[0], vantrel::bench::kQueries[3]}) {
-            add("toggle", q, [](benchmark::State& s, std::size_t names, const QString& t) { toggle(s, names, t, &TForm73::CheckBox1); });
-            add("toggleMissing", q,
-                [](benchmark::State& s, std::size_t names, const QString& t) { toggle(s, names, t, &TForm73::CheckBox2); });
+            add("toggle", q, [](benchmark::State& s, std::size_t names, const QString& t) {
+                toggle(s, names, t, &TForm73::CheckBox1);
+            });
+            add("toggleMissing", q, [](benchmark::State& s, std::size_t names, const QString& t) {
+                toggle(s, names, t, &TForm73::CheckBox2);
+            });
         }
     }
     for (const std::size_t n : gSmall ? std::vector<std::size_t>{1'000} : std::vector<std::size_t>{10'000}) {
@@ -339,7 +348,8 @@ int main(int argc, char** argv)
     for (const ConstSize size : constSizes) {
         for (const vantrel::bench::NamedQuery& q : vantrel::bench::kTypeFilters) {
             const QString filter = QString::fromUtf16(q.text.data(), static_cast<qsizetype>(q.text.size()));
-            benchmark::RegisterBenchmark((std::string("typeFilter/") + q.name).c_str(),
+            benchmark::RegisterBenchmark(
+                (std::string("typeFilter/") + q.name).c_str(),
                 [size, filter](benchmark::State& state) { typeFilter(state, size.types, size.constants, filter); })
                 ->Arg(static_cast<std::int64_t>(size.types))
                 ->Unit(benchmark::kMicrosecond);

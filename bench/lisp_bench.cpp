@@ -91,8 +91,8 @@ void BM_LispCheckFile(benchmark::State& state)
 
 void registerAll()
 {
-    const std::vector<std::int64_t> sizes = gSmall ? std::vector<std::int64_t>{64 << 10}
-                                                   : std::vector<std::int64_t>{1 << 20, 10 << 20};
+    const std::vector<std::int64_t> sizes =
+        gSmall ? std::vector<std::int64_t>{64 << 10} : std::vector<std::int64_t>{1 << 20, 10 << 20};
     for (const auto size : sizes) {
         benchmark::RegisterBenchmark("BM_LispRead", BM_LispRead)->Arg(size)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_LispCheck", BM_LispCheck)->Arg(size)->Unit(benchmark::kMillisecond);

@@ -115,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::vector<Text> comma = vantrel::parseCommaText(line).toVector();
     const std::vector<Text> commaExpected = referenceCommaText(line);
-    check(comma == commaExpected, "parseCommaText", escaped(line) + "\n got " + listing(comma) + "\nwant " + listing(commaExpected));
+    check(comma == commaExpected, "parseCommaText",
+          escaped(line) + "\n got " + listing(comma) + "\nwant " + listing(commaExpected));
 
     vantrel::LineList names = vantrel::bricsCadNames(line);
     const std::vector<Text> namesExpected = referenceBricsCadNames(line);
@@ -132,11 +133,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const icu::Collator& collator = rootCollator();
     std::stable_sort(sortedExpected.begin(), sortedExpected.end(), [&](const Text& a, const Text& b) {
         UErrorCode status = U_ZERO_ERROR;
-        const UCollationResult r = collator.compare(reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()),
-                                                    reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size()), status);
+        const UCollationResult r =
+            collator.compare(reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()),
+                             reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size()), status);
         check(U_SUCCESS(status), "collator compare");
         return r == UCOL_LESS;
     });
-    check(sorted == sortedExpected, "sortNames", escaped(line) + "\n got " + listing(sorted) + "\nwant " + listing(sortedExpected));
+    check(sorted == sortedExpected, "sortNames",
+          escaped(line) + "\n got " + listing(sorted) + "\nwant " + listing(sortedExpected));
     return 0;
 }

@@ -119,7 +119,8 @@ std::optional<std::int64_t> referenceInteger(TextView t)
     for (const char16_t c : significant)
         v = v * base + static_cast<std::int64_t>(std::string("0123456789abcdef").find(static_cast<char>(c | 0x20)));
     if (base == 16) {
-        const auto bits = static_cast<std::uint32_t>(minus ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v));
+        const auto bits =
+            static_cast<std::uint32_t>(minus ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v));
         return static_cast<std::int32_t>(bits);
     }
     v = minus ? -v : v;
@@ -241,14 +242,16 @@ std::pair<std::vector<Text>, std::vector<Text>> referenceFilter(const std::vecto
     std::vector<bool> matched(members.size());
     std::vector<Text> matchedNames;
     for (std::size_t m = 0; m < members.size(); ++m) {
-        matched[m] = !words.empty() && (holdsAll(upper(members[m].name), words) || (wanted && members[m].value == wanted));
+        matched[m] =
+            !words.empty() && (holdsAll(upper(members[m].name), words) || (wanted && members[m].value == wanted));
         if (matched[m])
             matchedNames.push_back(members[m].name);
     }
     std::vector<Text> kept;
     std::size_t type = 0;
     forEachRawTypeName(lines, [&](const Text& raw) {
-        bool keep = words.size() >= 2 ? holdsAll(upper(raw), words) : filter.empty() || found(upper(raw), upper(filter));
+        bool keep =
+            words.size() >= 2 ? holdsAll(upper(raw), words) : filter.empty() || found(upper(raw), upper(filter));
         for (const std::size_t m : ofType[type])
             keep = keep || matched[m];
         if (keep)
@@ -309,9 +312,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         matched.emplace_back(table.name(c));
     const auto [keptExpected, matchedExpected] = referenceFilter(lineVector, filter);
     check(kept == keptExpected, "filter types", "got  " + listing(kept) + "\nwant " + listing(keptExpected));
-    check(matched == matchedExpected, "filter constants", "got  " + listing(matched) + "\nwant " + listing(matchedExpected));
+    check(matched == matchedExpected, "filter constants",
+          "got  " + listing(matched) + "\nwant " + listing(matchedExpected));
 
-    std::vector<Text> selections(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(names.size(), 8)));
+    std::vector<Text> selections(names.begin(),
+                                 names.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(names.size(), 8)));
     selections.push_back(filter);
     for (const Text& name : selections) {
         vantrel::LineList out;
@@ -325,7 +330,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(out.toVector() == expected.lines, "constantListing lines",
               escaped(name) + "\n got " + listing(out.toVector()) + "\nwant " + listing(expected.lines));
         check(error == expected.error, "constantListing error",
-              escaped(name) + "\n got " + escaped(error.value_or(u"(none)")) + "\nwant " + escaped(expected.error.value_or(u"(none)")));
+              escaped(name) + "\n got " + escaped(error.value_or(u"(none)")) + "\nwant " +
+                  escaped(expected.error.value_or(u"(none)")));
     }
     return 0;
 }

@@ -134,7 +134,8 @@ void checkPath(std::string_view bytes, const char* codePage, const vantrel::deta
         expected = plainUtf16(bytes.substr(2), false);
     } else {
         check(decoded.has_value(), "decoding without a mark failed");
-        const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        const bool ascii =
+            std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         const std::string_view cp = codePage;
         if (ascii && (cp == "UTF-8" || cp == "windows-1252")) {
             expected = Text(bytes.begin(), bytes.end());
@@ -151,7 +152,8 @@ void checkPath(std::string_view bytes, const char* codePage, const vantrel::deta
     }
 
     if (exact) {
-        check(decoded.has_value() == expected.has_value(), decoded ? "accepted what the reference refuses" : "refused what the reference accepts");
+        check(decoded.has_value() == expected.has_value(),
+              decoded ? "accepted what the reference refuses" : "refused what the reference accepts");
         if (decoded)
             check(*decoded == *expected, "decoded text differs", escaped(*decoded) + "\n" + escaped(*expected));
     }

@@ -30,7 +30,7 @@ inline char16_t unitFromByte(std::uint8_t b, bool keepNul = false) noexcept
     if (b < 0xC0)
         return static_cast<char16_t>(0x0080 + (b - 0x80));  // C1 controls, U+00A0.., Latin-1 letters
     if (b == 0xFF)
-        return static_cast<char16_t>(0xD800);  // a lone high surrogate
+        return static_cast<char16_t>(0xD800);           // a lone high surrogate
     return static_cast<char16_t>(0x3040 + (b - 0xC0));  // hiragana
 }
 

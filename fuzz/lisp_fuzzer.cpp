@@ -25,7 +25,10 @@ using vantrel::TextView;
 using vantrel::fuzz::check;
 using vantrel::fuzz::escaped;
 
-std::string at(LispPosition p) { return std::to_string(p.line) + ":" + std::to_string(p.column); }
+std::string at(LispPosition p)
+{
+    return std::to_string(p.line) + ":" + std::to_string(p.column);
+}
 
 // The position of every code unit, and of the end, by a walk that knows nothing of tokens.
 std::vector<LispPosition> referencePositions(TextView text)

@@ -96,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<std::int64_t> expected = referenceParse(text);
     try {
         const std::int32_t value = vantrel::parseInteger(text);
-        check(expected.has_value(), "accepted what the reference refuses", escaped(text) + " -> " + std::to_string(value));
+        check(expected.has_value(), "accepted what the reference refuses",
+              escaped(text) + " -> " + std::to_string(value));
         check(value == *expected, "value differs",
               escaped(text) + " -> " + std::to_string(value) + ", want " + std::to_string(*expected));
     } catch (const vantrel::Error& e) {

@@ -95,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const vantrel::LineList names = vantrel::matchingNames(list, edit, keepCase);
     check(names.size() == indices.size(), "matchingNames count");
     for (std::size_t k = 0; k < indices.size(); ++k)
-        check(names[k] == referenceDisplay(list[indices[k]], keepCase), "matchingNames display form", escaped(names[k]));
+        check(names[k] == referenceDisplay(list[indices[k]], keepCase), "matchingNames display form",
+              escaped(names[k]));
     return 0;
 }

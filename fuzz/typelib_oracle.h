@@ -60,10 +60,13 @@ inline void checkTypeLibraries(std::string_view bytes, TextView fileName)
         std::uint32_t c = 0;
         for (std::uint32_t e = 0; e < lib.enumerations.size(); ++e) {
             const TextView name = typelib::writtenName(lib, e);
-            check(!plainName(name) || table.typeNames()[e] == name, "type name read back", escaped(table.typeNames()[e]));
+            check(!plainName(name) || table.typeNames()[e] == name, "type name read back",
+                  escaped(table.typeNames()[e]));
             for (const auto& constant : lib.enumerations[e].constants) {
-                check(!plainName(constant.name) || table.name(c) == constant.name, "constant name read back", escaped(constant.name));
-                check(!plainName(constant.name) || table.value(c) == constant.value, "constant value read back", escaped(constant.name));
+                check(!plainName(constant.name) || table.name(c) == constant.name, "constant name read back",
+                      escaped(constant.name));
+                check(!plainName(constant.name) || table.value(c) == constant.value, "constant value read back",
+                      escaped(constant.name));
                 ++c;
             }
         }

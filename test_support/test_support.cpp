@@ -49,8 +49,8 @@ DirectorySnapshot DirectorySnapshot::of(const fs::path& dir)
     } catch (const Error& e) {
         if (e.message() == message)
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "the error says \"" << e.what() << "\", not \"" << toUtf8(message)
-                                             << "\"";
+        return ::testing::AssertionFailure()
+            << "the error says \"" << e.what() << "\", not \"" << toUtf8(message) << "\"";
     } catch (const std::exception& e) {
         return ::testing::AssertionFailure() << "threw another exception: " << e.what();
     }
@@ -120,8 +120,7 @@ LockHolder::LockHolder(const fs::path& path, short type, int command)
         writeAll(ready[1], locked ? "1" : "0");
         ::close(ready[1]);
         char c;
-        while (::read(release[0], &c, 1) < 0 && errno == EINTR) {
-        }
+        while (::read(release[0], &c, 1) < 0 && errno == EINTR) {}
         ::_exit(0);
     }
     ::close(ready[1]);
@@ -135,8 +134,7 @@ LockHolder::~LockHolder()
 {
     ::close(release_);
     int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
 }
 
 bool anotherProcessCanWriteLock(const fs::path& path)

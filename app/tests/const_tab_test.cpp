@@ -31,7 +31,8 @@ QByteArray constTabFile()
 {
     QByteArray file = "type\n  AcColor = TOleEnum;\nconst\n  acByBlock = 0;\n  acRed = 1;\n";
     for (int i = 1; i <= 24; ++i)
-        file += "  acFiller" + QByteArray::number(i).rightJustified(2, '0') + " = " + QByteArray::number(100 + i) + ";\n";
+        file +=
+            "  acFiller" + QByteArray::number(i).rightJustified(2, '0') + " = " + QByteArray::number(100 + i) + ";\n";
     file += "  acMagenta = $00000006;\n  acWhite = 7;\n\n";
     file += "type\n  AcLineWeight = TOleEnum;\nconst\n  acLnWtByLayer = $FFFFFFFF;\n  acLnWt005 = 5;\n\n";
     file += "type\n  AcBad = TOleEnum;\nconst\n  acOne = 1;\n  acHuge = $1FFFFFFFF;\n\n";
@@ -63,7 +64,7 @@ TEST_F(ConstTab, FilterListsTypesByWhatTheyHoldAndHighlightsTheLines)
         QStringList types;
         std::vector<int> highlighted;  // lines of the first type's listing
         QStringList errors;
-        bool fromTop = false;          // the listing is shown from its first line
+        bool fromTop = false;  // the listing is shown from its first line
     };
     const QString bad = u"'$1FFFFFFFF' は整数ではありません."_s;
     const Case cases[] = {
@@ -177,7 +178,8 @@ TEST_F(ConstTab, EmptyTypeListSaysWhyAndEscapeEmptiesTheFilter)
     EXPECT_EQ(rowsOf(*form->ListBox1), QStringList({u"AcBad"_s, u"AcColor"_s, u"AcLineWeight"_s}));
     EXPECT_EQ(form->ListBox1->emptyText(), QString());
 
-    for (const QByteArray& file : {QByteArray("// an import without enumerations\r\nconst\r\n  x = 1;\r\n"), QByteArray()}) {
+    for (const QByteArray& file :
+         {QByteArray("// an import without enumerations\r\nconst\r\n  x = 1;\r\n"), QByteArray()}) {
         writeFile(u"Vantrel.txt"_s, file);
         const auto bare = openWindow();
         EXPECT_TRUE(rowsOf(*bare->ListBox1).isEmpty());
@@ -216,8 +218,10 @@ TEST_F(ConstTab, HexFormsRepaintWhereTheyBelongAfterASidewaysScroll)
     QCoreApplication::processEvents();
 
     const QPoint origin = memo.viewport()->mapTo(form.get(), QPoint(0, 0));
-    const QImage stored = form->screen()->grabWindow(form->winId(), origin.x(), origin.y(),
-        memo.viewport()->width(), memo.viewport()->height()).toImage();
+    const QImage stored =
+        form->screen()
+            ->grabWindow(form->winId(), origin.x(), origin.y(), memo.viewport()->width(), memo.viewport()->height())
+            .toImage();
     if (stored.isNull())
         GTEST_SKIP() << "this platform gives no image of a window";
     const QImage fresh = memo.viewport()->grab().toImage();
@@ -252,9 +256,10 @@ TEST_F(ConstTab, HexFormNeverCoversALineWiderThanThePane)
         memo->setLineWrapMode(QPlainTextEdit::NoWrap);
         memo->resize(shown.size());
         const QString hex = annotated ? u"$00000001"_s : QString();
-        memo->showListing({{u"acTheFirstVeryLongConstantNameOfAnImport = 1"_s, u"acTheFirstVeryLongConstantNameOfAnImport"_s, hex},
-                           {u"acShort = 1"_s, u"acShort"_s, hex},
-                           {tight + u" = 1"_s, tight, hex}});
+        memo->showListing(
+            {{u"acTheFirstVeryLongConstantNameOfAnImport = 1"_s, u"acTheFirstVeryLongConstantNameOfAnImport"_s, hex},
+             {u"acShort = 1"_s, u"acShort"_s, hex},
+             {tight + u" = 1"_s, tight, hex}});
         memo->show();
         return memo;
     };
@@ -262,7 +267,9 @@ TEST_F(ConstTab, HexFormNeverCoversALineWiderThanThePane)
     const auto plain = memoWith(false);
     const QRect wide = annotated->cursorRect(QTextCursor(annotated->document()->findBlockByNumber(0)));
     const QRect narrow = annotated->cursorRect(QTextCursor(annotated->document()->findBlockByNumber(1)));
-    const auto pixels = [](const ConstantMemo& memo) { return memo.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const auto pixels = [](const ConstantMemo& memo) {
+        return memo.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
     ASSERT_GT(QFontMetrics(annotated->font()).horizontalAdvance(annotated->document()->firstBlock().text()),
               annotated->viewport()->width());
     const QRect tightLine = annotated->cursorRect(QTextCursor(annotated->document()->findBlockByNumber(2)));

@@ -47,13 +47,12 @@ private:
 
 TEST(StyleFile, GivesNamePaletteAndSheet)
 {
-    const QString text = QStringLiteral(
-        "/* @name  Night Blue \n"
-        "   @palette Window #102030\n"
-        "   @palette Disabled:Text #707070\n"
-        "   @palette NoSuchRole #ffffff\n"
-        "*/\n"
-        "QToolTip { color: #ffffff; }\n");
+    const QString text = QStringLiteral("/* @name  Night Blue \n"
+                                        "   @palette Window #102030\n"
+                                        "   @palette Disabled:Text #707070\n"
+                                        "   @palette NoSuchRole #ffffff\n"
+                                        "*/\n"
+                                        "QToolTip { color: #ffffff; }\n");
     const std::optional<VisualStyle> style = parseStyleFile(text);
     ASSERT_TRUE(style.has_value());
     EXPECT_EQ(style->name, QStringLiteral("Night Blue"));
@@ -118,7 +117,8 @@ TEST(ApplyStyle, PutsTheDarkPaletteOnTheApplication)
     QStringList dialogs;
     EXPECT_TRUE(applyStyle(QStringLiteral("windows10 DARK"), styles, [&](const QString& t) { dialogs.append(t); }));
     EXPECT_TRUE(dialogs.isEmpty());
-    EXPECT_EQ(QApplication::palette().color(QPalette::Window), styles.find(kDarkStyleName)->palette.color(QPalette::Window));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window),
+              styles.find(kDarkStyleName)->palette.color(QPalette::Window));
 }
 
 TEST(ApplyStyle, MissingStyleShowsTheDialogAndKeepsTheLook)
@@ -199,7 +199,8 @@ double contrast(const QColor& a, const QColor& b)
 // style's focus frame over its selection colour.
 bool near(const QColor& a, const QColor& b)
 {
-    return std::abs(a.red() - b.red()) <= 24 && std::abs(a.green() - b.green()) <= 24 && std::abs(a.blue() - b.blue()) <= 24;
+    return std::abs(a.red() - b.red()) <= 24 && std::abs(a.green() - b.green()) <= 24 &&
+        std::abs(a.blue() - b.blue()) <= 24;
 }
 
 // The colour the window shows (its backing store) at the right end of a list's row, where
@@ -237,7 +238,8 @@ TEST_F(DarkLayout, OnlyTheListWithTheKeyboardShowsTheBrightSelection)
     const QColor base = palette.color(QPalette::Active, QPalette::Base);
     if (!rowColour(*form, *form->ListBox3, 0).isValid())
         GTEST_SKIP() << "this platform gives no image of a window";
-    EXPECT_TRUE(near(rowColour(*form, *form->ListBox3, 0), bright)) << rowColour(*form, *form->ListBox3, 0).name().toStdString();
+    EXPECT_TRUE(near(rowColour(*form, *form->ListBox3, 0), bright))
+        << rowColour(*form, *form->ListBox3, 0).name().toStdString();
     EXPECT_EQ(rowColour(*form, *form->ListBox2, 0), inactive);
     EXPECT_EQ(rowColour(*form, *form->ListBox2, 1), base);
     EXPECT_NE(inactive, base);
@@ -247,7 +249,8 @@ TEST_F(DarkLayout, OnlyTheListWithTheKeyboardShowsTheBrightSelection)
     QTest::keyClick(form->ListBox3, Qt::Key_Left);
     ASSERT_TRUE(form->ListBox2->hasFocus());
     QCoreApplication::processEvents();
-    EXPECT_TRUE(near(rowColour(*form, *form->ListBox2, 0), bright)) << rowColour(*form, *form->ListBox2, 0).name().toStdString();
+    EXPECT_TRUE(near(rowColour(*form, *form->ListBox2, 0), bright))
+        << rowColour(*form, *form->ListBox2, 0).name().toStdString();
     EXPECT_EQ(rowColour(*form, *form->ListBox3, 0), inactive);
 }
 

@@ -40,17 +40,14 @@ TEST_P(PeriodRule, AppendsAPeriodAfterCodesAboveThePeriod)
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, PeriodRule,
-    ::testing::Values(
-        TextCase{"letter", u"Access denied", u"Access denied."},
-        TextCase{"japanese", u"'$1FFFFFFFF' は整数ではありません", u"'$1FFFFFFFF' は整数ではありません."},
-        TextCase{"closingParen", u"範囲を超えています (0)", u"範囲を超えています (0)"},
-        TextCase{"trailingBlank", u"ファイル /x は開けません。 reason ", u"ファイル /x は開けません。 reason "},
-        TextCase{"period", u"Done.", u"Done."},
-        TextCase{"hyphenBelow", u"a-", u"a-"},
-        TextCase{"slashAbove", u"a/", u"a/."},
-        TextCase{"digit", u"code 7", u"code 7."},
-        TextCase{"ideographicFullStop", u"終わり。", u"終わり。."},
-        TextCase{"empty", u"", u""}),
+    ::testing::Values(TextCase{"letter", u"Access denied", u"Access denied."},
+                      TextCase{"japanese", u"'$1FFFFFFFF' は整数ではありません", u"'$1FFFFFFFF' は整数ではありません."},
+                      TextCase{"closingParen", u"範囲を超えています (0)", u"範囲を超えています (0)"},
+                      TextCase{"trailingBlank", u"ファイル /x は開けません。 reason ",
+                               u"ファイル /x は開けません。 reason "},
+                      TextCase{"period", u"Done.", u"Done."}, TextCase{"hyphenBelow", u"a-", u"a-"},
+                      TextCase{"slashAbove", u"a/", u"a/."}, TextCase{"digit", u"code 7", u"code 7."},
+                      TextCase{"ideographicFullStop", u"終わり。", u"終わり。."}, TextCase{"empty", u"", u""}),
     [](const ::testing::TestParamInfo<TextCase>& row) { return std::string(row.param.name); });
 
 class TitleRule : public ::testing::TestWithParam<TextCase> {};
@@ -61,18 +58,16 @@ TEST_P(TitleRule, IsTheFileNameCutAtItsFirstDotWithTheRestInLowerCase)
     EXPECT_EQ(applicationTitle(QString::fromUtf16(c.input)), QString::fromUtf16(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, TitleRule,
-    ::testing::Values(
-        TextCase{"upperCaseExe", u"/opt/vantrel/VANTREL.EXE", u"Vantrel"},
-        TextCase{"plain", u"/opt/vantrel/Vantrel", u"Vantrel"},
-        TextCase{"firstKeptAsIs", u"/opt/vANTREL", u"vantrel"},
-        TextCase{"cutAtFirstDot", u"/opt/Tool.Main.exe", u"Tool"},
-        TextCase{"dotInDirectory", u"/opt/v1.2/APP", u"App"},
-        TextCase{"nonAscii", u"/opt/ÉTUDE.exe", u"Étude"},
-        TextCase{"oneCharacter", u"/opt/X.exe", u"X"},
-        TextCase{"leadingDot", u"/opt/.hidden", u""}),
-    [](const ::testing::TestParamInfo<TextCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, TitleRule,
+                         ::testing::Values(TextCase{"upperCaseExe", u"/opt/vantrel/VANTREL.EXE", u"Vantrel"},
+                                           TextCase{"plain", u"/opt/vantrel/Vantrel", u"Vantrel"},
+                                           TextCase{"firstKeptAsIs", u"/opt/vANTREL", u"vantrel"},
+                                           TextCase{"cutAtFirstDot", u"/opt/Tool.Main.exe", u"Tool"},
+                                           TextCase{"dotInDirectory", u"/opt/v1.2/APP", u"App"},
+                                           TextCase{"nonAscii", u"/opt/ÉTUDE.exe", u"Étude"},
+                                           TextCase{"oneCharacter", u"/opt/X.exe", u"X"},
+                                           TextCase{"leadingDot", u"/opt/.hidden", u""}),
+                         [](const ::testing::TestParamInfo<TextCase>& row) { return std::string(row.param.name); });
 
 TEST(ErrorBox, IsAnErrorIconWithOneOkButtonAndTheExecutablesTitle)
 {
@@ -105,9 +100,10 @@ TEST(ReportError, AppliesThePeriodRule)
     RecordedErrors errors;
     reportError(QStringLiteral("Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません"));
     reportError(QStringLiteral("ファイル /tmp/a は開けません。 Permission denied "));
-    EXPECT_EQ(errors.texts(),
-              QStringList({QStringLiteral("Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません."),
-                           QStringLiteral("ファイル /tmp/a は開けません。 Permission denied ")}));
+    EXPECT_EQ(
+        errors.texts(),
+        QStringList({QStringLiteral("Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません."),
+                     QStringLiteral("ファイル /tmp/a は開けません。 Permission denied ")}));
 }
 
 class ThrowingObject : public QObject {

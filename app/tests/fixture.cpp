@@ -8,36 +8,32 @@
 
 namespace vantrel::app::test {
 
-const QByteArray kSampleConstants =
-    "unit SampleEnums;\n"
-    "\n"
-    "type\n"
-    "  AcLineWeight = TOleEnum;\n"
-    "const\n"
-    "  acLnWtByLayer = $FFFFFFFF;\n"
-    "  acLnWt000 = $00000000;\n"
-    "\n"
-    "type\n"
-    "  AcColor = TOleEnum;\n"
-    "const\n"
-    "  acByBlock = $00000000;\n"
-    "  acRed = 1;\n"
-    "\n"
-    "type\n"
-    "  acBoolean = TOleEnum;\n"
-    "const\n"
-    "  acFalse = 0;\n"
-    "  acTrue = $FFFFFFFF;\n"
-    "\n";
+const QByteArray kSampleConstants = "unit SampleEnums;\n"
+                                    "\n"
+                                    "type\n"
+                                    "  AcLineWeight = TOleEnum;\n"
+                                    "const\n"
+                                    "  acLnWtByLayer = $FFFFFFFF;\n"
+                                    "  acLnWt000 = $00000000;\n"
+                                    "\n"
+                                    "type\n"
+                                    "  AcColor = TOleEnum;\n"
+                                    "const\n"
+                                    "  acByBlock = $00000000;\n"
+                                    "  acRed = 1;\n"
+                                    "\n"
+                                    "type\n"
+                                    "  acBoolean = TOleEnum;\n"
+                                    "const\n"
+                                    "  acFalse = 0;\n"
+                                    "  acTrue = $FFFFFFFF;\n"
+                                    "\n";
 
 const QByteArray kSampleNcad = "VLA-GET-NAME\nCAR\nGETVAR\nentmod\nABS\nSETVAR\n";
 
 const QByteArray kSampleBcad = "(\"SETVAR\" \"GETVAR\" \"VLA-GET-NAME\" \"ACAD_STRLSORT\" \"CDR\")\n";
 
-RecordedErrors::RecordedErrors()
-    : previous_(setErrorReporter([this](const QString& text) { texts_.append(text); }))
-{
-}
+RecordedErrors::RecordedErrors() : previous_(setErrorReporter([this](const QString& text) { texts_.append(text); })) {}
 
 RecordedErrors::~RecordedErrors()
 {

@@ -64,7 +64,8 @@ TEST_F(FirstShow, FillsBothTabs)
 // included.
 TEST_F(FirstShow, DataPreparedOnAnotherThreadFillsTheSameWindow)
 {
-    const QByteArray badNcad("\xEF\xBB\xBF" "CAR\n\xC3(\n");
+    const QByteArray badNcad("\xEF\xBB\xBF"
+                             "CAR\n\xC3(\n");
     for (const bool badFile : {false, true}) {
         SCOPED_TRACE(badFile ? "a file that does not decode" : "the sample files");
         writeSampleFiles();
@@ -141,7 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"blanksAround", "  cdr ", false, {}, {u"cdr"_s}},
         SearchCase{"lowerCaseStoredName", "ent", false, {}, {}},
         SearchCase{"asStored", "get", true, {u"GETVAR"_s, u"VLA-GET-NAME"_s}, {u"GETVAR"_s, u"VLA-GET-NAME"_s}},
-        SearchCase{"blankOnlyAsStored", " ", true,
+        SearchCase{"blankOnlyAsStored",
+                   " ",
+                   true,
                    {u"ABS"_s, u"CAR"_s, u"entmod"_s, u"GETVAR"_s, u"SETVAR"_s, u"VLA-GET-NAME"_s},
                    {u"ACAD_STRLSORT"_s, u"CDR"_s, u"GETVAR"_s, u"SETVAR"_s, u"VLA-GET-NAME"_s}}),
     [](const ::testing::TestParamInfo<SearchCase>& row) { return std::string(row.param.name); });
@@ -161,8 +164,7 @@ TEST_F(Events, TogglingTheCheckBoxSwitchesTheDisplayForm)
     QTest::mouseClick(form->CheckBox1, Qt::LeftButton);
     ASSERT_TRUE(form->CheckBox1->isChecked());
     EXPECT_EQ(rowsOf(*form->ListBox2), stored);
-    EXPECT_EQ(rowsOf(*form->ListBox3),
-              QStringList({u"ACAD_STRLSORT"_s, u"GETVAR"_s, u"SETVAR"_s, u"VLA-GET-NAME"_s}));
+    EXPECT_EQ(rowsOf(*form->ListBox3), QStringList({u"ACAD_STRLSORT"_s, u"GETVAR"_s, u"SETVAR"_s, u"VLA-GET-NAME"_s}));
 
     QTest::keyClick(form->CheckBox1, Qt::Key_Space);
     ASSERT_FALSE(form->CheckBox1->isChecked());
@@ -280,19 +282,18 @@ TEST_F(Events, DoubleClickWithoutASelectionLeavesTheClipboard)
     EXPECT_EQ(clipboard->text(), u"kept"_s);
 }
 
-const QByteArray kBadFirstType =
-    "type\n"
-    "  AcBad = TOleEnum;\n"
-    "const\n"
-    "  acOne = 1;\n"
-    "  acHuge = $1FFFFFFFF;\n"
-    "  acTwo = 2;\n"
-    "\n"
-    "type\n"
-    "  AcGood = TOleEnum;\n"
-    "const\n"
-    "  acZero = 0;\n"
-    "\n";
+const QByteArray kBadFirstType = "type\n"
+                                 "  AcBad = TOleEnum;\n"
+                                 "const\n"
+                                 "  acOne = 1;\n"
+                                 "  acHuge = $1FFFFFFFF;\n"
+                                 "  acTwo = 2;\n"
+                                 "\n"
+                                 "type\n"
+                                 "  AcGood = TOleEnum;\n"
+                                 "const\n"
+                                 "  acZero = 0;\n"
+                                 "\n";
 
 TEST_F(Events, BadConstantShowsOneErrorAndTheWindowStillFills)
 {
@@ -323,7 +324,9 @@ TEST_F(Events, BadConstantShowsOneErrorAndTheWindowStillFills)
 TEST_F(Events, LoadErrorIsShownAndTheOtherFilesStillLoad)
 {
     writeSampleFiles();
-    writeFile(u"NcadFuncList.txt"_s, QByteArray("\xEF\xBB\xBF" "CAR\n\xC3(\n"));
+    writeFile(u"NcadFuncList.txt"_s,
+              QByteArray("\xEF\xBB\xBF"
+                         "CAR\n\xC3(\n"));
     const auto form = openWindow();
 
     EXPECT_EQ(errors_.texts(),
@@ -339,7 +342,10 @@ TEST_F(Events, LoadErrorIsShownAndTheOtherFilesStillLoad)
 
 TEST_F(Events, EachLoadErrorGetsItsOwnBoxInFileOrder)
 {
-    writeFile(u"BcadAtomsFamily.txt"_s, QByteArray("\xFF\xFE" "A", 3));
+    writeFile(u"BcadAtomsFamily.txt"_s,
+              QByteArray("\xFF\xFE"
+                         "A",
+                         3));
     writeFile(u"NcadFuncList.txt"_s, QByteArray("\xEF\xBB\xBF\xFF", 4));
     writeFile(u"Vantrel.txt"_s, kBadFirstType);
     const auto form = openWindow();

@@ -104,7 +104,7 @@ TEST_F(HostileWindow, LockedFileShowsTheOpenErrorAndTheRestWorks)
         ASSERT_EQ(errors_.texts().size(), 1) << errors_.texts().join(u'|').toStdString();
         // The message ends in a blank, so the box adds no period.
         const QString head = u"ファイル "_s + QString::fromStdU16String(platform::pathText(path(kNcad).toStdString())) +
-                             u" は開けません。 "_s;
+            u" は開けません。 "_s;
         EXPECT_TRUE(errors_.texts()[0].startsWith(head)) << errors_.texts()[0].toStdString();
         EXPECT_TRUE(errors_.texts()[0].endsWith(u' ')) << errors_.texts()[0].toStdString();
         EXPECT_GT(errors_.texts()[0].size(), head.size() + 1) << "no reason given";
@@ -130,7 +130,10 @@ struct NotAFileCase {
     const char* name;
     void (*make)(const QString& at);
 };
-void PrintTo(const NotAFileCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const NotAFileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class NotAFileWindow : public HostileWindow, public ::testing::WithParamInterface<NotAFileCase> {};
 
@@ -163,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 QByteArray pngHeader()
 {
-    const unsigned char bytes[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                   0, 0, 0, 1, 0, 0, 0, 1, 8, 0, 0, 0, 0, 0x3A, 0x7E, 0x9B, 0x55};
+    const unsigned char bytes[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I',  'H',  'D',  'R', 0,
+                                   0,    0,   1,   0,   0,    0,    1,    8,    0, 0, 0, 0,  0x3A, 0x7E, 0x9B, 0x55};
     return QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
@@ -188,7 +191,10 @@ struct BinaryCase {
     const char* name;
     QByteArray (*bytes)();
 };
-void PrintTo(const BinaryCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BinaryCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class BinaryWindow : public HostileWindow, public ::testing::WithParamInterface<BinaryCase> {};
 

@@ -39,12 +39,11 @@ TEST_F(Layout, ControlsStandWhereTheDesignPutsThem)
     const auto form = openWindow();
     EXPECT_EQ(form->size(), QSize(538, 310));
     const std::pair<const char*, QRect> designed[] = {
-        {"PageControl1", {0, 0, 538, 310}},
-        {"Label1", {6, 11, 37, 16}},     {"Label2", {268, 11, 41, 16}},   {"Button1", {348, 3, 49, 24}},
-        {"Edit1", {76, 8, 186, 24}},     {"Memo1", {268, 30, 260, 251}},  {"ListBox1", {3, 30, 260, 251}},
-        {"Label3", {3, 11, 58, 14}},     {"Label4", {269, 11, 55, 14}},   {"Label5", {106, 11, 24, 14}},
-        {"Edit2", {132, 7, 134, 24}},    {"ListBox2", {3, 31, 260, 251}}, {"ListBox3", {269, 31, 260, 251}},
-        {"CheckBox1", {471, 14, 55, 17}},
+        {"PageControl1", {0, 0, 538, 310}}, {"Label1", {6, 11, 37, 16}},      {"Label2", {268, 11, 41, 16}},
+        {"Button1", {348, 3, 49, 24}},      {"Edit1", {76, 8, 186, 24}},      {"Memo1", {268, 30, 260, 251}},
+        {"ListBox1", {3, 30, 260, 251}},    {"Label3", {3, 11, 58, 14}},      {"Label4", {269, 11, 55, 14}},
+        {"Label5", {106, 11, 24, 14}},      {"Edit2", {132, 7, 134, 24}},     {"ListBox2", {3, 31, 260, 251}},
+        {"ListBox3", {269, 31, 260, 251}},  {"CheckBox1", {471, 14, 55, 17}},
     };
     for (const auto& [name, place] : designed) {
         const auto* w = form->findChild<QWidget*>(QString::fromLatin1(name));
@@ -53,11 +52,13 @@ TEST_F(Layout, ControlsStandWhereTheDesignPutsThem)
     }
     // The added controls ("Missing only", the dropped libraries' label) cover no designed
     // control that shows on their page.
-    for (const QWidget* added : {static_cast<const QWidget*>(form->CheckBox2), static_cast<const QWidget*>(form->Label6)}) {
+    for (const QWidget* added :
+         {static_cast<const QWidget*>(form->CheckBox2), static_cast<const QWidget*>(form->Label6)}) {
         for (const auto& [name, place] : designed) {
             const auto* w = form->findChild<QWidget*>(QString::fromLatin1(name));
             if (w->parentWidget() == added->parentWidget() && !w->isHidden()) {
-                EXPECT_FALSE(added->geometry().intersects(place)) << added->objectName().toStdString() << " covers " << name;
+                EXPECT_FALSE(added->geometry().intersects(place))
+                    << added->objectName().toStdString() << " covers " << name;
             }
         }
     }
@@ -70,7 +71,7 @@ TEST_F(Layout, TextsFontsAndHints)
     EXPECT_EQ(form->PageControl1->tabText(0), u"CONST"_s);
     EXPECT_EQ(form->PageControl1->tabText(1), u"LISP Function"_s);
     const std::pair<const QLabel*, QString> labels[] = {
-        {form->Label1, u"Type :"_s}, {form->Label2, u"Const :"_s},  {form->Label3, u"nanoCAD :"_s},
+        {form->Label1, u"Type :"_s},     {form->Label2, u"Const :"_s}, {form->Label3, u"nanoCAD :"_s},
         {form->Label4, u"BricsCAD :"_s}, {form->Label5, u"AND"_s},
     };
     for (const auto& [label, text] : labels)
@@ -85,10 +86,10 @@ TEST_F(Layout, TextsFontsAndHints)
     EXPECT_TRUE(form->Edit2->text().isEmpty());
     // Character heights: 13 for the CONST tab's controls and the edit boxes and lists, 12 for
     // the LISP Function tab's labels and check boxes and the hidden button, 11 for the rest.
-    for (const QWidget* w : {static_cast<QWidget*>(form->Label1), static_cast<QWidget*>(form->Label2),
-                             static_cast<QWidget*>(form->Edit1), static_cast<QWidget*>(form->Memo1),
-                             static_cast<QWidget*>(form->ListBox1), static_cast<QWidget*>(form->Edit2),
-                             static_cast<QWidget*>(form->ListBox2), static_cast<QWidget*>(form->ListBox3)})
+    for (const QWidget* w :
+         {static_cast<QWidget*>(form->Label1), static_cast<QWidget*>(form->Label2), static_cast<QWidget*>(form->Edit1),
+          static_cast<QWidget*>(form->Memo1), static_cast<QWidget*>(form->ListBox1), static_cast<QWidget*>(form->Edit2),
+          static_cast<QWidget*>(form->ListBox2), static_cast<QWidget*>(form->ListBox3)})
         EXPECT_EQ(w->font().pixelSize(), 13) << w->objectName().toStdString();
     for (const QWidget* w : {static_cast<QWidget*>(form->Button1), static_cast<QWidget*>(form->Label3),
                              static_cast<QWidget*>(form->Label4), static_cast<QWidget*>(form->Label5),
@@ -179,9 +180,9 @@ TEST_F(Layout, TabOrderWithinEachPage)
 {
     const auto form = openWindow();
     // The window's focus chain, keeping the controls that are tab stops by design.
-    const QList<QWidget*> stops = {form->PageControl1, form->Button1, form->Edit1, form->Memo1, form->ListBox1,
-                                   form->Edit2, form->ListBox2, form->ListBox3, form->CheckBox1,
-                                   form->CheckBox2};
+    const QList<QWidget*> stops = {form->PageControl1, form->Button1,  form->Edit1,    form->Memo1,
+                                   form->ListBox1,     form->Edit2,    form->ListBox2, form->ListBox3,
+                                   form->CheckBox1,    form->CheckBox2};
     QStringList chain;
     QWidget* w = form.get();
     do {
@@ -189,9 +190,9 @@ TEST_F(Layout, TabOrderWithinEachPage)
         if (stops.contains(w))
             chain.append(w->objectName());
     } while (w != form.get() && chain.size() < 50);
-    EXPECT_EQ(chain, QStringList({u"PageControl1"_s, u"Button1"_s, u"Edit1"_s, u"Memo1"_s, u"ListBox1"_s,
-                                  u"Edit2"_s, u"ListBox2"_s, u"ListBox3"_s, u"CheckBox1"_s,
-                                  u"CheckBox2"_s}));
+    EXPECT_EQ(chain,
+              QStringList({u"PageControl1"_s, u"Button1"_s, u"Edit1"_s, u"Memo1"_s, u"ListBox1"_s, u"Edit2"_s,
+                           u"ListBox2"_s, u"ListBox3"_s, u"CheckBox1"_s, u"CheckBox2"_s}));
 }
 
 TEST_F(Layout, TabKeyWalksTheConstTabSkippingTheHiddenButton)

@@ -74,8 +74,13 @@ class RowPixels : public WindowTest {};
 // that ascent shows ÅNGSTRÖM as ANGSTROM. The names go through the real window, in its font.
 TEST_F(RowPixels, EveryGlyphIsWholeInsideItsRow)
 {
-    const QStringList names = {u"A"_s, u"\u00c5"_s, u"\u00c5NGSTR\u00d6M"_s, u"\u00c9COLE-\u00ca"_s,
-                               u"\u00c4\u00d6\u00dc-TEST"_s, u"\u95a2\u6570\u540d"_s, u"GETPQJY"_s.toLower()};
+    const QStringList names = {u"A"_s,
+                               u"\u00c5"_s,
+                               u"\u00c5NGSTR\u00d6M"_s,
+                               u"\u00c9COLE-\u00ca"_s,
+                               u"\u00c4\u00d6\u00dc-TEST"_s,
+                               u"\u95a2\u6570\u540d"_s,
+                               u"GETPQJY"_s.toLower()};
     writeFile(u"NcadFuncList.txt"_s, "\xEF\xBB\xBF" + names.join(u'\n').toUtf8() + "\n");
     const auto form = openWindow();
     form->PageControl1->setCurrentWidget(form->TabSheet2);
@@ -131,10 +136,7 @@ protected:
         box_.resize(260, 200);
     }
 
-    void show(std::vector<Text> words)
-    {
-        box_.names()->showAll(list_, true, {&missing_, std::move(words)});
-    }
+    void show(std::vector<Text> words) { box_.names()->showAll(list_, true, {&missing_, std::move(words)}); }
 
     // The colours of row's pixels.
     std::vector<QRgb> coloursOf(int row)
@@ -226,8 +228,7 @@ TEST(ListBoxFooter, TheLastRowScrollsIntoViewAboveTheFooter)
     const int rowHeight = lineMetrics(box.font()).height();
     const int fit = box.viewport()->height() / rowHeight;
     ASSERT_GT(fit, 2);
-    ASSERT_GE(box.contentsRect().height(), (fit + 1) * rowHeight)
-        << "without the footer one more row would fit";
+    ASSERT_GE(box.contentsRect().height(), (fit + 1) * rowHeight) << "without the footer one more row would fit";
 
     std::vector<std::u16string> texts;
     for (int i = 0; i < 1000; ++i)

@@ -42,7 +42,8 @@ std::string readBytes(const fs::path& path)
 
 // Runs vantrel-check with args (each quoted), in directory `cwd`, with `environment`
 // ("NAME=value" items) added.
-CheckRun runCheck(const TempDir& dir, const std::vector<std::string>& args, const std::vector<std::string>& environment = {})
+CheckRun runCheck(const TempDir& dir, const std::vector<std::string>& args,
+                  const std::vector<std::string>& environment = {})
 {
     const fs::path program = fs::path(VANTREL_CHECK_PROGRAM);
     const fs::path out = dir.path() / "stdout.txt";
@@ -87,7 +88,8 @@ protected:
     void SetUp() override
     {
         dir.write("NcadFuncList.txt", "CAR\r\nSTRCAT\r\nVLA-GET-NAME\r\nNCAD-ONLY\r\nDEFUN\r\nSETQ\r\n");
-        dir.write("BcadAtomsFamily.txt", "(\"CAR\" \"STRCAT\" \"VLA-GET-NAME\" \"VLE-STRING-SPLIT\" \"DEFUN\" \"SETQ\")\r\n");
+        dir.write("BcadAtomsFamily.txt",
+                  "(\"CAR\" \"STRCAT\" \"VLA-GET-NAME\" \"VLE-STRING-SPLIT\" \"DEFUN\" \"SETQ\")\r\n");
         dir.write("prog.lsp",
                   "(defun c:go (/ s)\n"
                   "  (setq s (vle-string-split \",\" \"a,b\"))\n"
@@ -135,18 +137,27 @@ TEST_P(VantrelCheckTarget, ReportsOnlyWhatTheTargetLacks)
 }
 
 const std::string kSummary = "1 file, 9 calls of 7 names: 1 missing from nanoCAD, 1 from BricsCAD, 1 unknown\n";
-const std::string kUnknown = "prog.lsp:4:4: warning: lm:getattr is in neither function list and not defined in the checked files\n";
+const std::string kUnknown =
+    "prog.lsp:4:4: warning: lm:getattr is in neither function list and not defined in the checked files\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, VantrelCheckTarget,
     ::testing::Values(
-        TargetCase{"nanocad", {"--target", "nanocad", "prog.lsp"}, 1,
-                   "prog.lsp:2:12: error: vle-string-split is not in nanoCAD's function list (BricsCAD has it)\n" + kUnknown
-                       + "prog.lsp:5:16: error: Vle-String-Split is not in nanoCAD's function list (BricsCAD has it)\n"
-                       + kSummary},
-        TargetCase{"bricscad", {"--target=bricscad", "prog.lsp"}, 1,
-                   "prog.lsp:3:10: error: ncad-only is not in BricsCAD's function list (nanoCAD has it)\n" + kUnknown + kSummary},
-        TargetCase{"nothingMissing", {"--target", "nanocad", "ok.lsp"}, 0,
+        TargetCase{"nanocad",
+                   {"--target", "nanocad", "prog.lsp"},
+                   1,
+                   "prog.lsp:2:12: error: vle-string-split is not in nanoCAD's function list (BricsCAD has it)\n" +
+                       kUnknown +
+                       "prog.lsp:5:16: error: Vle-String-Split is not in nanoCAD's function list (BricsCAD has it)\n" +
+                       kSummary},
+        TargetCase{"bricscad",
+                   {"--target=bricscad", "prog.lsp"},
+                   1,
+                   "prog.lsp:3:10: error: ncad-only is not in BricsCAD's function list (nanoCAD has it)\n" + kUnknown +
+                       kSummary},
+        TargetCase{"nothingMissing",
+                   {"--target", "nanocad", "ok.lsp"},
+                   0,
                    "ok.lsp:1:7: warning: typo is in neither function list and not defined in the checked files\n"
                    "1 file, 3 calls of 3 names: 0 missing from nanoCAD, 0 from BricsCAD, 1 unknown\n"}),
     [](const ::testing::TestParamInfo<TargetCase>& row) { return std::string(row.param.name); });
@@ -184,9 +195,10 @@ TEST_F(VantrelCheck, FileThatCannotBeReadDoesNotStopTheOthers)
 #else
     const std::string missing = toUtf8(fileOpenError(u"missing.lsp", u"No such file or directory").message());
     const std::string folder = toUtf8(fileOpenError(u"folder.lsp", u"Is a directory").message());
-    EXPECT_EQ(r.err, "vantrel-check: error: " + missing + "\n" + "vantrel-check: error: " + folder + "\n"
-                         + "b.lsp:1:2: warning: lm:x is in neither function list and not defined in the checked files\n"
-                         + "1 file, 1 call of 1 name: 0 missing from nanoCAD, 0 from BricsCAD, 1 unknown\n");
+    EXPECT_EQ(r.err,
+              "vantrel-check: error: " + missing + "\n" + "vantrel-check: error: " + folder + "\n" +
+                  "b.lsp:1:2: warning: lm:x is in neither function list and not defined in the checked files\n" +
+                  "1 file, 1 call of 1 name: 0 missing from nanoCAD, 0 from BricsCAD, 1 unknown\n");
 #endif
 }
 
@@ -203,8 +215,10 @@ TEST_F(VantrelCheck, ReadsUtf16AndNonAsciiNames)
     std::ofstream(dir.path() / fs::path(u8"ブロック.lsp"), std::ios::binary) << bytes;
     const CheckRun r = runCheck(dir, withReference({name}));
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, name + ":2:3: warning: 関数 is in neither function list and not defined in the checked files\n"
-                         "1 file, 2 calls of 2 names: 0 missing from nanoCAD, 0 from BricsCAD, 1 unknown\n");
+    EXPECT_EQ(r.err,
+              name +
+                  ":2:3: warning: 関数 is in neither function list and not defined in the checked files\n"
+                  "1 file, 2 calls of 2 names: 0 missing from nanoCAD, 0 from BricsCAD, 1 unknown\n");
 }
 
 TEST_F(VantrelCheck, ReadsAFileWithoutMarkInTheAnsiCodePage)
@@ -217,8 +231,9 @@ TEST_F(VantrelCheck, ReadsAFileWithoutMarkInTheAnsiCodePage)
     dir.write("sjis.lsp", "(\x8A\xD6\x90\x94)");
     const CheckRun r = runCheck(dir, withReference({"sjis.lsp"}));
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "sjis.lsp:1:2: warning: 関数 is in neither function list and not defined in the checked files\n"
-                     "1 file, 1 call of 1 name: 0 missing from nanoCAD, 0 from BricsCAD, 1 unknown\n");
+    EXPECT_EQ(r.err,
+              "sjis.lsp:1:2: warning: 関数 is in neither function list and not defined in the checked files\n"
+              "1 file, 1 call of 1 name: 0 missing from nanoCAD, 0 from BricsCAD, 1 unknown\n");
 #else
     // "(関数)" in EUC-JP, read under a Japanese EUC locale.
     dir.write("euc.lsp", "(\xB4\xD8\xBF\xF4)");
@@ -227,10 +242,12 @@ TEST_F(VantrelCheck, ReadsAFileWithoutMarkInTheAnsiCodePage)
         "localedef -i ja_JP -f EUC-JP '" + (locales.path() / "ja_JP.eucJP").string() + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0 || !fs::exists(locales.path() / "ja_JP.eucJP"))
         GTEST_SKIP() << "localedef cannot build ja_JP.eucJP here (package locales missing)";
-    const CheckRun r = runCheck(dir, withReference({"euc.lsp"}), {"LOCPATH=" + locales.path().string(), "LC_ALL=ja_JP.eucJP"});
+    const CheckRun r =
+        runCheck(dir, withReference({"euc.lsp"}), {"LOCPATH=" + locales.path().string(), "LC_ALL=ja_JP.eucJP"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "euc.lsp:1:2: warning: 関数 is in neither function list and not defined in the checked files\n"
-                     "1 file, 1 call of 1 name: 0 missing from nanoCAD, 0 from BricsCAD, 1 unknown\n");
+    EXPECT_EQ(r.err,
+              "euc.lsp:1:2: warning: 関数 is in neither function list and not defined in the checked files\n"
+              "1 file, 1 call of 1 name: 0 missing from nanoCAD, 0 from BricsCAD, 1 unknown\n");
     // The same bytes under a UTF-8 locale are not UTF-8: each becomes U+FFFD.
     const CheckRun utf8 = runCheck(dir, withReference({"euc.lsp"}), {"LC_ALL=C.UTF-8"});
     EXPECT_EQ(utf8.err.substr(0, 25), "euc.lsp:1:2: warning: \xEF\xBF\xBD");
@@ -242,10 +259,11 @@ TEST_F(VantrelCheck, FaultsOfTheSourceAreErrors)
     dir.write("bad.lsp", "(car x))\n(defun f ()\n  (car \"y)\n(car z)");
     const CheckRun r = runCheck(dir, withReference({"bad.lsp"}));
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "bad.lsp:1:8: error: ')' without a matching '('\n"
-                     "bad.lsp:3:11: error: string starting at 3:8 is not closed\n"
-                     "bad.lsp:4:1: error: list starting at 2:1 is not closed\n"
-                     "1 file, 4 calls of 2 names: 0 missing from nanoCAD, 0 from BricsCAD, 0 unknown\n");
+    EXPECT_EQ(r.err,
+              "bad.lsp:1:8: error: ')' without a matching '('\n"
+              "bad.lsp:3:11: error: string starting at 3:8 is not closed\n"
+              "bad.lsp:4:1: error: list starting at 2:1 is not closed\n"
+              "1 file, 4 calls of 2 names: 0 missing from nanoCAD, 0 from BricsCAD, 0 unknown\n");
 }
 
 TEST_F(VantrelCheck, DiagnosticsSortedByFile)
@@ -254,9 +272,10 @@ TEST_F(VantrelCheck, DiagnosticsSortedByFile)
     dir.write("a.lsp", "(lm:a)");
     const CheckRun r = runCheck(dir, withReference({"b.lsp", "a.lsp"}));
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "a.lsp:1:2: warning: lm:a is in neither function list and not defined in the checked files\n"
-                     "b.lsp:1:2: warning: lm:b is in neither function list and not defined in the checked files\n"
-                     "2 files, 2 calls of 2 names: 0 missing from nanoCAD, 0 from BricsCAD, 2 unknown\n");
+    EXPECT_EQ(r.err,
+              "a.lsp:1:2: warning: lm:a is in neither function list and not defined in the checked files\n"
+              "b.lsp:1:2: warning: lm:b is in neither function list and not defined in the checked files\n"
+              "2 files, 2 calls of 2 names: 0 missing from nanoCAD, 0 from BricsCAD, 2 unknown\n");
 }
 
 struct UsageCase {
@@ -272,15 +291,18 @@ TEST_P(VantrelCheckUsage, NamesTheProblemAndExitsWith2)
     const CheckRun r = runCheck(dir, GetParam().args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "vantrel-check: error: " + GetParam().problem + "\n"
-                     "usage: vantrel-check [--target nanocad|bricscad|both] [--reference DIR] [--list] FILE...\n");
+    EXPECT_EQ(r.err,
+              "vantrel-check: error: " + GetParam().problem +
+                  "\n"
+                  "usage: vantrel-check [--target nanocad|bricscad|both] [--reference DIR] [--list] FILE...\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, VantrelCheckUsage,
     ::testing::Values(UsageCase{"noFiles", {"--list"}, "no files to check"},
                       UsageCase{"unknownOption", {"--fast", "prog.lsp"}, "unknown option '--fast'"},
-                      UsageCase{"unknownTarget", {"--target", "autocad", "prog.lsp"},
+                      UsageCase{"unknownTarget",
+                                {"--target", "autocad", "prog.lsp"},
                                 "unknown target 'autocad' (nanocad, bricscad or both)"},
                       UsageCase{"targetWithoutValue", {"prog.lsp", "--target"}, "--target needs a value"}),
     [](const ::testing::TestParamInfo<UsageCase>& row) { return std::string(row.param.name); });
@@ -290,8 +312,9 @@ TEST_F(VantrelCheck, MissingFunctionListIsAnError)
     TempDir empty;
     const CheckRun r = runCheck(dir, {"--reference", empty.path().string(), "--target", "nanocad", "prog.lsp"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "vantrel-check: error: no nanoCAD function list: "
-                         + toUtf8(platform::pathText(empty.path() / "NcadFuncList.txt")) + " is missing or empty\n");
+    EXPECT_EQ(r.err,
+              "vantrel-check: error: no nanoCAD function list: " +
+                  toUtf8(platform::pathText(empty.path() / "NcadFuncList.txt")) + " is missing or empty\n");
 }
 
 TEST_F(VantrelCheck, ReadsTheListsBesideTheProgramByDefault)

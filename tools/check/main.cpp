@@ -85,11 +85,16 @@ std::string counted(std::size_t n, std::string_view one, std::string_view many)
 const char* groupWord(NameGroup group)
 {
     switch (group) {
-    case NameGroup::Both: return "both";
-    case NameGroup::NanoCadOnly: return "nanoCAD only";
-    case NameGroup::BricsCadOnly: return "BricsCAD only";
-    case NameGroup::Neither: return "neither";
-    case NameGroup::Own: return "own";
+    case NameGroup::Both:
+        return "both";
+    case NameGroup::NanoCadOnly:
+        return "nanoCAD only";
+    case NameGroup::BricsCadOnly:
+        return "BricsCAD only";
+    case NameGroup::Neither:
+        return "neither";
+    case NameGroup::Own:
+        return "own";
     }
     return "";
 }
@@ -182,13 +187,13 @@ int run(const std::vector<std::filesystem::path>& args)
     const bool needNanoCad = options.target != Target::BricsCad;
     const bool needBricsCad = options.target != Target::NanoCad;
     if (needNanoCad && data.ncadtxtSL.empty()) {
-        err += "vantrel-check: error: no nanoCAD function list: " + toUtf8(platform::pathText(directory / "NcadFuncList.txt"))
-            + " is missing or empty\n";
+        err += "vantrel-check: error: no nanoCAD function list: " +
+            toUtf8(platform::pathText(directory / "NcadFuncList.txt")) + " is missing or empty\n";
         status = 2;
     }
     if (needBricsCad && data.bcadtxtSL.empty()) {
-        err += "vantrel-check: error: no BricsCAD function list: "
-            + toUtf8(platform::pathText(directory / "BcadAtomsFamily.txt")) + " is missing or empty\n";
+        err += "vantrel-check: error: no BricsCAD function list: " +
+            toUtf8(platform::pathText(directory / "BcadAtomsFamily.txt")) + " is missing or empty\n";
         status = 2;
     }
     if (status == 2) {
@@ -206,8 +211,8 @@ int run(const std::vector<std::filesystem::path>& args)
         } catch (const Error& e) {
             // The platform's messages name the file; a decoding fault's does not.
             const std::string message = toUtf8(e.message());
-            err += "vantrel-check: error: " + (message.find(name) == std::string::npos ? name + ": " : std::string())
-                + message + "\n";
+            err += "vantrel-check: error: " + (message.find(name) == std::string::npos ? name + ": " : std::string()) +
+                message + "\n";
             status = 2;
         } catch (const std::exception& e) {
             err += "vantrel-check: error: " + name + ": " + e.what() + "\n";
@@ -236,7 +241,8 @@ int run(const std::vector<std::filesystem::path>& args)
     std::vector<Diagnostic> diagnostics;
     bool missing = false;
     for (const LispFault& fault : result.faults) {
-        diagnostics.push_back(Diagnostic{rank[fault.location.file], fault.location.position, "error: " + toUtf8(fault.message)});
+        diagnostics.push_back(
+            Diagnostic{rank[fault.location.file], fault.location.position, "error: " + toUtf8(fault.message)});
         missing = true;
     }
     if (!options.list) {
@@ -252,13 +258,15 @@ int run(const std::vector<std::filesystem::path>& args)
                 text = " is in neither function list and not defined in the checked files", error = false;
             if (text == nullptr)
                 continue;
-            const TextView written(sources[call.location.file].text.data() + call.offset, result.names[call.name].name.size());
+            const TextView written(sources[call.location.file].text.data() + call.offset,
+                                   result.names[call.name].name.size());
             diagnostics.push_back(Diagnostic{rank[call.location.file], call.location.position,
                                              (error ? "error: " : "warning: ") + toUtf8(written) + text});
         }
     }
     for (std::size_t i = 0; i < groups.size(); ++i)
-        if ((groups[i] == NameGroup::BricsCadOnly && needNanoCad) || (groups[i] == NameGroup::NanoCadOnly && needBricsCad))
+        if ((groups[i] == NameGroup::BricsCadOnly && needNanoCad) ||
+            (groups[i] == NameGroup::NanoCadOnly && needBricsCad))
             missing = true;
     std::stable_sort(diagnostics.begin(), diagnostics.end(), [](const Diagnostic& a, const Diagnostic& b) {
         return a.fileRank != b.fileRank ? a.fileRank < b.fileRank : a.position < b.position;
@@ -282,7 +290,8 @@ int run(const std::vector<std::filesystem::path>& args)
         });
         std::string out;
         for (const std::size_t i : order)
-            out += toUtf8(result.names[i].name) + '\t' + groupWord(groups[i]) + '\t' + std::to_string(result.names[i].calls) + '\n';
+            out += toUtf8(result.names[i].name) + '\t' + groupWord(groups[i]) + '\t' +
+                std::to_string(result.names[i].calls) + '\n';
         write(stdout, out);
     }
 
@@ -292,9 +301,9 @@ int run(const std::vector<std::filesystem::path>& args)
         fromBricsCad += g == NameGroup::NanoCadOnly;
         unknown += g == NameGroup::Neither;
     }
-    err += counted(sources.size(), "file", "files") + ", " + counted(result.calls.size(), "call", "calls") + " of "
-        + counted(result.names.size(), "name", "names") + ": " + grouped(fromNanoCad) + " missing from nanoCAD, "
-        + grouped(fromBricsCad) + " from BricsCAD, " + grouped(unknown) + " unknown\n";
+    err += counted(sources.size(), "file", "files") + ", " + counted(result.calls.size(), "call", "calls") + " of " +
+        counted(result.names.size(), "name", "names") + ": " + grouped(fromNanoCad) + " missing from nanoCAD, " +
+        grouped(fromBricsCad) + " from BricsCAD, " + grouped(unknown) + " unknown\n";
     write(stderr, err);
     if (status == 0 && missing)
         status = 1;

@@ -123,8 +123,7 @@ int main(int argc, char** argv)
         }
     }
     std::string summary = "vantrel-tlb: " + plural(libraries, "library", "libraries") + ", " +
-                          plural(enumerations, "enumeration", "enumerations") + ", " +
-                          plural(constants, "constant", "constants");
+        plural(enumerations, "enumeration", "enumerations") + ", " + plural(constants, "constant", "constants");
     if (failed != 0)
         summary += "; " + plural(failed, "file", "files") + " failed" + (haveOutput ? ", nothing written" : "");
     std::fprintf(stderr, "%s\n", summary.c_str());

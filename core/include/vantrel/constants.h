@@ -128,13 +128,14 @@ private:
     std::vector<Constant> constants_;
     mutable std::shared_ptr<const SearchIndex> search_;
     std::vector<Block> blocks_;
-    LineList nameLines_;           // each block's type name line, as it stands
+    LineList nameLines_;  // each block's type name line, as it stands
     LineList typeNames_;
-    LineList upperRawTypeNames_;   // untrimmed and ASCII upper-cased, one a listed type
+    LineList upperRawTypeNames_;             // untrimmed and ASCII upper-cased, one a listed type
     std::vector<std::uint32_t> typeBlocks_;  // the block of each listed type
 };
 
-std::vector<std::uint32_t> typesInOrder(const std::vector<std::uint32_t>& order, const std::vector<std::uint32_t>& kept);
+std::vector<std::uint32_t> typesInOrder(const std::vector<std::uint32_t>& order,
+                                        const std::vector<std::uint32_t>& kept);
 
 LineList typeNames(const LineList& vantrelSL, TextView filter);
 void constantListing(const LineList& vantrelSL, TextView typeName, LineList& out);

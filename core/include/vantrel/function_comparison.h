@@ -68,12 +68,12 @@ class FunctionComparison;
 // The names that LISP files call, placed in both lists: made by FunctionComparison::calledNames,
 // for that comparison only.
 struct CalledNames {
-    std::vector<Text> files;              // LispFiles::names
-    std::vector<std::uint32_t> nanoCad;   // the entries of each list that are called, ascending
+    std::vector<Text> files;             // LispFiles::names
+    std::vector<std::uint32_t> nanoCad;  // the entries of each list that are called, ascending
     std::vector<std::uint32_t> bricsCad;
-    std::vector<Text> notInNanoCad;       // called names nanoCAD's list lacks and BricsCAD's holds,
-    std::vector<Text> notInBricsCad;      //   and the mirror image; as first written
-    std::vector<Text> inNeither;          // in neither list and not defined in the files
+    std::vector<Text> notInNanoCad;   // called names nanoCAD's list lacks and BricsCAD's holds,
+    std::vector<Text> notInBricsCad;  //   and the mirror image; as first written
+    std::vector<Text> inNeither;      // in neither list and not defined in the files
 
     const std::vector<std::uint32_t>& entries(FunctionSide side) const noexcept
     {
@@ -88,8 +88,8 @@ struct CalledNames {
 
 // What narrows the lists. Applied in the order: called, query, missingOnly.
 struct FunctionFilters {
-    Query query;               // the search box's words; none keeps every entry
-    bool missingOnly = false;  // keeps only the names the other list lacks
+    Query query;                          // the search box's words; none keeps every entry
+    bool missingOnly = false;             // keeps only the names the other list lacks
     const CalledNames* called = nullptr;  // keeps only the names called; nothing keeps every entry
 };
 
@@ -126,7 +126,10 @@ private:
         std::vector<bool> marks;
         std::vector<std::uint32_t> marked;  // the marked entries' indices, ascending
     };
-    const Side& side(FunctionSide which) const noexcept { return which == FunctionSide::nanoCad ? nanoCad_ : bricsCad_; }
+    const Side& side(FunctionSide which) const noexcept
+    {
+        return which == FunctionSide::nanoCad ? nanoCad_ : bricsCad_;
+    }
     static Side makeSide(const LineList& list, std::vector<bool> marks);
 
     Side nanoCad_;

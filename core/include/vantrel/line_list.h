@@ -37,7 +37,8 @@ public:
     TextView operator[](std::size_t i) const noexcept
     {
         const std::uint32_t begin = offsets_[i];
-        const std::uint32_t end = (i + 1 < offsets_.size() ? offsets_[i + 1] : static_cast<std::uint32_t>(buffer_.size())) - 1;
+        const std::uint32_t end =
+            (i + 1 < offsets_.size() ? offsets_[i + 1] : static_cast<std::uint32_t>(buffer_.size())) - 1;
         return TextView(buffer_.data() + begin, end - begin);
     }
 
@@ -82,12 +83,38 @@ public:
         const_iterator(const LineList* list, std::size_t i) : list_(list), i_(i) {}
         TextView operator*() const { return (*list_)[i_]; }
         TextView operator[](difference_type n) const { return (*list_)[i_ + n]; }
-        const_iterator& operator++() { ++i_; return *this; }
-        const_iterator operator++(int) { auto t = *this; ++i_; return t; }
-        const_iterator& operator--() { --i_; return *this; }
-        const_iterator operator--(int) { auto t = *this; --i_; return t; }
-        const_iterator& operator+=(difference_type n) { i_ += n; return *this; }
-        const_iterator& operator-=(difference_type n) { i_ -= n; return *this; }
+        const_iterator& operator++()
+        {
+            ++i_;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            auto t = *this;
+            ++i_;
+            return t;
+        }
+        const_iterator& operator--()
+        {
+            --i_;
+            return *this;
+        }
+        const_iterator operator--(int)
+        {
+            auto t = *this;
+            --i_;
+            return t;
+        }
+        const_iterator& operator+=(difference_type n)
+        {
+            i_ += n;
+            return *this;
+        }
+        const_iterator& operator-=(difference_type n)
+        {
+            i_ -= n;
+            return *this;
+        }
         friend const_iterator operator+(const_iterator a, difference_type n) { return a += n; }
         friend const_iterator operator+(difference_type n, const_iterator a) { return a += n; }
         friend const_iterator operator-(const_iterator a, difference_type n) { return a -= n; }

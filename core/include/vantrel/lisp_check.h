@@ -58,14 +58,14 @@ struct LispLocation {
 };
 
 struct CalledName {
-    Text name;               // as written at the first call
+    Text name;  // as written at the first call
     std::uint32_t calls = 0;
-    LispLocation first;      // of the first call
-    bool defined = false;    // the sources define it: the program's own
+    LispLocation first;    // of the first call
+    bool defined = false;  // the sources define it: the program's own
 };
 
 struct CallSite {
-    std::uint32_t name = 0;    // index into CheckResult::names
+    std::uint32_t name = 0;  // index into CheckResult::names
     LispLocation location;
     std::uint32_t offset = 0;  // where the name is in its source; its length is names[name].name's
 };
@@ -81,10 +81,10 @@ struct LispFault {
 };
 
 struct CheckResult {
-    std::vector<CalledName> names;         // in the order of their first calls
-    std::vector<CallSite> calls;           // every call, by file, line and column
+    std::vector<CalledName> names;            // in the order of their first calls
+    std::vector<CallSite> calls;              // every call, by file, line and column
     std::vector<LispDefinition> definitions;  // every definition, in source order
-    std::vector<LispFault> faults;         // by file, line and column
+    std::vector<LispFault> faults;            // by file, line and column
 };
 
 CheckResult checkLispSources(std::span<const TextView> sources);

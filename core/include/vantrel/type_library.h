@@ -86,8 +86,7 @@ struct TypeLibrary {
 
 std::vector<TypeLibrary> readTypeLibraries(std::string_view bytes, TextView fileName);
 // The same with the code page for LCID 0 given: a name as platform::ansiCodePage() gives it.
-std::vector<TypeLibrary> readTypeLibraries(std::string_view bytes, TextView fileName,
-                                           std::string_view ansiCodePage);
+std::vector<TypeLibrary> readTypeLibraries(std::string_view bytes, TextView fileName, std::string_view ansiCodePage);
 
 // "{00020430-0000-0000-C000-000000000046}"
 Text guidText(const Guid& guid);

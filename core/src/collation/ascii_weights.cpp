@@ -114,7 +114,8 @@ std::optional<std::array<std::uint8_t, 128>> ranks(const std::array<std::uint64_
     std::array<std::uint8_t, 128> rank{};
     for (std::size_t c = 0; c < weights.size(); ++c)
         if (weights[c] != 0)
-            rank[c] = static_cast<std::uint8_t>(1 + (std::lower_bound(distinct.begin(), end, weights[c]) - distinct.begin()));
+            rank[c] =
+                static_cast<std::uint8_t>(1 + (std::lower_bound(distinct.begin(), end, weights[c]) - distinct.begin()));
     return rank;
 }
 
@@ -128,10 +129,10 @@ std::optional<AsciiWeights> asciiWeights(const UCollator* collator)
 {
     UErrorCode status = U_ZERO_ERROR;
     const bool plain = ucol_getAttribute(collator, UCOL_STRENGTH, &status) == UCOL_SECONDARY &&
-                       ucol_getAttribute(collator, UCOL_ALTERNATE_HANDLING, &status) == UCOL_NON_IGNORABLE &&
-                       ucol_getAttribute(collator, UCOL_FRENCH_COLLATION, &status) == UCOL_OFF &&
-                       ucol_getAttribute(collator, UCOL_CASE_LEVEL, &status) == UCOL_OFF &&
-                       ucol_getAttribute(collator, UCOL_NUMERIC_COLLATION, &status) == UCOL_OFF;
+        ucol_getAttribute(collator, UCOL_ALTERNATE_HANDLING, &status) == UCOL_NON_IGNORABLE &&
+        ucol_getAttribute(collator, UCOL_FRENCH_COLLATION, &status) == UCOL_OFF &&
+        ucol_getAttribute(collator, UCOL_CASE_LEVEL, &status) == UCOL_OFF &&
+        ucol_getAttribute(collator, UCOL_NUMERIC_COLLATION, &status) == UCOL_OFF;
     if (U_FAILURE(status) || !plain)
         return std::nullopt;
     if (!mapsAsciiAloneOnce(collator))
@@ -149,7 +150,8 @@ std::optional<AsciiWeights> asciiWeights(const UCollator* collator)
         const std::uint8_t* const separator = std::find(static_cast<const std::uint8_t*>(key), end, std::uint8_t{1});
         const auto primarySize = static_cast<std::size_t>(separator - key);
         const auto secondarySize = static_cast<std::size_t>(end - separator) - 1;
-        if (separator == end || primarySize > 8 || secondarySize > 8 || std::find(separator + 1, end, std::uint8_t{1}) != end)
+        if (separator == end || primarySize > 8 || secondarySize > 8 ||
+            std::find(separator + 1, end, std::uint8_t{1}) != end)
             return std::nullopt;
         primaries[c] = weightNumber(key, primarySize);
         secondaries[c] = weightNumber(separator + 1, secondarySize);
@@ -165,7 +167,7 @@ std::optional<AsciiWeights> asciiWeights(const UCollator* collator)
     bool implied = true;
     for (std::size_t c = 1; c < 0x80; ++c)
         implied = implied && (primaries[c] == 0) == (secondaries[c] == 0) &&
-                  (secondaries[c] == 0 || secondaries[c] == secondaries['A']);
+            (secondaries[c] == 0 || secondaries[c] == secondaries['A']);
     weights.secondaryLevel = !implied;
     return weights;
 }

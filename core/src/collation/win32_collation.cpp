@@ -41,12 +41,13 @@ SortKeys makeSortKeys(const LineList& names, const wchar_t* locale)
         keys.offsets.push_back(keys.bytes.size());
         const auto* source = reinterpret_cast<const wchar_t*>(name.data());
         const int length = static_cast<int>(name.size());
-        int size = length == 0 ? 0 : ::LCMapStringEx(locale, kSortFlags, source, length, nullptr, 0, nullptr, nullptr, 0);
+        int size =
+            length == 0 ? 0 : ::LCMapStringEx(locale, kSortFlags, source, length, nullptr, 0, nullptr, nullptr, 0);
         if (size > 0) {
             const std::size_t at = keys.bytes.size();
             keys.bytes.resize(at + static_cast<std::size_t>(size));
-            size = ::LCMapStringEx(locale, kSortFlags, source, length, reinterpret_cast<wchar_t*>(keys.bytes.data() + at),
-                                   size, nullptr, nullptr, 0);
+            size = ::LCMapStringEx(locale, kSortFlags, source, length,
+                                   reinterpret_cast<wchar_t*>(keys.bytes.data() + at), size, nullptr, nullptr, 0);
             keys.bytes.resize(at + static_cast<std::size_t>(std::max(size, 0)));
         }
         // The key ends in a 0 byte; an empty name (or one the system cannot key) has only that.
@@ -68,9 +69,8 @@ std::vector<std::uint32_t> sortedIndices(const LineList& names, const std::strin
     const std::wstring localeName(locale.begin(), locale.end());
     const SortKeys keys = makeSortKeys(names, locale.empty() ? LOCALE_NAME_USER_DEFAULT : localeName.c_str());
     // strcmp compares bytes as unsigned char, as the keys are meant to be compared.
-    std::stable_sort(order.begin(), order.end(), [&keys](std::uint32_t a, std::uint32_t b) {
-        return std::strcmp(keys.key(a), keys.key(b)) < 0;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](std::uint32_t a, std::uint32_t b) { return std::strcmp(keys.key(a), keys.key(b)) < 0; });
     return order;
 }
 

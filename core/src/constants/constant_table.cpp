@@ -117,7 +117,8 @@ const ConstantTable::SearchIndex& ConstantTable::searchIndex() const
             const std::optional<std::int32_t> v = readInteger(c.valueText);
             index.values.push_back(v ? *v : kNotAnInteger);
         }
-        const bool holdsNul = std::ranges::any_of(constants_, [](const Constant& c) { return c.name.find(u'\0') != TextView::npos; });
+        const bool holdsNul =
+            std::ranges::any_of(constants_, [](const Constant& c) { return c.name.find(u'\0') != TextView::npos; });
         index.upperNames = LineList::fromStorage(std::move(upperNames), std::move(offsets), holdsNul);
         search_ = std::make_shared<const SearchIndex>(std::move(index));
     }

@@ -51,7 +51,8 @@ VANTREL_TARGET_AVX2 std::size_t widenAsciiAvx2(const char* p, const char* end, c
         if (_mm256_movemask_epi8(bytes) != 0)  // a byte with its high bit set
             break;
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(bytes)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16), _mm256_cvtepu8_epi16(_mm256_extracti128_si256(bytes, 1)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16),
+                            _mm256_cvtepu8_epi16(_mm256_extracti128_si256(bytes, 1)));
         p += 32;
         out += 32;
     }
@@ -199,7 +200,8 @@ Text ansiText(std::string_view bytes, std::string_view codePage)
     if (decoder.readsAsciiAsItself()) {
         char16_t chunk[kChunk];
         for (;;) {
-            const std::size_t count = widenAscii<kAvx2>(rest.data(), rest.data() + std::min(kChunk, rest.size()), chunk);
+            const std::size_t count =
+                widenAscii<kAvx2>(rest.data(), rest.data() + std::min(kChunk, rest.size()), chunk);
             text.append(chunk, count);
             rest.remove_prefix(count);
             if (count < kChunk)
@@ -244,15 +246,16 @@ inline bool mayHoldBreak(std::uint64_t x) noexcept
 // out, 16 at a time, and returns how many it moved. out lies `gap` units before src (0 when
 // they are the same place): a whole vector is stored only when that cannot overwrite a unit
 // not read yet, otherwise the units are copied one by one.
-VANTREL_TARGET_AVX2 std::size_t moveToBreakAvx2(const char16_t* src, std::size_t remaining,
-    char16_t* out, std::size_t gap) noexcept
+VANTREL_TARGET_AVX2 std::size_t moveToBreakAvx2(const char16_t* src, std::size_t remaining, char16_t* out,
+                                                std::size_t gap) noexcept
 {
     const bool wholeStores = gap == 0 || gap >= 16;
     const __m256i limit = _mm256_set1_epi16(0x000D);
     std::size_t moved = 0;
     while (remaining - moved >= 16) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + moved));
-        const auto low = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_min_epu16(v, limit), v)));
+        const auto low =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_min_epu16(v, limit), v)));
         const std::size_t take = low == 0 ? 16 : static_cast<std::size_t>(std::countr_zero(low) / 2);
         if (wholeStores)
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + moved), v);
@@ -272,7 +275,7 @@ VANTREL_TARGET_AVX2 std::size_t moveToBreakAvx2(const char16_t* src, std::size_t
 // where each line starts and returns the length written, at most n + 1.
 template <bool kAvx2>
 std::size_t cutLines(const char16_t* src, std::size_t n, char16_t* out, std::vector<std::uint32_t>& offsets,
-    bool& holdsNul)
+                     bool& holdsNul)
 {
     std::size_t i = 0;
     std::size_t w = 0;
@@ -349,7 +352,8 @@ LineList splitLinesInPlaceBy(Text&& text)
 // The first path the processor runs: the scalar one is last and runs everywhere.
 const detail::DecodePath& bestPath() noexcept
 {
-    static const detail::DecodePath& best = *std::ranges::find_if(detail::decodePaths(), &detail::DecodePath::available);
+    static const detail::DecodePath& best =
+        *std::ranges::find_if(detail::decodePaths(), &detail::DecodePath::available);
     return best;
 }
 

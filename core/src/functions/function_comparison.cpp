@@ -48,7 +48,8 @@ LispFiles readLispFiles(std::span<const std::filesystem::path> paths, const Load
             texts.push_back(decodeText(platform::readFileDenyWriters(path), settings.ansiCodePage));
         } catch (const Error& e) {
             // The platform's messages name the file; a decoding fault's does not.
-            files.errors.push_back(e.message().find(fullName) == Text::npos ? fullName + u": " + e.message() : e.message());
+            files.errors.push_back(e.message().find(fullName) == Text::npos ? fullName + u": " + e.message()
+                                                                            : e.message());
             continue;
         }
         files.names.push_back(platform::pathText(path.filename()));
@@ -64,8 +65,8 @@ LispFiles readLispFiles(std::span<const std::filesystem::path> paths, const Load
         std::size_t end = at + 1;
         while (end < faults.size() && faults[end].location.file == first.location.file)
             ++end;
-        Text message = fullNames[first.location.file] + u':' + numberText(first.location.position.line) + u':'
-            + numberText(first.location.position.column) + u": " + first.message;
+        Text message = fullNames[first.location.file] + u':' + numberText(first.location.position.line) + u':' +
+            numberText(first.location.position.column) + u": " + first.message;
         if (end - at > 1)
             message += u" (and " + numberText(end - at - 1) + (end - at == 2 ? u" more fault)" : u" more faults)");
         files.errors.push_back(std::move(message));
@@ -117,15 +118,20 @@ ShownNames FunctionComparison::show(FunctionSide which, const FunctionFilters& f
     ShownNames shown;
     shown.held = names.size();
     if (filters.called != nullptr)
-        narrow(shown, [&](std::uint32_t i) {
-            const std::vector<std::uint32_t>& called = filters.called->entries(which);
-            return std::binary_search(called.begin(), called.end(), i);
-        }, [&] { return filters.called->entries(which); });
+        narrow(
+            shown,
+            [&](std::uint32_t i) {
+                const std::vector<std::uint32_t>& called = filters.called->entries(which);
+                return std::binary_search(called.begin(), called.end(), i);
+            },
+            [&] { return filters.called->entries(which); });
     if (!filters.query.words.empty())
-        narrow(shown, [&](std::uint32_t i) { return matches(names[i], filters.query); },
-               [&] { return matchingIndices(names, filters.query); });
+        narrow(
+            shown, [&](std::uint32_t i) { return matches(names[i], filters.query); },
+            [&] { return matchingIndices(names, filters.query); });
     if (filters.missingOnly)
-        narrow(shown, [&](std::uint32_t i) { return static_cast<bool>(s.marks[i]); }, [&] { return s.marked; });
+        narrow(
+            shown, [&](std::uint32_t i) { return static_cast<bool>(s.marks[i]); }, [&] { return s.marked; });
 
     if (shown.whole) {
         shown.shown = shown.held;
@@ -153,7 +159,8 @@ CalledNames FunctionComparison::calledNames(const LispFiles& files) const
     CalledNames called;
     called.files = files.names;
     const std::vector<CalledName>& names = files.check.names;
-    const std::vector<NameGroup> groups = groupCalledNames(names, list(FunctionSide::nanoCad), list(FunctionSide::bricsCad));
+    const std::vector<NameGroup> groups =
+        groupCalledNames(names, list(FunctionSide::nanoCad), list(FunctionSide::bricsCad));
     LineList listed;
     for (std::size_t i = 0; i < names.size(); ++i) {
         switch (groups[i]) {

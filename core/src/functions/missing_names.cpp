@@ -110,14 +110,17 @@ private:
     {
         const std::uint32_t tag = tagOf(hash);
         std::size_t at = home(hash);
-        while (slots_[at].bits != 0
-               && !((slots_[at].bits & kTagMask) == tag
-                    && foldedLinesEqual(first_.buffer().data() + slots_[at].start, text)))
+        while (
+            slots_[at].bits != 0 &&
+            !((slots_[at].bits & kTagMask) == tag && foldedLinesEqual(first_.buffer().data() + slots_[at].start, text)))
             at = at + 1 == size_ ? 0 : at + 1;
         return at;
     }
 
-    static std::uint32_t tagOf(std::uint64_t hash) noexcept { return static_cast<std::uint32_t>(hash >> 32) & kTagMask; }
+    static std::uint32_t tagOf(std::uint64_t hash) noexcept
+    {
+        return static_cast<std::uint32_t>(hash >> 32) & kTagMask;
+    }
 
     // The slot a hash starts at: its low half scaled onto the table, which need not be a
     // power of two.

@@ -20,7 +20,7 @@ namespace {
 class PairScanAvx2 {
 public:
     VANTREL_TARGET_AVX2 PairScanAvx2(const LineList& list, const Query& query, const ScanPlan& plan,
-        std::vector<std::uint32_t>& result)
+                                     std::vector<std::uint32_t>& result)
         : list_(list), query_(query), text_(list.buffer().data()), size_(list.buffer().size()),
           word_(query.words[plan.word]), plan_(plan), result_(result)
     {
@@ -48,7 +48,8 @@ public:
         int rounds = 0;
         std::size_t s = 0;
         const auto candidates = [&](std::size_t at) VANTREL_TARGET_AVX2 {
-            return _mm256_and_si256(_mm256_cmpeq_epi16(load(at + first), c1), _mm256_cmpeq_epi16(load(at + second), c2));
+            return _mm256_and_si256(_mm256_cmpeq_epi16(load(at + first), c1),
+                                    _mm256_cmpeq_epi16(load(at + second), c2));
         };
         while (s + reach + 64 <= size_) {
             const __m256i m0 = candidates(s);
@@ -63,7 +64,8 @@ public:
                 const __m256i any = _mm256_or_si256(_mm256_or_si256(m0, m1), _mm256_or_si256(m2, m3));
                 if (_mm256_testz_si256(any, any)) {
                     // Each equal lane is -1: subtracting counts it.
-                    separators = _mm256_sub_epi16(separators, _mm256_add_epi16(_mm256_add_epi16(z0, z1), _mm256_add_epi16(z2, z3)));
+                    separators = _mm256_sub_epi16(separators,
+                                                  _mm256_add_epi16(_mm256_add_epi16(z0, z1), _mm256_add_epi16(z2, z3)));
                     if (++rounds == flushEvery) {
                         line_ += laneSum(separators);
                         separators = zero;
@@ -94,8 +96,14 @@ public:
     }
 
 private:
-    VANTREL_TARGET_AVX2 __m256i load(std::size_t at) const { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text_ + at)); }
-    VANTREL_TARGET_AVX2 static std::uint32_t mask(__m256i v) { return static_cast<std::uint32_t>(_mm256_movemask_epi8(v)); }
+    VANTREL_TARGET_AVX2 __m256i load(std::size_t at) const
+    {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text_ + at));
+    }
+    VANTREL_TARGET_AVX2 static std::uint32_t mask(__m256i v)
+    {
+        return static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
+    }
 
     // The sum of the sixteen 16-bit lanes.
     VANTREL_TARGET_AVX2 static std::size_t laneSum(__m256i lanes)

@@ -49,7 +49,8 @@ std::size_t findUnit(const char16_t* text, std::size_t pos, std::size_t size, ch
             return (v - ones) & ~v & highs;
         };
         for (; pos + 16 <= size; pos += 16) {
-            const std::uint64_t e[4] = {equalLanes(pos), equalLanes(pos + 4), equalLanes(pos + 8), equalLanes(pos + 12)};
+            const std::uint64_t e[4] = {equalLanes(pos), equalLanes(pos + 4), equalLanes(pos + 8),
+                                        equalLanes(pos + 12)};
             if ((e[0] | e[1] | e[2] | e[3]) == 0)
                 continue;
             for (std::size_t k = 0;; ++k)

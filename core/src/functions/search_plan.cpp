@@ -51,7 +51,7 @@ ScanPlan choosePlan(TextView buffer, const std::vector<Text>& words)
     }
     if (sampled != 0)
         plan.expectedHits = static_cast<std::size_t>(static_cast<double>(best) * static_cast<double>(buffer.size()) /
-                                                      static_cast<double>(sampled));
+                                                     static_cast<double>(sampled));
     const Text& word = words[plan.word];
 
     // Candidates in the sample for a pair of unit positions: starts where both units stand.
@@ -69,7 +69,7 @@ ScanPlan choosePlan(TextView buffer, const std::vector<Text>& words)
     for (std::size_t u = 0; u < word.size(); ++u)
         rarest[u] = u;
     std::stable_sort(rarest.begin(), rarest.end(),
-        [&](std::size_t a, std::size_t b) { return count(word[a]) < count(word[b]); });
+                     [&](std::size_t a, std::size_t b) { return count(word[a]) < count(word[b]); });
     rarest.resize(std::min<std::size_t>(rarest.size(), 4));
     plan.first = plan.second = rarest.front();
     std::size_t candidates = candidatesFor(plan.first, plan.second);

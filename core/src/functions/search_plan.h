@@ -23,9 +23,9 @@ namespace vantrel::detail {
 // both units at every position; the scalar scan looks for the first and compares the word.
 struct ScanPlan {
     std::size_t word = 0;
-    std::size_t first = 0;   // unit indices inside the word
+    std::size_t first = 0;  // unit indices inside the word
     std::size_t second = 0;
-    bool dense = false;      // candidates expected in most vector rounds of 64 code units
+    bool dense = false;            // candidates expected in most vector rounds of 64 code units
     std::size_t expectedHits = 0;  // occurrences of the word in the buffer, estimated
 };
 

@@ -85,7 +85,8 @@ inline std::uint64_t checkHash(const char16_t* text, std::size_t n) noexcept
         a = foldedWord(text + i);
         b = foldedWord(text + n - 4);
     } else if (left != 0) {
-        a = (text[i] | std::uint64_t{text[i + left / 2]} << 16 | std::uint64_t{text[n - 1]} << 32) & ~std::uint64_t{0x002000200020u};
+        a = (text[i] | std::uint64_t{text[i + left / 2]} << 16 | std::uint64_t{text[n - 1]} << 32) &
+            ~std::uint64_t{0x002000200020u};
     }
     h = mix(a ^ k0 ^ left, b ^ k1 ^ h);
     return h == 0 ? 1 : h;
@@ -112,16 +113,16 @@ inline bool foldedEqual(const char16_t* a, const char16_t* b, std::size_t n) noe
 // The forms whose arguments are not all evaluated code, or which take a function by name.
 enum class Form : std::uint8_t {
     None,
-    Defun,      // name, parameters, body
-    Lambda,     // parameters, body
-    Setq,       // target, value, target, value...
-    Loop,       // foreach, vlax-for: variable, list, body
-    Cond,       // clauses
-    Quote,      // data
-    Function,   // a function: a name or a lambda
-    FirstFn,    // the first argument is a function
-    SecondFn,   // the second argument is a function
-    Member,     // the second argument names a method or property
+    Defun,     // name, parameters, body
+    Lambda,    // parameters, body
+    Setq,      // target, value, target, value...
+    Loop,      // foreach, vlax-for: variable, list, body
+    Cond,      // clauses
+    Quote,     // data
+    Function,  // a function: a name or a lambda
+    FirstFn,   // the first argument is a function
+    SecondFn,  // the second argument is a function
+    Member,    // the second argument names a method or property
 };
 
 struct SpecialName {
@@ -246,7 +247,7 @@ struct Frame {
     std::uint32_t index = 0;      // elements read so far
     std::uint32_t scopeMark = 0;  // the scope to return to when the list closes
     LispPosition open;
-    Target target;                // one or the other: a setq's head is not lambda
+    Target target;  // one or the other: a setq's head is not lambda
 };
 
 // A name's record in Checker::records_: this header, then the name as first written, padded
@@ -260,7 +261,8 @@ struct NameHeader {
 };
 constexpr std::size_t recordSize(std::uint32_t length) noexcept
 {
-    return (sizeof(NameHeader) + length * sizeof(char16_t) + alignof(NameHeader) - 1) / alignof(NameHeader) * alignof(NameHeader);
+    return (sizeof(NameHeader) + length * sizeof(char16_t) + alignof(NameHeader) - 1) / alignof(NameHeader) *
+        alignof(NameHeader);
 }
 
 class Checker {
@@ -279,8 +281,8 @@ public:
         // About one call in 24 code units in real programs: room for them up front instead of
         // a copy at every doubling.
         result_.calls.reserve(result_.calls.size() + source.size() / 24);
-        lisp_detail::LispScanner reader(source.data(), static_cast<std::uint32_t>(std::min<std::size_t>(source.size(), 0xFFFFFFFFu)),
-                                        0, 1, 0, 0);
+        lisp_detail::LispScanner reader(
+            source.data(), static_cast<std::uint32_t>(std::min<std::size_t>(source.size(), 0xFFFFFFFFu)), 0, 1, 0, 0);
         frames_.clear();
         scope_.clear();
         quotes_ = 0;
@@ -311,7 +313,8 @@ private:
         void end(LispPosition position)
         {
             if (!checker.frames_.empty())
-                checker.fault(position, u"list starting at " + positionText(checker.frames_.front().open) + u" is not closed");
+                checker.fault(position,
+                              u"list starting at " + positionText(checker.frames_.front().open) + u" is not closed");
         }
         void unclosedComment(LispPosition position)
         {
@@ -321,7 +324,8 @@ private:
         void open(LispPosition position)
         {
             if (position.column == 1 && !checker.frames_.empty()) {
-                checker.fault(position, u"list starting at " + positionText(checker.frames_.front().open) + u" is not closed");
+                checker.fault(position,
+                              u"list starting at " + positionText(checker.frames_.front().open) + u" is not closed");
                 checker.frames_.clear();
                 checker.scope_.clear();
                 checker.quotes_ = 0;
@@ -550,7 +554,10 @@ private:
         return false;
     }
 
-    NameHeader& header(std::size_t at) noexcept { return *std::launder(reinterpret_cast<NameHeader*>(records_.data() + at)); }
+    NameHeader& header(std::size_t at) noexcept
+    {
+        return *std::launder(reinterpret_cast<NameHeader*>(records_.data() + at));
+    }
     const NameHeader& header(std::size_t at) const noexcept
     {
         return *std::launder(reinterpret_cast<const NameHeader*>(records_.data() + at));
@@ -675,7 +682,8 @@ private:
                 result_.names.push_back(std::move(name));
             }
             ++entry.calls;
-            result_.calls.push_back(CallSite{static_cast<std::uint32_t>(entry.result), LispLocation{file_, p.position}, p.offset});
+            result_.calls.push_back(
+                CallSite{static_cast<std::uint32_t>(entry.result), LispLocation{file_, p.position}, p.offset});
         }
         pending_.clear();
     }
@@ -761,7 +769,10 @@ std::vector<NameGroup> groupCalledNames(const std::vector<CalledName>& names, co
         }
         const bool n = inNanoCad.contains(name.name);
         const bool b = inBricsCad.contains(name.name);
-        groups.push_back(n && b ? NameGroup::Both : n ? NameGroup::NanoCadOnly : b ? NameGroup::BricsCadOnly : NameGroup::Neither);
+        groups.push_back(n && b  ? NameGroup::Both
+                             : n ? NameGroup::NanoCadOnly
+                             : b ? NameGroup::BricsCadOnly
+                                 : NameGroup::Neither);
     }
     return groups;
 }

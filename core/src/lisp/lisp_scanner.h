@@ -39,9 +39,18 @@ constexpr std::array<std::uint8_t, 128> makeClasses()
 }
 inline constexpr std::array<std::uint8_t, 128> kClasses = makeClasses();
 
-constexpr bool isLowSurrogate(char16_t c) noexcept { return c >= 0xDC00 && c <= 0xDFFF; }
-constexpr bool isHighSurrogate(char16_t c) noexcept { return c >= 0xD800 && c <= 0xDBFF; }
-constexpr bool isDigit(char16_t c) noexcept { return c >= u'0' && c <= u'9'; }
+constexpr bool isLowSurrogate(char16_t c) noexcept
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+constexpr bool isHighSurrogate(char16_t c) noexcept
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+constexpr bool isDigit(char16_t c) noexcept
+{
+    return c >= u'0' && c <= u'9';
+}
 
 class LispScanner {
 public:
@@ -58,7 +67,8 @@ public:
 
     LispPosition positionAt(std::uint32_t offset) const noexcept
     {
-        return LispPosition{line_, static_cast<std::uint32_t>(static_cast<std::int64_t>(offset - lineStart_) + 1 + columnShift_)};
+        return LispPosition{
+            line_, static_cast<std::uint32_t>(static_cast<std::int64_t>(offset - lineStart_) + 1 + columnShift_)};
     }
     LispPosition position() const noexcept { return positionAt(at_); }
 
@@ -115,7 +125,8 @@ public:
             if (at_ < size_ && text_[at_] <= 0x20)
                 at_ = skipBlanks(at_);
             const LispToken token = next();
-            if (token.kind == LispTokenKind::Comment || (token.kind == LispTokenKind::BlockComment && !token.unterminated))
+            if (token.kind == LispTokenKind::Comment ||
+                (token.kind == LispTokenKind::BlockComment && !token.unterminated))
                 continue;
             return token;
         }
@@ -363,8 +374,8 @@ private:
         const char16_t first = text_[begin];
         if (end - begin == 1 && first == u'.')
             return LispTokenKind::Dot;
-        if ((isDigit(first) || first == u'-' || first == u'+' || first == u'.')
-            && isLispNumber(TextView(text_ + begin, end - begin)))
+        if ((isDigit(first) || first == u'-' || first == u'+' || first == u'.') &&
+            isLispNumber(TextView(text_ + begin, end - begin)))
             return LispTokenKind::Number;
         return LispTokenKind::Symbol;
     }

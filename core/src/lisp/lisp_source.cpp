@@ -54,7 +54,10 @@ void LispReader::store(const lisp_detail::LispScanner& scanner) noexcept
     columnShift_ = scanner.columnShift();
 }
 
-LispPosition LispReader::position() const noexcept { return scanner().position(); }
+LispPosition LispReader::position() const noexcept
+{
+    return scanner().position();
+}
 
 LispToken LispReader::next() noexcept
 {

@@ -41,9 +41,9 @@ private:
 Text systemReason(DWORD error)
 {
     wchar_t* buffer = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-        0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     Text reason;
     if (length != 0 && buffer != nullptr)
         reason.assign(reinterpret_cast<const char16_t*>(buffer), length);
@@ -125,7 +125,7 @@ bool isRegularFile(const std::filesystem::path& path) noexcept
         return false;
     BY_HANDLE_FILE_INFORMATION info{};
     return ::GetFileInformationByHandle(file.get(), &info) != 0 &&
-           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 std::string readFileDenyWriters(const std::filesystem::path& path)
@@ -189,7 +189,8 @@ void writeFileReplacing(const std::filesystem::path& path, std::string_view byte
         return fileOpenError(pathText(path), systemReason(error));
     };
     {
-        const Handle file(::CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        const Handle file(
+            ::CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.valid())
             throw abandon(::GetLastError());
         while (!bytes.empty()) {

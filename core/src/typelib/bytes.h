@@ -27,14 +27,11 @@ public:
     bool has(std::int64_t offset, std::int64_t length) const noexcept
     {
         return offset >= 0 && length >= 0 && static_cast<std::uint64_t>(offset) <= bytes_.size() &&
-               static_cast<std::uint64_t>(length) <= bytes_.size() - static_cast<std::uint64_t>(offset);
+            static_cast<std::uint64_t>(length) <= bytes_.size() - static_cast<std::uint64_t>(offset);
     }
     // These take offsets that has() accepted.
     std::uint8_t u8(std::int64_t at) const noexcept { return static_cast<std::uint8_t>(bytes_[index(at)]); }
-    std::uint16_t u16(std::int64_t at) const noexcept
-    {
-        return static_cast<std::uint16_t>(u8(at) | u8(at + 1) << 8);
-    }
+    std::uint16_t u16(std::int64_t at) const noexcept { return static_cast<std::uint16_t>(u8(at) | u8(at + 1) << 8); }
     std::uint32_t u32(std::int64_t at) const noexcept
     {
         return static_cast<std::uint32_t>(u16(at)) | static_cast<std::uint32_t>(u16(at + 2)) << 16;

@@ -32,8 +32,9 @@ constexpr std::int64_t kMinimumVarRecord = 20;
 
 enum Segment : int { kTypeInfos = 0, kGuids = 5, kNames = 7, kTypeDescriptors = 9, kCustomData = 11 };
 const char* const kSegmentNames[kSegmentCount] = {
-    "type info", "import info", "imported files", "reference", "GUID hash", "GUID", "name hash", "name",
-    "string", "type descriptor", "array descriptor", "custom data", "custom data GUID", "reserved", "reserved"};
+    "type info",        "import info", "imported files", "reference",       "GUID hash",        "GUID",
+    "name hash",        "name",        "string",         "type descriptor", "array descriptor", "custom data",
+    "custom data GUID", "reserved",    "reserved"};
 
 enum TypeKind : std::uint32_t { kEnum = 0, kAlias = 6 };
 constexpr std::uint32_t kHiddenFlag = 0x10;  // TYPEFLAG_FHIDDEN
@@ -154,7 +155,10 @@ public:
     }
 
 private:
-    std::int64_t typeInfo(std::int64_t index) const noexcept { return segments_[kTypeInfos].offset + index * kTypeInfoSize; }
+    std::int64_t typeInfo(std::int64_t index) const noexcept
+    {
+        return segments_[kTypeInfos].offset + index * kTypeInfoSize;
+    }
 
     // The segment directory follows the header, the help DLL's string offset when the flag
     // says there is one, and the type info offsets. Some writers set the flag without the
@@ -248,7 +252,8 @@ private:
             if ((bytes_.u16(descriptors.offset + target) & kTypeMask) != kUserDefined)
                 continue;
             const std::uint32_t reference = bytes_.u32(descriptors.offset + target + 4);
-            if (reference % kTypeInfoSize != 0 || reference / kTypeInfoSize >= static_cast<std::uint32_t>(typeInfoCount_))
+            if (reference % kTypeInfoSize != 0 ||
+                reference / kTypeInfoSize >= static_cast<std::uint32_t>(typeInfoCount_))
                 continue;  // imported from another library, or no type info of this one
             const std::uint32_t enumeration = enumerationOf[reference / kTypeInfoSize];
             if (enumeration != kNone)

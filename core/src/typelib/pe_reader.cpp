@@ -123,7 +123,8 @@ private:
             const std::int64_t at = std::int64_t{s.rawOffset} + into;
             if (into >= mappedLength || !file_.has(at, 0))
                 continue;
-            return file_.slice(at, std::min<std::int64_t>(mappedLength - into, static_cast<std::int64_t>(file_.size()) - at));
+            return file_.slice(
+                at, std::min<std::int64_t>(mappedLength - into, static_cast<std::int64_t>(file_.size()) - at));
         }
         return {};
     }
@@ -144,8 +145,8 @@ private:
             const std::int64_t at = directory + 16 + e * 8;
             const std::uint32_t name = tree_.u32(at);
             const std::uint32_t target = tree_.u32(at + 4);
-            Entry entry{(name & kNamed) != 0, (target & kSubdirectory) != 0, name & 0xFFFF, {},
-                        target & ~kSubdirectory};
+            Entry entry{
+                (name & kNamed) != 0, (target & kSubdirectory) != 0, name & 0xFFFF, {}, target & ~kSubdirectory};
             if (entry.named)
                 entry.name = resourceName(name & ~kNamed);
             out.push_back(std::move(entry));

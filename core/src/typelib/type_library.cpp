@@ -52,21 +52,41 @@ unsigned codePageOfLcid(std::uint32_t lcid) noexcept
         return 949;  // Korean
     case 0x1E:
         return 874;  // Thai
-    case 0x05: case 0x0E: case 0x15: case 0x18: case 0x1B: case 0x1C: case 0x24:
+    case 0x05:
+    case 0x0E:
+    case 0x15:
+    case 0x18:
+    case 0x1B:
+    case 0x1C:
+    case 0x24:
         return 1250;  // Czech, Hungarian, Polish, Romanian, Slovak, Albanian, Slovenian
-    case 0x1A:  // Croatian, Bosnian and Serbian: Cyrillic for the Cyrillic sublanguages
+    case 0x1A:        // Croatian, Bosnian and Serbian: Cyrillic for the Cyrillic sublanguages
         return sublanguage == 0x03 || sublanguage == 0x07 || sublanguage == 0x0C ? 1251 : 1250;
-    case 0x02: case 0x19: case 0x22: case 0x23: case 0x2F: case 0x3F: case 0x40: case 0x44: case 0x50:
+    case 0x02:
+    case 0x19:
+    case 0x22:
+    case 0x23:
+    case 0x2F:
+    case 0x3F:
+    case 0x40:
+    case 0x44:
+    case 0x50:
         return 1251;  // Bulgarian, Russian, Ukrainian, Belarusian, Macedonian, Kazakh, Kyrgyz, Tatar, Mongolian
     case 0x08:
         return 1253;  // Greek
-    case 0x1F: case 0x2C: case 0x43:
+    case 0x1F:
+    case 0x2C:
+    case 0x43:
         return 1254;  // Turkish, Azerbaijani, Uzbek
     case 0x0D:
         return 1255;  // Hebrew
-    case 0x01: case 0x20: case 0x29:
+    case 0x01:
+    case 0x20:
+    case 0x29:
         return 1256;  // Arabic, Urdu, Persian
-    case 0x25: case 0x26: case 0x27:
+    case 0x25:
+    case 0x26:
+    case 0x27:
         return 1257;  // Estonian, Latvian, Lithuanian
     case 0x2A:
         return 1258;  // Vietnamese

@@ -27,7 +27,10 @@ struct SortCase {
     std::vector<Text> expected;
 };
 
-void PrintTo(const SortCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const SortCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class SortNamesRows : public ::testing::TestWithParam<SortCase> {};
 
@@ -49,8 +52,13 @@ const SortCase kSortRows[] = {
     {"caseIgnored", "", {u"b", u"A", u"a", u"B"}, {u"A", u"a", u"b", u"B"}},
     {"tiesKeepOrder", "", {u"car", u"CAR", u"Car", u"abs", u"cAr"}, {u"abs", u"car", u"CAR", u"Car", u"cAr"}},
     {"emptyFirst", "", {u"A", u"", u"_", u""}, {u"", u"", u"_", u"A"}},
-    {"prefixFirst", "", {u"VLA-GET-NAMES", u"VLA-GET-NAME", u"VLA-GET"}, {u"VLA-GET", u"VLA-GET-NAME", u"VLA-GET-NAMES"}},
-    {"longCommonPrefix", "", {u"VLA-GET-ACTIVE-Z", u"vla-get-active-a", u"VLA-GET-ACTIVE-A"},
+    {"prefixFirst",
+     "",
+     {u"VLA-GET-NAMES", u"VLA-GET-NAME", u"VLA-GET"},
+     {u"VLA-GET", u"VLA-GET-NAME", u"VLA-GET-NAMES"}},
+    {"longCommonPrefix",
+     "",
+     {u"VLA-GET-ACTIVE-Z", u"vla-get-active-a", u"VLA-GET-ACTIVE-A"},
      {u"vla-get-active-a", u"VLA-GET-ACTIVE-A", u"VLA-GET-ACTIVE-Z"}},
     {"digitsBeforeLetters", "", {u"B", u"1", u"A"}, {u"1", u"A", u"B"}},
     {"accentsCount", "", {u"\u00E9", u"e", u"f", u"E"}, {u"e", u"E", u"\u00E9", u"f"}},
@@ -84,7 +92,7 @@ TEST(SortNames, ManyNames)
     for (unsigned i = 0; i < 5000; ++i) {
         const unsigned v = i * 7919U % 5000U;
         Text name = u"VLA-GET-PROPERTY-";
-        for (unsigned d = v % 1000; ; d /= 10) {
+        for (unsigned d = v % 1000;; d /= 10) {
             name.insert(name.begin() + 17, static_cast<char16_t>(u'0' + d % 10));
             if (d < 10)
                 break;
@@ -120,8 +128,19 @@ TEST(SortNames, ManyNames)
 // collator's own order, a stable sort by ucol_strcoll at secondary strength.
 TEST(SortNames, SameAsStableSortByCollator)
 {
-    const Text stems[] = {u"", u"A", u"VLA", u"VLA-GET-", u"VLA-GET-ACT", u"VLA-GET-ACTIVE", u"vla-get-active-",
-                          u"VLAX-GET-PROPERTY-", u"\u00C9T\u00C9-", u"ETE-", u"_", u"A B", u"\u30A2\u30A4-"};
+    const Text stems[] = {u"",
+                          u"A",
+                          u"VLA",
+                          u"VLA-GET-",
+                          u"VLA-GET-ACT",
+                          u"VLA-GET-ACTIVE",
+                          u"vla-get-active-",
+                          u"VLAX-GET-PROPERTY-",
+                          u"\u00C9T\u00C9-",
+                          u"ETE-",
+                          u"_",
+                          u"A B",
+                          u"\u30A2\u30A4-"};
     const Text tails[] = {u"", u"X", u"x", u"\u00E9", u"E", u"e", u"1", u"10", u"-", u"ZZ", u"zz", u"Q-R"};
     std::vector<Text> names;
     std::uint32_t seed = 12345;
@@ -188,9 +207,9 @@ std::vector<Text> stableSortByCollator(const std::vector<Text>& names, const UCo
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return ucol_strcoll(collator, reinterpret_cast<const UChar*>(names[a].data()), static_cast<int32_t>(names[a].size()),
-                            reinterpret_cast<const UChar*>(names[b].data()), static_cast<int32_t>(names[b].size())) ==
-               UCOL_LESS;
+        return ucol_strcoll(collator, reinterpret_cast<const UChar*>(names[a].data()),
+                            static_cast<int32_t>(names[a].size()), reinterpret_cast<const UChar*>(names[b].data()),
+                            static_cast<int32_t>(names[b].size())) == UCOL_LESS;
     });
     std::vector<Text> sorted;
     for (const std::size_t i : order)
@@ -203,11 +222,13 @@ std::vector<Text> stableSortByCollator(const std::vector<Text>& names, const UCo
 // letter, empty names, exact duplicates and names that begin others.
 std::vector<Text> asciiNames(std::uint32_t seed)
 {
-    std::vector<Text> pieces = {u"ch", u"CH", u"Ch", u"cH", u"aa", u"Aa", u"AA", u"ll", u"LL", u"lj", u"ny", u"dzs",
-                                u"cs", u"th", u"ae", u"oe", u"10", u"9", u"007", u"GET-", u"get-", u"PROPERTY"};
+    std::vector<Text> pieces = {u"ch", u"CH", u"Ch",  u"cH",   u"aa",   u"Aa",      u"AA", u"ll",
+                                u"LL", u"lj", u"ny",  u"dzs",  u"cs",   u"th",      u"ae", u"oe",
+                                u"10", u"9",  u"007", u"GET-", u"get-", u"PROPERTY"};
     for (char16_t c = 1; c < 0x80; ++c)
         pieces.emplace_back(1, c);
-    const Text stems[] = {u"", u"", u"VLA-GET-", u"vla-get-", u"Vla-Get-", u"VLAX-", u"ACAD_", u"C", u"c", u"I", u"i", u"A"};
+    const Text stems[] = {u"",      u"",  u"VLA-GET-", u"vla-get-", u"Vla-Get-", u"VLAX-",
+                          u"ACAD_", u"C", u"c",        u"I",        u"i",        u"A"};
     const auto next = [&seed] { return seed = seed * 1103515245U + 12345U, seed >> 16; };
     std::vector<Text> names;
     while (names.size() < 3000) {

@@ -145,8 +145,9 @@ TEST(ParseInteger, ErrorTextInUtf8)
         parseInteger(u"$1FFFFFFFF");
         FAIL() << "accepted";
     } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "'$1FFFFFFFF' \xE3\x81\xAF\xE6\x95\xB4\xE6\x95\xB0\xE3\x81\xA7\xE3\x81\xAF"
-                               "\xE3\x81\x82\xE3\x82\x8A\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93");
+        EXPECT_STREQ(e.what(),
+                     "'$1FFFFFFFF' \xE3\x81\xAF\xE6\x95\xB4\xE6\x95\xB0\xE3\x81\xA7\xE3\x81\xAF"
+                     "\xE3\x81\x82\xE3\x82\x8A\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93");
     }
 }
 
@@ -156,7 +157,10 @@ struct TypeNamesRow {
     std::vector<Text> expected;
 };
 
-void PrintTo(const TypeNamesRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const TypeNamesRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class TypeNamesRows : public ::testing::TestWithParam<TypeNamesRow> {};
 
@@ -195,18 +199,31 @@ struct TypeNamesFilterRow {
     std::vector<Text> expected;
 };
 
-void PrintTo(const TypeNamesFilterRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const TypeNamesFilterRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class TypeNamesFilterRows : public ::testing::TestWithParam<TypeNamesFilterRow> {};
 
 TEST_P(TypeNamesFilterRows, IsCaseInsensitiveForAsciiAndNotTrimmed)
 {
     const LineList file(std::vector<Text>{
-        u"type", u"  AcLineWeight = TOleEnum;", u"",
-        u"type", u"  acColor = TOleEnum;", u"",
-        u"type", u"\tACCOLORMETHOD= TOleEnum;", u"",
-        u"type", u"  \u00e9tat = TOleEnum;", u"",
-        u"type", u"  \u00c9TAT = TOleEnum;", u"",
+        u"type",
+        u"  AcLineWeight = TOleEnum;",
+        u"",
+        u"type",
+        u"  acColor = TOleEnum;",
+        u"",
+        u"type",
+        u"\tACCOLORMETHOD= TOleEnum;",
+        u"",
+        u"type",
+        u"  \u00e9tat = TOleEnum;",
+        u"",
+        u"type",
+        u"  \u00c9TAT = TOleEnum;",
+        u"",
     });
     const TypeNamesFilterRow& c = GetParam();
     EXPECT_EQ(typeNames(file, c.filter).toVector(), c.expected);
@@ -230,12 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, TypeNamesFilterRows, ::testing::ValuesIn(kTypeNam
 
 // The block from the header's example plus the forms a constants file can hold.
 const std::vector<Text> kWeightBlock = {
-    u"type",
-    u"  AcLineWeight = TOleEnum;",
-    u"const",
-    u"  acLnWtByLayer = $FFFFFFFF;",
-    u"  acLnWt000 = $00000000;",
-    u"",
+    u"type", u"  AcLineWeight = TOleEnum;", u"const", u"  acLnWtByLayer = $FFFFFFFF;", u"  acLnWt000 = $00000000;", u"",
 };
 
 std::vector<Text> concat(std::initializer_list<std::vector<Text>> parts)
@@ -253,7 +265,10 @@ struct ListingRow {
     std::vector<Text> expected;
 };
 
-void PrintTo(const ListingRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const ListingRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class ConstantListingRows : public ::testing::TestWithParam<ListingRow> {};
 
@@ -275,16 +290,19 @@ const ListingRow kListingRows[] = {
     {"headerSecondLast", {u"x", u"type", u"A = E;"}, u"A", {}},
     {"unknownType", kWeightBlock, u"AcColor", {}},
     {"values",
-     {u"type", u"A = E;",
-      u"a = $80000000;", u"b = $8FFFFFFF;", u"c = 12345;", u"d = -7;", u"e = 007;",
+     {u"type", u"A = E;", u"a = $80000000;", u"b = $8FFFFFFF;", u"c = 12345;", u"d = -7;", u"e = 007;",
       u"f = $0000000001;", u"g = +5;", u"h = x1F;", u"i = 0X1f;", u"j = 2147483647;", u""},
      u"A",
-     {u"a = -2147483648", u"b = -1879048193", u"c = 12345", u"d = -7", u"e = 7", u"f = 1",
-      u"g = 5", u"h = 31", u"i = 31", u"j = 2147483647"}},
-    {"semicolonOptional", {u"type", u"A = E;", u"a = $10", u"b = $10;", u"c = 1 ;", u" d=2; "}, u"A",
+     {u"a = -2147483648", u"b = -1879048193", u"c = 12345", u"d = -7", u"e = 7", u"f = 1", u"g = 5", u"h = 31",
+      u"i = 31", u"j = 2147483647"}},
+    {"semicolonOptional",
+     {u"type", u"A = E;", u"a = $10", u"b = $10;", u"c = 1 ;", u" d=2; "},
+     u"A",
      {u"a = 16", u"b = 16", u"c = 1", u"d = 2"}},
     {"blanksAroundNameAndValue", {u"type", u"A = E;", u"\t a b \t=\t 3 ;\t", u""}, u"A", {u"a b = 3"}},
-    {"keywordLines", {u"type", u"A = E;", u"const", u"  begin", u"a = 1;", u"(* note *)", u"b = 2;", u""}, u"A",
+    {"keywordLines",
+     {u"type", u"A = E;", u"const", u"  begin", u"a = 1;", u"(* note *)", u"b = 2;", u""},
+     u"A",
      {u"a = 1", u"b = 2"}},
     {"blankEndsBlock", {u"type", u"A = E;", u"a = 1;", u" \t ", u"b = 2;"}, u"A", {u"a = 1"}},
     {"runsToEndOfFile", {u"x", u"type", u"A = E;", u"a = 1;", u"b = 2;"}, u"A", {u"a = 1", u"b = 2"}},
@@ -294,16 +312,20 @@ const ListingRow kListingRows[] = {
     {"noSpaceAfterName", {u"type", u"A= E;", u"a = 1;", u"", u"type", u"A\t= E;", u"b = 2;", u""}, u"A", {}},
     {"twoBlocksInFileOrder",
      {u"type", u"A = E;", u"a = 1;", u"", u"type", u"B = E;", u"b = 2;", u"", u"type", u"A = E;", u"c = 3;", u""},
-     u"A", {u"a = 1", u"c = 3"}},
+     u"A",
+     {u"a = 1", u"c = 3"}},
     {"suffixListsBoth",
-     {u"type", u"AcColor = E;", u"a = 1;", u"", u"type", u"Color = E;", u"b = 2;", u""}, u"Color",
+     {u"type", u"AcColor = E;", u"a = 1;", u"", u"type", u"Color = E;", u"b = 2;", u""},
+     u"Color",
      {u"a = 1", u"b = 2"}},
     {"longerNameOnlyItself",
-     {u"type", u"AcColor = E;", u"a = 1;", u"", u"type", u"Color = E;", u"b = 2;", u""}, u"AcColor",
+     {u"type", u"AcColor = E;", u"a = 1;", u"", u"type", u"Color = E;", u"b = 2;", u""},
+     u"AcColor",
      {u"a = 1"}},
     {"emptyKeyIsOneSpace",
      {u"type", u"= E;", u"a = 1;", u"", u"type", u"\tT\t=E;", u"b = 2;", u"", u"type", u"U = E;", u"c = 3;", u""},
-     u"", {u"a = 1", u"c = 3"}},
+     u"",
+     {u"a = 1", u"c = 3"}},
     {"typesHeader", {u"types", u"A = E;", u"a = 1;", u""}, u"A", {u"a = 1"}},
     {"blankBeforeHeader", {u" type", u"A = E;", u"a = 1;", u""}, u"A", {}},
 };
@@ -325,7 +347,10 @@ struct RefusedValueRow {
     TextView message;
 };
 
-void PrintTo(const RefusedValueRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const RefusedValueRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class ConstantListingRefusals : public ::testing::TestWithParam<RefusedValueRow> {};
 
@@ -343,20 +368,34 @@ TEST_P(ConstantListingRefusals, StopsAtTheFirstRefusedValue)
 }
 
 const RefusedValueRow kRefusedValueRows[] = {
-    {"nineDigits", {u"type", u"A = E;", u"a = 1;", u"b = $1FFFFFFFF;", u"c = 3;", u""}, u"A", {u"a = 1"},
+    {"nineDigits",
+     {u"type", u"A = E;", u"a = 1;", u"b = $1FFFFFFFF;", u"c = 3;", u""},
+     u"A",
+     {u"a = 1"},
      u"'$1FFFFFFFF' は整数ではありません"},
     {"doubleSemicolon", {u"type", u"A = E;", u"a = $1;;", u""}, u"A", {}, u"'$1;' は整数ではありません"},
-    {"comment", {u"type", u"A = E;", u"a = 1;", u"b = $2; // two", u""}, u"A", {u"a = 1"},
+    {"comment",
+     {u"type", u"A = E;", u"a = 1;", u"b = $2; // two", u""},
+     u"A",
+     {u"a = 1"},
      u"'$2; // two' は整数ではありません"},
     {"emptyValue", {u"type", u"A = E;", u"a =", u""}, u"A", {}, u"'' は整数ではありません"},
     {"secondEquals", {u"type", u"A = E;", u"a = b = 1;", u""}, u"A", {}, u"'b = 1' は整数ではありません"},
-    {"runsIntoNextBlock", concat({{u"type", u"A = E;", u"a = 1;", u"b = 2;"}, kWeightBlock}), u"A",
-     {u"a = 1", u"b = 2"}, u"'TOleEnum' は整数ではありません"},
+    {"runsIntoNextBlock",
+     concat({{u"type", u"A = E;", u"a = 1;", u"b = 2;"}, kWeightBlock}),
+     u"A",
+     {u"a = 1", u"b = 2"},
+     u"'TOleEnum' は整数ではありません"},
     {"laterBlocksNotListed",
      {u"type", u"A = E;", u"a = 1;", u"", u"type", u"A = E;", u"b = x;", u"", u"type", u"A = E;", u"c = 3;", u""},
-     u"A", {u"a = 1"}, u"'x' は整数ではありません"},
-    {"emptyKeyListsAll", concat({kWeightBlock, {u"type", u"B = E;", u"b =  ? ;", u""}}), u"",
-     {u"acLnWtByLayer = -1", u"acLnWt000 = 0"}, u"'?' は整数ではありません"},
+     u"A",
+     {u"a = 1"},
+     u"'x' は整数ではありません"},
+    {"emptyKeyListsAll",
+     concat({kWeightBlock, {u"type", u"B = E;", u"b =  ? ;", u""}}),
+     u"",
+     {u"acLnWtByLayer = -1", u"acLnWt000 = 0"},
+     u"'?' は整数ではありません"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, ConstantListingRefusals, ::testing::ValuesIn(kRefusedValueRows), test::RowName());
@@ -368,7 +407,10 @@ struct ValueFormRow {
     TextView hex;
 };
 
-void PrintTo(const ValueFormRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const ValueFormRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class ValueFormRows : public ::testing::TestWithParam<ValueFormRow> {};
 
@@ -397,14 +439,32 @@ TEST(ValueForms, ConstantLineWritesTheDecimalForm)
 
 // Four types; the last holds a value that is not an integer between two that are.
 const LineList kFilterFile(std::vector<Text>{
-    u"type", u"  AcColor = TOleEnum;", u"const",
-    u"  acRed = 1;", u"  acMagenta = 6;", u"  acByLayer = 256;", u"",
-    u"type", u"  AcLineWeight = TOleEnum;", u"const",
-    u"  acLnWtByLayer = $FFFFFFFF;", u"  acLnWt005 = 5;", u"",
-    u"type", u"  AcObjectState = TOleEnum;", u"const",
-    u"  acObjectStateLocked = $40000000;", u"  acObjectStateTop = $80000000;", u"",
-    u"type", u"  AcBroken = TOleEnum;", u"const",
-    u"  acBrokenOne = 7;", u"  acBrokenBad = $1FFFFFFFF;", u"  acBrokenAfter = 8;", u"",
+    u"type",
+    u"  AcColor = TOleEnum;",
+    u"const",
+    u"  acRed = 1;",
+    u"  acMagenta = 6;",
+    u"  acByLayer = 256;",
+    u"",
+    u"type",
+    u"  AcLineWeight = TOleEnum;",
+    u"const",
+    u"  acLnWtByLayer = $FFFFFFFF;",
+    u"  acLnWt005 = 5;",
+    u"",
+    u"type",
+    u"  AcObjectState = TOleEnum;",
+    u"const",
+    u"  acObjectStateLocked = $40000000;",
+    u"  acObjectStateTop = $80000000;",
+    u"",
+    u"type",
+    u"  AcBroken = TOleEnum;",
+    u"const",
+    u"  acBrokenOne = 7;",
+    u"  acBrokenBad = $1FFFFFFFF;",
+    u"  acBrokenAfter = 8;",
+    u"",
 });
 
 std::vector<Text> namesOf(const LineList& names, const std::vector<std::uint32_t>& indices)
@@ -430,7 +490,10 @@ struct TypeFilterRow {
     std::vector<Text> constants;  // matched by name or value
 };
 
-void PrintTo(const TypeFilterRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const TypeFilterRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class TypeFilterRows : public ::testing::TestWithParam<TypeFilterRow> {};
 
@@ -478,8 +541,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, TypeFilterRows, ::testing::ValuesIn(kTypeFilterRo
 
 TEST(TypeFilter, BlockRunningOnSharesTheNextBlocksConstants)
 {
-    const LineList lines{u"type", u"A = E;", u"a = 1;", u"type", u"B = E;", u"bx = 2;", u"",
-                         u"type", u"C = E;", u"cx = 2;", u""};
+    const LineList lines{u"type", u"A = E;", u"a = 1;", u"type",    u"B = E;", u"bx = 2;",
+                         u"",     u"type",   u"C = E;", u"cx = 2;", u""};
     const ConstantTable table(lines);
     EXPECT_EQ(constantNamesOf(table, table.listing(u"A")), (std::vector<Text>{u"a", u"B", u"bx"}));
     EXPECT_EQ(constantNamesOf(table, table.listing(u"B")), (std::vector<Text>{u"bx"}));
@@ -529,12 +592,14 @@ TEST_P(TypesInOrder, KeepsTheSortedOrder)
     EXPECT_EQ(namesOf(table.typeNames(), typesInOrder(order, table.filter(GetParam().filter).types)), GetParam().rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, TypesInOrder, ::testing::Values(
-    OrderRow{"emptyFilterListsEveryTypeSorted", u"", {u"AcBroken", u"AcColor", u"AcLineWeight", u"AcObjectState"}},
-    OrderRow{"wordInSeveralTypes", u"by", {u"AcColor", u"AcLineWeight"}},
-    OrderRow{"lastInFileSortsFirst", u"acb", {u"AcBroken", u"AcColor"}},
-    OrderRow{"nothingKept", u"zzz", {}}),
-    test::RowName());
+INSTANTIATE_TEST_SUITE_P(Rows, TypesInOrder,
+                         ::testing::Values(OrderRow{"emptyFilterListsEveryTypeSorted",
+                                                    u"",
+                                                    {u"AcBroken", u"AcColor", u"AcLineWeight", u"AcObjectState"}},
+                                           OrderRow{"wordInSeveralTypes", u"by", {u"AcColor", u"AcLineWeight"}},
+                                           OrderRow{"lastInFileSortsFirst", u"acb", {u"AcBroken", u"AcColor"}},
+                                           OrderRow{"nothingKept", u"zzz", {}}),
+                         test::RowName());
 
 TEST(TypesInOrder, OrderDecidesNotTheKeptIndices)
 {

@@ -81,7 +81,10 @@ struct DecodeCase {
     TextView expected;
 };
 
-void PrintTo(const DecodeCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const DecodeCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class DecodeTextRows : public DecodePathRowTest<DecodeCase> {};
 
@@ -97,13 +100,32 @@ TEST_P(DecodeTextRows, Decodes)
 
 const DecodeCase kDecodeRows[] = {
     // byte-order marks
-    {"utf8Mark", "\xEF\xBB\xBF" "A\r\nB"sv, kCp1252, u"A\r\nB"},
+    {"utf8Mark",
+     "\xEF\xBB\xBF"
+     "A\r\nB"sv,
+     kCp1252, u"A\r\nB"},
     {"utf8MarkAlone", "\xEF\xBB\xBF"sv, kCp1252, u""},
-    {"utf8MarkNotRepeated", "\xEF\xBB\xBF\xEF\xBB\xBF" "A"sv, "UTF-8", u"\uFEFF" "A"},
-    {"le", "\xFF\xFE" "A\0B\0"sv, "UTF-8", u"AB"},
+    {"utf8MarkNotRepeated",
+     "\xEF\xBB\xBF\xEF\xBB\xBF"
+     "A"sv,
+     "UTF-8",
+     u"\uFEFF"
+     "A"},
+    {"le",
+     "\xFF\xFE"
+     "A\0B\0"sv,
+     "UTF-8", u"AB"},
     {"leMarkAlone", "\xFF\xFE"sv, "UTF-8", u""},
-    {"leOddByte", "\xFF\xFE" "A\0B"sv, "UTF-8", u"A"},
-    {"leLoneSurrogate", "\xFF\xFE\x00\xD8" "A\0"sv, "UTF-8", u"\xD800" "A"},
+    {"leOddByte",
+     "\xFF\xFE"
+     "A\0B"sv,
+     "UTF-8", u"A"},
+    {"leLoneSurrogate",
+     "\xFF\xFE\x00\xD8"
+     "A\0"sv,
+     "UTF-8",
+     u"\xD800"
+     "A"},
     {"leKana", "\xFF\xFE\x42\x30"sv, "UTF-8", u"\u3042"},
     {"be", "\xFE\xFF\0A\0B"sv, "UTF-8", u"AB"},
     {"beMarkAlone", "\xFE\xFF"sv, "UTF-8", u""},
@@ -123,8 +145,14 @@ const DecodeCase kDecodeRows[] = {
     {"fourHighest", "\xEF\xBB\xBF\xF4\x8F\xBF\xBF"sv, "UTF-8", u"\U0010FFFF"},
     // U+0000 is a code unit like any other, in every encoding
     {"nulNoMark", "A\0B"sv, "UTF-8", u"A\0B"sv},
-    {"nulUtf8Mark", "\xEF\xBB\xBF" "A\0B"sv, "UTF-8", u"A\0B"sv},
-    {"nulLe", "\xFF\xFE" "A\0\0\0B\0"sv, "UTF-8", u"A\0B"sv},
+    {"nulUtf8Mark",
+     "\xEF\xBB\xBF"
+     "A\0B"sv,
+     "UTF-8", u"A\0B"sv},
+    {"nulLe",
+     "\xFF\xFE"
+     "A\0\0\0B\0"sv,
+     "UTF-8", u"A\0B"sv},
     {"nulBe", "\xFE\xFF\0A\0\0\0B"sv, "UTF-8", u"A\0B"sv},
     {"nulFirst", "\0AB"sv, "UTF-8", u"\0AB"sv},
     {"nulShiftJis", "\x82\xA0\0\x82\xA2"sv, kShiftJis, u"\u3042\0\u3044"sv},
@@ -132,25 +160,53 @@ const DecodeCase kDecodeRows[] = {
     // no mark: the ANSI code page
     {"empty", ""sv, "UTF-8", u""},
     {"ansiUtf8", "caf\xC3\xA9"sv, "UTF-8", u"caf\u00E9"},
-    {"ansiUtf8Invalid", "A\xFF" "B"sv, "UTF-8", u"A\uFFFD" "B"},
+    {"ansiUtf8Invalid",
+     "A\xFF"
+     "B"sv,
+     "UTF-8",
+     u"A\uFFFD"
+     "B"},
     {"ansiUtf8InvalidAfterNul", "A\0\xFF"sv, "UTF-8", u"A\0\uFFFD"sv},
     {"ansiUtf8Surrogate", "\xED\xA0\x80"sv, "UTF-8", kWindows ? u"\uFFFD\uFFFD"sv : u"\uFFFD\uFFFD\uFFFD"sv},
     {"ansiUtf8Truncated", "A\xE3\x81"sv, "UTF-8", u"A\uFFFD"},
     {"cp1252", "\x80 \xE9"sv, kCp1252, u"\u20AC \u00E9"},
-    {"cp1252Passes81", "A\x81" "B"sv, kCp1252, u"A\x81" "B"},
-    {"cp1255Unmapped", "A\xD9" "B"sv, "windows-1255", u"A\uFFFD" "B"},
-    {"shiftJisUnmapped", "A\xA0" "B"sv, kShiftJis, kWindows ? u"A\uF8F0" "B"sv : u"A\uFFFD" "B"sv},
+    {"cp1252Passes81",
+     "A\x81"
+     "B"sv,
+     kCp1252,
+     u"A\x81"
+     "B"},
+    {"cp1255Unmapped",
+     "A\xD9"
+     "B"sv,
+     "windows-1255",
+     u"A\uFFFD"
+     "B"},
+    {"shiftJisUnmapped",
+     "A\xA0"
+     "B"sv,
+     kShiftJis,
+     kWindows ? u"A\uF8F0"
+                "B"sv
+              : u"A\uFFFD"
+                "B"sv},
     {"cp1252Ascii", "VLA-GET-NAME"sv, kCp1252, u"VLA-GET-NAME"},
     {"shiftJis", "\x82\xA0\x83\x41"sv, kShiftJis, u"\u3042\u30A2"},
     {"shiftJisTrailBackslash", "AB\x83\x5C"sv, kShiftJis, u"AB\u30BD"},
     {"shiftJisHalfWidth", "\xB1"sv, kShiftJis, u"\uFF71"},
     {"shiftJisTruncated", "A\x82"sv, kShiftJis, kWindows ? u"A\u30FB"sv : u"A\uFFFD"sv},
-    {"eucJp", "\xA4\xA2" "A"sv, kEucJp, u"\u3042" "A"},
+    {"eucJp",
+     "\xA4\xA2"
+     "A"sv,
+     kEucJp,
+     u"\u3042"
+     "A"},
     {"unknownCodePageIsUtf8", "\xC3\xA9"sv, "no-such-code-page", u"\u00E9"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, DecodeTextRows,
-                         ::testing::Combine(::testing::ValuesIn(detail::decodePaths()), ::testing::ValuesIn(kDecodeRows)),
+                         ::testing::Combine(::testing::ValuesIn(detail::decodePaths()),
+                                            ::testing::ValuesIn(kDecodeRows)),
                          test::RowName());
 
 struct RefuseCase {
@@ -158,7 +214,10 @@ struct RefuseCase {
     std::string_view bytes;
 };
 
-void PrintTo(const RefuseCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const RefuseCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class DecodeTextRefusals : public DecodePathRowTest<RefuseCase> {};
 
@@ -169,8 +228,12 @@ TEST_P(DecodeTextRefusals, RefusesWithTheDecodingError)
 }
 
 const RefuseCase kRefuseRows[] = {
-    {"leMarkOneByte", "\xFF\xFE" "A"sv},
-    {"beMarkOneByte", "\xFE\xFF" "A"sv},
+    {"leMarkOneByte",
+     "\xFF\xFE"
+     "A"sv},
+    {"beMarkOneByte",
+     "\xFE\xFF"
+     "A"sv},
     {"overlongTwo", "\xEF\xBB\xBF\xC0\xAF"sv},
     {"overlongTwoC1", "\xEF\xBB\xBF\xC1\xBF"sv},
     {"overlongThree", "\xEF\xBB\xBF\xE0\x80\xAF"sv},
@@ -181,19 +244,28 @@ const RefuseCase kRefuseRows[] = {
     {"aboveMax", "\xEF\xBB\xBF\xF4\x90\x80\x80"sv},
     {"leadF5", "\xEF\xBB\xBF\xF5\x80\x80\x80"sv},
     {"leadFF", "\xEF\xBB\xBF\xFF"sv},
-    {"truncatedTwo", "\xEF\xBB\xBF" "A\xC3"sv},
+    {"truncatedTwo",
+     "\xEF\xBB\xBF"
+     "A\xC3"sv},
     {"truncatedThree", "\xEF\xBB\xBF\xE3\x81"sv},
     {"truncatedFour", "\xEF\xBB\xBF\xF0\x9F\x98"sv},
-    {"truncatedBeforeAscii", "\xEF\xBB\xBF\xE3\x81" "A"sv},
+    {"truncatedBeforeAscii",
+     "\xEF\xBB\xBF\xE3\x81"
+     "A"sv},
     {"loneContinuation", "\xEF\xBB\xBF\x80"sv},
-    {"continuationAfterAscii", "\xEF\xBB\xBF" "ABC\xBF"sv},
+    {"continuationAfterAscii",
+     "\xEF\xBB\xBF"
+     "ABC\xBF"sv},
     {"extraContinuation", "\xEF\xBB\xBF\xC3\xA9\xA9"sv},
-    {"invalidAfterNul", "\xEF\xBB\xBF" "A\0\xFF"sv},
+    {"invalidAfterNul",
+     "\xEF\xBB\xBF"
+     "A\0\xFF"sv},
     {"truncatedBeforeNul", "\xEF\xBB\xBF\xE3\0"sv},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, DecodeTextRefusals,
-                         ::testing::Combine(::testing::ValuesIn(detail::decodePaths()), ::testing::ValuesIn(kRefuseRows)),
+                         ::testing::Combine(::testing::ValuesIn(detail::decodePaths()),
+                                            ::testing::ValuesIn(kRefuseRows)),
                          test::RowName());
 
 // The UTF-8 reading works on blocks of bytes: a multi-byte character or a bad byte at any
@@ -225,9 +297,13 @@ TEST_P(DecodeText, LongInputs)
     for (unsigned i = 0; i < 3000; ++i) {
         utf8 += "a\xC3\xA9\xE3\x81\x82\xF0\x9F\x98\x80";
         expected += u"a\u00E9\u3042\U0001F600";
-        shiftJis += i % 2 == 0 ? "\x82\xA0" "b" : "\x83\x5C";
+        shiftJis += i % 2 == 0 ? "\x82\xA0"
+                                 "b"
+                               : "\x83\x5C";
         expectedJapanese += i % 2 == 0 ? u"\u3042b" : u"\u30BD";
-        utf16le += std::string("\x42\x30" "A\0", 4);
+        utf16le += std::string("\x42\x30"
+                               "A\0",
+                               4);
     }
     EXPECT_EQ(decodeText("\xEF\xBB\xBF" + utf8, "UTF-8"), expected);
     EXPECT_EQ(decodeText(utf8, "UTF-8"), expected);
@@ -249,7 +325,10 @@ struct SplitCase {
     std::vector<Text> expected;
 };
 
-void PrintTo(const SplitCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const SplitCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class SplitLinesRows : public DecodePathRowTest<SplitCase> {};
 
@@ -276,20 +355,33 @@ const SplitCase kSplitRows[] = {
     {"crOnly", u"\r", {u""}},
     {"twoBreaks", u"\r\n\r\n", {u"", u""}},
     {"keepsBlanks", u" A \t\n \n", {u" A \t", u" "}},
-    {"otherSeparatorsStay", u"A\u2028B\x0B" u"C\x0C" u"D\x85", {u"A\u2028B\x0B" u"C\x0C" u"D\x85"}},
-    {"controlsStay", u"\x01\x0D\x0E" u"A\x09", {u"\x01", u"\x0E" u"A\x09"}},
+    {"otherSeparatorsStay",
+     u"A\u2028B\x0B"
+     u"C\x0C"
+     u"D\x85",
+     {u"A\u2028B\x0B"
+      u"C\x0C"
+      u"D\x85"}},
+    {"controlsStay",
+     u"\x01\x0D\x0E"
+     u"A\x09",
+     {u"\x01",
+      u"\x0E"
+      u"A\x09"}},
     {"longLines", u"ABCDEFGHIJ\r\nKLMNOPQRSTU\nVWXYZ", {u"ABCDEFGHIJ", u"KLMNOPQRSTU", u"VWXYZ"}},
     {"nulStaysInItsLine", u"AB\0CDEFGHIJ\nK"sv, {Text(u"AB\0CDEFGHIJ"sv), u"K"}},
     {"nulAtLineStart", u"\0ABCDEFGH\r\n"sv, {Text(u"\0ABCDEFGH"sv)}},
     {"nulAtEnd", u"A\0"sv, {Text(u"A\0"sv)}},
     {"nulAlone", u"\0"sv, {Text(u"\0"sv)}},
     {"nulBeforeBreak", u"A\0\r\nB"sv, {Text(u"A\0"sv), u"B"}},
-    {"nulsInLongLines", u"ABCDEFGHIJKLMNOPQRSTUVW\0XYZ0123456789abcdefghij\0\0\rKLMNOPQRSTUVWXYZ0123456789\0"sv,
-        {Text(u"ABCDEFGHIJKLMNOPQRSTUVW\0XYZ0123456789abcdefghij\0\0"sv), Text(u"KLMNOPQRSTUVWXYZ0123456789\0"sv)}},
+    {"nulsInLongLines",
+     u"ABCDEFGHIJKLMNOPQRSTUVW\0XYZ0123456789abcdefghij\0\0\rKLMNOPQRSTUVWXYZ0123456789\0"sv,
+     {Text(u"ABCDEFGHIJKLMNOPQRSTUVW\0XYZ0123456789abcdefghij\0\0"sv), Text(u"KLMNOPQRSTUVWXYZ0123456789\0"sv)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, SplitLinesRows,
-                         ::testing::Combine(::testing::ValuesIn(detail::decodePaths()), ::testing::ValuesIn(kSplitRows)),
+                         ::testing::Combine(::testing::ValuesIn(detail::decodePaths()),
+                                            ::testing::ValuesIn(kSplitRows)),
                          test::RowName());
 
 TEST_P(SplitLines, ManyLines)

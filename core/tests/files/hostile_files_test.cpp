@@ -84,10 +84,7 @@ std::vector<std::string> utf8Errors(const ReferenceData& data)
 
 class HostileFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir_ = temp_.path();
-    }
+    void SetUp() override { dir_ = temp_.path(); }
 
     fs::path file(const char* name) const { return dir_ / name; }
     void writeAllThree()
@@ -121,7 +118,7 @@ protected:
             for (const Text& e : data.errors)
                 report += vantrel::toUtf8(e) + "\n";
             report += std::to_string(data.bcadtxtSL.size()) + "\n" + std::to_string(data.ncadtxtSL.size()) + "\n" +
-                      std::to_string(data.vantrelSL.size()) + "\n";
+                std::to_string(data.vantrelSL.size()) + "\n";
             return report;
         });
         return {child.status, child.output};
@@ -134,12 +131,14 @@ protected:
 // ---------------------------------------------------------------------------------------
 // A file held open for writing, with a lock, by another process.
 
-
 struct LockCase {
     const char* name;
     const char* file;
 };
-void PrintTo(const LockCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LockCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class LockedFile : public HostileFiles, public ::testing::WithParamInterface<LockCase> {};
 
@@ -179,7 +178,10 @@ struct NotAFileCase {
     const char* name;
     void (*make)(const fs::path& at);
 };
-void PrintTo(const NotAFileCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const NotAFileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class NotAFile : public HostileFiles, public ::testing::WithParamInterface<NotAFileCase> {};
 
@@ -199,12 +201,12 @@ TEST_P(NotAFile, CountsAsAbsentForEveryFile)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, NotAFile,
-    ::testing::Values(NotAFileCase{"Directory", [](const fs::path& at) { fs::create_directory(at); }},
-                      NotAFileCase{"Fifo", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); }},
-                      NotAFileCase{"DanglingLink",
-                                   [](const fs::path& at) { fs::create_symlink(at.parent_path() / "missing", at); }},
-                      NotAFileCase{"LinkToDevZero", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }},
-                      NotAFileCase{"LinkToDirectory", [](const fs::path& at) { fs::create_directory_symlink("/", at); }}),
+    ::testing::Values(
+        NotAFileCase{"Directory", [](const fs::path& at) { fs::create_directory(at); }},
+        NotAFileCase{"Fifo", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); }},
+        NotAFileCase{"DanglingLink", [](const fs::path& at) { fs::create_symlink(at.parent_path() / "missing", at); }},
+        NotAFileCase{"LinkToDevZero", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }},
+        NotAFileCase{"LinkToDirectory", [](const fs::path& at) { fs::create_directory_symlink("/", at); }}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(HostileFiles, LinkToARegularFileIsFollowed)
@@ -312,8 +314,9 @@ TEST_F(HostileFiles, FileTooLargeForTheMemoryLeftGivesItsMessage)
         GTEST_SKIP() << "could not limit the child's address space";
     ASSERT_EQ(child.status, 0) << child.report;
     const std::string& report = child.report;
-    EXPECT_EQ(report, "1\nファイル " + vantrel::toUtf8(vantrel::platform::pathText(file(kNcad))) +
-                          " は開けません。 Cannot allocate memory \n2\n0\n4\n");
+    EXPECT_EQ(report,
+              "1\nファイル " + vantrel::toUtf8(vantrel::platform::pathText(file(kNcad))) +
+                  " は開けません。 Cannot allocate memory \n2\n0\n4\n");
 #endif
 }
 
@@ -324,9 +327,10 @@ TEST_F(HostileFiles, FileTooLargeForTheMemoryLeftGivesItsMessage)
 std::string pngHeader()
 {
     // The signature, then the IHDR chunk of a 1 x 1 greyscale image.
-    const unsigned char bytes[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',                 // signature
-                                   0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 1, 0, 0, 0, 1,  // size, width, height
-                                   8, 0, 0, 0, 0, 0x3A, 0x7E, 0x9B, 0x55};                     // depth..., CRC
+    const unsigned char bytes[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',  // signature
+                                   0,    0,   0,   13,  'I',  'H',  'D',  'R',  0,
+                                   0,    0,   1,   0,   0,    0,    1,                  // size, width, height
+                                   8,    0,   0,   0,   0,    0x3A, 0x7E, 0x9B, 0x55};  // depth..., CRC
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
@@ -343,11 +347,14 @@ std::string randomBytes()
 struct ContentCase {
     const char* name;
     std::string bytes;
-    LineList bcad;  // the BricsCAD names, sorted
-    LineList lines; // the nanoCAD list, and the constants list
+    LineList bcad;   // the BricsCAD names, sorted
+    LineList lines;  // the nanoCAD list, and the constants list
     bool decodingError;
 };
-void PrintTo(const ContentCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ContentCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 using vantrel::test::kDecodingMessage;
 
@@ -377,25 +384,56 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The PNG signature: 0x89 and 0x9B are no UTF-8, CR LF, LF and the CR of the chunk
         // size break lines, the zero bytes stay in theirs.
-        ContentCase{"Png", pngHeader(), {u"\uFFFDPNG"},
-            {u"\uFFFDPNG"sv, u"\x1a"sv, u"\0\0\0"sv, u"IHDR\0\0\0\x01\0\0\0\x01\x08\0\0\0\0:~\uFFFDU"sv}, false},
+        ContentCase{"Png",
+                    pngHeader(),
+                    {u"\uFFFDPNG"},
+                    {u"\uFFFDPNG"sv, u"\x1a"sv, u"\0\0\0"sv, u"IHDR\0\0\0\x01\0\0\0\x01\x08\0\0\0\0:~\uFFFDU"sv},
+                    false},
         // A NUL does not end the file: the names after it, and the rest of its own, are kept.
-        ContentCase{"NulInside", std::string("(\"CDR\" \"CA\0R\")\r\nCONS\r\n", 22), {u"CA\0R"sv, u"CDR"sv},
-            {u"(\"CDR\" \"CA\0R\")"sv, u"CONS"sv}, false},
-        ContentCase{"NulInNcad", std::string("CAR\r\nCDR\0CONS\r\nX", 16), {u"CAR"}, {u"CAR"sv, u"CDR\0CONS"sv, u"X"sv}, false},
+        ContentCase{"NulInside",
+                    std::string("(\"CDR\" \"CA\0R\")\r\nCONS\r\n", 22),
+                    {u"CA\0R"sv, u"CDR"sv},
+                    {u"(\"CDR\" \"CA\0R\")"sv, u"CONS"sv},
+                    false},
+        ContentCase{
+            "NulInNcad", std::string("CAR\r\nCDR\0CONS\r\nX", 16), {u"CAR"}, {u"CAR"sv, u"CDR\0CONS"sv, u"X"sv}, false},
         // UTF-16 without a mark reads as the ANSI code page; its zero bytes stay in the lines.
-        ContentCase{"Utf16WithoutMark", std::string("C\0A\0R\0\r\0\n\0", 10), {u"C\0A\0R"sv},
-            {u"C\0A\0R\0"sv, u"\0"sv, u"\0"sv}, false},
+        ContentCase{"Utf16WithoutMark",
+                    std::string("C\0A\0R\0\r\0\n\0", 10),
+                    {u"C\0A\0R"sv},
+                    {u"C\0A\0R\0"sv, u"\0"sv, u"\0"sv},
+                    false},
         ContentCase{"Utf8MarkAlone", "\xEF\xBB\xBF", {}, {}, false},
         ContentCase{"Utf16LeMarkAlone", "\xFF\xFE", {}, {}, false},
         ContentCase{"Utf16BeMarkAlone", "\xFE\xFF", {}, {}, false},
         // FF FE 00 00 is the UTF-16 LE mark followed by U+0000, a code unit of the one line.
         ContentCase{"Utf32LeMark", std::string("\xFF\xFE\0\0C\0\0\0A\0\0\0", 12), {u"C\0A"sv}, {u"\0C\0A\0"sv}, false},
-        ContentCase{"Utf16OddLength", std::string("\xFF\xFE" "C\0A\0R", 7), {u"CA"}, {u"CA"}, false},
+        ContentCase{"Utf16OddLength",
+                    std::string("\xFF\xFE"
+                                "C\0A\0R",
+                                7),
+                    {u"CA"},
+                    {u"CA"},
+                    false},
         ContentCase{"Utf16BeOddLength", std::string("\xFE\xFF\0C\0\r\0A\0", 9), {u"C"}, {u"C", u"A"}, false},
-        ContentCase{"Utf16MarkAndOneByte", "\xFF\xFE" "C", {}, {}, true},
-        ContentCase{"Utf8MarkInvalid", "\xEF\xBB\xBF" "CAR\r\n\xC0\xAF\r\n", {}, {}, true},
-        ContentCase{"Utf8MarkTruncated", "\xEF\xBB\xBF" "CAR\xE3\x81", {}, {}, true},
+        ContentCase{"Utf16MarkAndOneByte",
+                    "\xFF\xFE"
+                    "C",
+                    {},
+                    {},
+                    true},
+        ContentCase{"Utf8MarkInvalid",
+                    "\xEF\xBB\xBF"
+                    "CAR\r\n\xC0\xAF\r\n",
+                    {},
+                    {},
+                    true},
+        ContentCase{"Utf8MarkTruncated",
+                    "\xEF\xBB\xBF"
+                    "CAR\xE3\x81",
+                    {},
+                    {},
+                    true},
         ContentCase{"CrOnlyBreaks", "\"A\"\r\"B\"\r\rC", {u"A"}, {u"\"A\"", u"\"B\"", u"", u"C"}, false}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -404,7 +442,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HostileFiles, ExecutableBytes)
 {
     const std::string bytes = readBytes("/bin/true");
-    if (bytes.size() < 8 || bytes.compare(0, 4, "\x7f" "ELF") != 0)
+    if (bytes.size() < 8 ||
+        bytes.compare(0, 4,
+                      "\x7f"
+                      "ELF") != 0)
         GTEST_SKIP() << "/bin/true is not an ELF file here";
     for (const char* name : {kBcad, kNcad, kConst})
         writeBytes(file(name), bytes);
@@ -418,8 +459,12 @@ TEST_F(HostileFiles, ExecutableBytes)
     EXPECT_EQ(data.ncadtxtSL.size(), breaks + (lastLineUnended ? 1 : 0));
     EXPECT_TRUE(data.ncadtxtSL.holdsNul());
     EXPECT_EQ(data.vantrelSL, data.ncadtxtSL);
-    EXPECT_TRUE(data.ncadtxtSL[0].starts_with(u"\x7f" u"ELF"));
-    EXPECT_NE(std::ranges::find(data.bcadtxtSL, vantrel::TextView(u"\x7f" u"ELF")), data.bcadtxtSL.end());
+    EXPECT_TRUE(data.ncadtxtSL[0].starts_with(u"\x7f"
+                                              u"ELF"));
+    EXPECT_NE(std::ranges::find(data.bcadtxtSL,
+                                vantrel::TextView(u"\x7f"
+                                                  u"ELF")),
+              data.bcadtxtSL.end());
 }
 
 // Random bytes: whatever comes out, no line holds a break.

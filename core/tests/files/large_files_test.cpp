@@ -73,7 +73,8 @@ TEST_F(LargeFiles, ConstantsFileOf200MB)
             block += "type\r\n  AcType" + std::to_string(blocks) + " = TOleEnum;\r\nconst\r\n";
             for (int k = 0; k < 100; ++k) {
                 char value[16];
-                std::snprintf(value, sizeof value, "%08X", static_cast<unsigned>(blocks * 100 + static_cast<std::size_t>(k)));
+                std::snprintf(value, sizeof value, "%08X",
+                              static_cast<unsigned>(blocks * 100 + static_cast<std::size_t>(k)));
                 block += "  acConst" + std::to_string(blocks) + "_" + std::to_string(k) + " = $" + value + ";\r\n";
             }
             block += "\r\n";
@@ -155,8 +156,9 @@ TEST_F(LargeFiles, FileBeyondWhatALineListHoldsIsRefused)
     }
     const vantrel::ReferenceData data = timedLoad();
     ASSERT_EQ(data.errors.size(), 1u);
-    EXPECT_EQ(data.errors[0], u"ファイル " + vantrel::platform::pathText(dir_ / "NcadFuncList.txt") +
-                                  u" は開けません。 File too large ");
+    EXPECT_EQ(data.errors[0],
+              u"ファイル " + vantrel::platform::pathText(dir_ / "NcadFuncList.txt") +
+                  u" は開けません。 File too large ");
     EXPECT_TRUE(data.ncadtxtSL.empty());
     EXPECT_EQ(data.vantrelSL.size(), 3u);
 }

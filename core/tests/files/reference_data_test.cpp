@@ -50,7 +50,10 @@ struct CommaCase {
     Lines expected;
 };
 
-void PrintTo(const CommaCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const CommaCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class ParseCommaTextRows : public ::testing::TestWithParam<CommaCase> {};
 
@@ -65,7 +68,10 @@ const CommaCase kCommaTextRows[] = {
     {"blanksOnly", u" \t\r\n\x01", {}},
     {"quotedNames", u"\"CAR\" \"CDR\"", {u"CAR", u"CDR"}},
     {"unquotedNames", u"CAR CDR", {u"CAR", u"CDR"}},
-    {"blanksSeparate", u"A  B\tC\x01" u"D", {u"A", u"B", u"C", u"D"}},
+    {"blanksSeparate",
+     u"A  B\tC\x01"
+     u"D",
+     {u"A", u"B", u"C", u"D"}},
     {"outerBlanks", u"  A  ", {u"A"}},
     {"commaSeparates", u"A,B", {u"A", u"B"}},
     {"commaWithBlanks", u"A , B", {u"A", u"B"}},
@@ -89,7 +95,11 @@ const CommaCase kCommaTextRows[] = {
     {"quoteInsideUnquoted", u"A\"B\" C", {u"A\"B\"", u"C"}},
     {"quotedThenComma", u"\"A\",\"B\"", {u"A", u"B"}},
     {"quotedThenCommaLast", u"\"A\",", {u"A", u""}},
-    {"delIsNoBlank", u"A\x7F" u"B", {u"A\x7F" u"B"}},
+    {"delIsNoBlank",
+     u"A\x7F"
+     u"B",
+     {u"A\x7F"
+      u"B"}},
     {"nbspIsNoBlank", u"A\u00A0B", {u"A\u00A0B"}},
     {"japanese", u"\"\u95A2\u6570\" \u540D\u524D", {u"\u95A2\u6570", u"\u540D\u524D"}},
 };
@@ -160,7 +170,10 @@ struct FileCase {
     Lines lines;  // the file as NcadFuncList.txt and as Vantrel.txt
 };
 
-void PrintTo(const FileCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const FileCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class LoadReferenceDataFiles : public LoadReferenceData, public ::testing::WithParamInterface<FileCase> {};
 
@@ -205,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, LoadReferenceDataFiles, ::testing::ValuesIn(kFile
 // every type after it is still listed, and a type name line holding one keeps its constants.
 TEST_F(LoadReferenceData, NulInAConstantsFileCommentKeepsEveryType)
 {
-    const std::string_view header = "// Type Lib: C:\\Office\\EXCEL.EXE (1)\r\n// Helpfile: C:\\Office\\VBAXL10.CHM\0\r\n\r\n"sv;
+    const std::string_view header =
+        "// Type Lib: C:\\Office\\EXCEL.EXE (1)\r\n// Helpfile: C:\\Office\\VBAXL10.CHM\0\r\n\r\n"sv;
     const std::string_view blocks =
         "type\r\n  XlAxisType = TOleEnum;\r\nconst\r\n  xlCategory = $00000001;\r\n  xlValue = $00000002;\r\n\r\n"
         "type\r\n  XlBorderWeight = TOleEnum;\0\r\nconst\r\n  xlHairline = $00000001;\r\n\r\n"
@@ -342,13 +356,15 @@ TEST_F(LoadReferenceData, EachFailingFileGivesItsOwnMessage)
         GTEST_SKIP() << "no " << kFailingRead << " here";
     write(kBcad, "\xEF\xBB\xBF\xFF");
     fs::create_symlink(kFailingRead, path(kNcad));
-    write(kConst, "\xFE\xFF" "A");
+    write(kConst,
+          "\xFE\xFF"
+          "A");
     const ReferenceData data = load();
     EXPECT_TRUE(data.bcadtxtSL.empty());
     EXPECT_TRUE(data.ncadtxtSL.empty());
     EXPECT_TRUE(data.vantrelSL.empty());
-    EXPECT_EQ(data.errors, (std::vector<Text>{kDecodingMessage, openMessage(path(kNcad), u"Input/output error"),
-                                              kDecodingMessage}));
+    EXPECT_EQ(data.errors,
+              (std::vector<Text>{kDecodingMessage, openMessage(path(kNcad), u"Input/output error"), kDecodingMessage}));
 }
 
 TEST_F(LoadReferenceData, UsesTheSettingsCodePageAndLocale)

@@ -58,16 +58,17 @@ constexpr auto none = EmptyReason::none;
 
 // nanoCAD marks: ABS, VL-LOAD-COM, VLA-PUT-X (vla-get-name is held ignoring case);
 // BricsCAD marks: ACAD_STRLSORT, VLA-GET-X.
-INSTANTIATE_TEST_SUITE_P(Rows, FunctionComparisonShow, ::testing::Values(
-    ShowRow{"emptyQueryShowsTheWholeList", nano, u"", false, true, {}, 5, 3, none},
-    ShowRow{"blanksAreAnEmptyQuery", brics, u" \t ", false, true, {}, 4, 2, none},
-    ShowRow{"missingOnlyAlone", nano, u"", true, false, {0, 3, 4}, 3, 3, none},
-    ShowRow{"queryCountsTheMarkedAmongShown", nano, u"vl", false, false, {3, 4}, 2, 2, none},
-    ShowRow{"queryMatchesAsStored", nano, u"get", false, false, {}, 0, 0, EmptyReason::noMatch},
-    ShowRow{"twoWords", brics, u"get vla", false, false, {2, 3}, 2, 1, none},
-    ShowRow{"queryThenMissingOnly", brics, u"get", true, false, {3}, 1, 1, none},
-    ShowRow{"missingOnlyDropsHeldNames", brics, u"car", true, false, {}, 0, 0, EmptyReason::noMatch},
-    ShowRow{"noMatch", nano, u"zz", false, false, {}, 0, 0, EmptyReason::noMatch}),
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FunctionComparisonShow,
+    ::testing::Values(ShowRow{"emptyQueryShowsTheWholeList", nano, u"", false, true, {}, 5, 3, none},
+                      ShowRow{"blanksAreAnEmptyQuery", brics, u" \t ", false, true, {}, 4, 2, none},
+                      ShowRow{"missingOnlyAlone", nano, u"", true, false, {0, 3, 4}, 3, 3, none},
+                      ShowRow{"queryCountsTheMarkedAmongShown", nano, u"vl", false, false, {3, 4}, 2, 2, none},
+                      ShowRow{"queryMatchesAsStored", nano, u"get", false, false, {}, 0, 0, EmptyReason::noMatch},
+                      ShowRow{"twoWords", brics, u"get vla", false, false, {2, 3}, 2, 1, none},
+                      ShowRow{"queryThenMissingOnly", brics, u"get", true, false, {3}, 1, 1, none},
+                      ShowRow{"missingOnlyDropsHeldNames", brics, u"car", true, false, {}, 0, 0, EmptyReason::noMatch},
+                      ShowRow{"noMatch", nano, u"zz", false, false, {}, 0, 0, EmptyReason::noMatch}),
     test::RowName());
 
 TEST(FunctionComparison, NoMissingNamesIsTheReasonWithoutAQuery)
@@ -187,16 +188,19 @@ TEST_P(FunctionComparisonCalled, NarrowsToTheCalledNamesThenSearchesAndMarks)
 
 // nanoCAD: ABS 0, CAR 1, vla-get-name 2, VL-LOAD-COM 3, VLA-PUT-X 4 (marked: 0, 3, 4);
 // BricsCAD: CAR 0, ACAD_STRLSORT 1, VLA-GET-NAME 2, VLA-GET-X 3 (marked: 1, 3).
-INSTANTIATE_TEST_SUITE_P(Rows, FunctionComparisonCalled, ::testing::Values(
-    CalledRow{"nanoCadShowsWhatItHolds", nano, kProgram.data(), u"", false, {0, 1, 2}, 1, none},
-    CalledRow{"bricsCadShowsWhatItHolds", brics, kProgram.data(), u"", false, {0, 1, 2, 3}, 2, none},
-    CalledRow{"queryNarrowsFurther", nano, kProgram.data(), u"a", false, {0, 1}, 1, none},
-    CalledRow{"missingOnlyNarrowsFurther", brics, kProgram.data(), u"", true, {1, 3}, 2, none},
-    CalledRow{"queryAndMissingOnly", brics, kProgram.data(), u"get", true, {3}, 1, none},
-    CalledRow{"queryMatchingNoCalledName", nano, kProgram.data(), u"load", false, {}, 0, EmptyReason::noMatch},
-    CalledRow{"nothingCalledIsListed", nano, u"(lm:y 1) (VLA-GET-X o)", u"", false, {}, 0, EmptyReason::noCalledNames},
-    CalledRow{"nothingCalledIsMissing", nano, u"(car 1)", u"", true, {}, 0, EmptyReason::noMissingNames},
-    CalledRow{"noSourceText", brics, u"", u"", false, {}, 0, EmptyReason::noCalledNames}),
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FunctionComparisonCalled,
+    ::testing::Values(
+        CalledRow{"nanoCadShowsWhatItHolds", nano, kProgram.data(), u"", false, {0, 1, 2}, 1, none},
+        CalledRow{"bricsCadShowsWhatItHolds", brics, kProgram.data(), u"", false, {0, 1, 2, 3}, 2, none},
+        CalledRow{"queryNarrowsFurther", nano, kProgram.data(), u"a", false, {0, 1}, 1, none},
+        CalledRow{"missingOnlyNarrowsFurther", brics, kProgram.data(), u"", true, {1, 3}, 2, none},
+        CalledRow{"queryAndMissingOnly", brics, kProgram.data(), u"get", true, {3}, 1, none},
+        CalledRow{"queryMatchingNoCalledName", nano, kProgram.data(), u"load", false, {}, 0, EmptyReason::noMatch},
+        CalledRow{
+            "nothingCalledIsListed", nano, u"(lm:y 1) (VLA-GET-X o)", u"", false, {}, 0, EmptyReason::noCalledNames},
+        CalledRow{"nothingCalledIsMissing", nano, u"(car 1)", u"", true, {}, 0, EmptyReason::noMissingNames},
+        CalledRow{"noSourceText", brics, u"", u"", false, {}, 0, EmptyReason::noCalledNames}),
     test::RowName());
 
 TEST(CalledNames, SaysWhichNamesEachListLacks)
@@ -260,14 +264,14 @@ TEST(ReadLispFiles, EachFileWithFaultsMakesOneMessage)
 {
     const test::TempDir dir;
     const std::filesystem::path paths[] = {dir.write("a.lsp", "(car 1))\n(cdr 2))\n(abs 3))\n"),
-                                           dir.write("b.lsp", "(car 1))\n(cdr 2))\n"),
-                                           dir.write("c.lsp", "(car 1))\n"),
+                                           dir.write("b.lsp", "(car 1))\n(cdr 2))\n"), dir.write("c.lsp", "(car 1))\n"),
                                            dir.write("d.lsp", "(car 1)\n")};
     const LispFiles files = readLispFiles(paths, LoadSettings{"UTF-8", ""});
     const auto at = [&](std::size_t i) { return platform::pathText(paths[i]); };
-    EXPECT_EQ(files.errors, (std::vector<Text>{at(0) + u":1:8: ')' without a matching '(' (and 2 more faults)",
-                                               at(1) + u":1:8: ')' without a matching '(' (and 1 more fault)",
-                                               at(2) + u":1:8: ')' without a matching '('"}));
+    EXPECT_EQ(files.errors,
+              (std::vector<Text>{at(0) + u":1:8: ')' without a matching '(' (and 2 more faults)",
+                                 at(1) + u":1:8: ')' without a matching '(' (and 1 more fault)",
+                                 at(2) + u":1:8: ')' without a matching '('"}));
     EXPECT_EQ(files.names.size(), 4u) << "a file with faults is still read";
 }
 

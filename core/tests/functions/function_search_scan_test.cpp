@@ -52,24 +52,35 @@ struct ScanCase {
 };
 
 const ScanCase kScanCases[] = {
-    {"longWords", 3000,
+    {"longWords",
+     3000,
      [](std::size_t i) -> Text {
          return i % 7 == 0 ? u"VLAX-CURVE-GETCLOSESTPOINTTO-EXTENDED" : u"VLAX-CURVE-GETCLOSESTPOINT";
      },
      {u"vlax-curve-getclosestpointto-ext", u"curve-getclosestpoint", u"VLAX-CURVE-GETCLOSESTPOINTTO-EXTENDEDX",
       u"pointto-extended vlax"}},
-    {"denseHits", 5000, [](std::size_t i) -> Text { return i % 3 == 0 ? u"A-B-A-B" : u"B-A"; },
+    {"denseHits",
+     5000,
+     [](std::size_t i) -> Text { return i % 3 == 0 ? u"A-B-A-B" : u"B-A"; },
      {u"-", u"a", u"a-b", u"b-a-b", u"a b", u"-a- b"}},
-    {"hitsFarApart", 200'000,
+    {"hitsFarApart",
+     200'000,
      [](std::size_t i) -> Text { return i == 99'999 || i == 199'998 ? u"QZQ" : u"ABC"; },
      {u"qzq", u"zq", u"q abc", u"n199998 qzq"}},
-    {"rareUnitInside", 4000, [](std::size_t i) -> Text { return i % 5 == 0 ? u"EEEXEEE" : u"EEEEEEE"; },
+    {"rareUnitInside",
+     4000,
+     [](std::size_t i) -> Text { return i % 5 == 0 ? u"EEEXEEE" : u"EEEEEEE"; },
      {u"eexee", u"xe", u"eeex eee", u"eeee"}},
-    {"lastLine", 1000, [](std::size_t i) -> Text { return i == 999 ? u"TAIL" : u"BODY"; },
+    {"lastLine",
+     1000,
+     [](std::size_t i) -> Text { return i == 999 ? u"TAIL" : u"BODY"; },
      {u"tail", u"l", u"ail", u"n999-tail", u"TAIL N9"}},
 };
 
-void PrintTo(const ScanCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const ScanCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class FunctionSearchScanRows : public ScanPathRowTest<ScanCase> {};
 

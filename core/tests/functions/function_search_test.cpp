@@ -22,7 +22,10 @@ struct QueryRow {
     std::vector<Text> words;
 };
 
-void PrintTo(const QueryRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const QueryRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class MakeQueryRows : public ::testing::TestWithParam<QueryRow> {};
 
@@ -53,17 +56,17 @@ INSTANTIATE_TEST_SUITE_P(Rows, MakeQueryRows, ::testing::ValuesIn(kQueryRows), t
 const LineList& sampleList()
 {
     static const LineList list{
-        u"VLA-GET-NAME",       // 0
-        u"VLA-PUT-NAME",       // 1
-        u"GETVAR",             // 2
-        u"vla-get-lower",      // 3
-        u"SETQ",               // 4
-        u"",                   // 5
-        u"A\tB",               // 6
-        u"\u00c9TAT-\u00e9",   // 7
-        u"CAR",                // 8
-        u"x-1_2",              // 9
-        u"GET",                // 10
+        u"VLA-GET-NAME",      // 0
+        u"VLA-PUT-NAME",      // 1
+        u"GETVAR",            // 2
+        u"vla-get-lower",     // 3
+        u"SETQ",              // 4
+        u"",                  // 5
+        u"A\tB",              // 6
+        u"\u00c9TAT-\u00e9",  // 7
+        u"CAR",               // 8
+        u"x-1_2",             // 9
+        u"GET",               // 10
     };
     return list;
 }
@@ -109,12 +112,16 @@ class FunctionSearchPath : public ScanPathTest {};
 
 INSTANTIATE_TEST_SUITE_P(Paths, FunctionSearchPath, ::testing::ValuesIn(detail::scanPaths()), scanPathName);
 
-void PrintTo(const SearchCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const SearchCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class FunctionSearchRows : public ScanPathRowTest<SearchCase> {};
 
 INSTANTIATE_TEST_SUITE_P(Rows, FunctionSearchRows,
-                         ::testing::Combine(::testing::ValuesIn(detail::scanPaths()), ::testing::ValuesIn(kSearchCases)),
+                         ::testing::Combine(::testing::ValuesIn(detail::scanPaths()),
+                                            ::testing::ValuesIn(kSearchCases)),
                          test::RowName());
 
 TEST_P(FunctionSearchRows, QueryTable)
@@ -143,8 +150,7 @@ TEST(FunctionSearch, DisplayForms)
     EXPECT_EQ(displayForm(u"VLA-GET-\u00c9\uff21", true), u"VLA-GET-\u00c9\uff21");
 
     const LineList& list = sampleList();
-    EXPECT_EQ(matchingNames(list, u"get", false).toVector(),
-              (std::vector<Text>{u"vla-get-name", u"getvar", u"get"}));
+    EXPECT_EQ(matchingNames(list, u"get", false).toVector(), (std::vector<Text>{u"vla-get-name", u"getvar", u"get"}));
     EXPECT_EQ(matchingNames(list, u"get", true).toVector(), (std::vector<Text>{u"VLA-GET-NAME", u"GETVAR", u"GET"}));
     EXPECT_EQ(matchingNames(list, u"-", false).toVector(),
               (std::vector<Text>{u"vla-get-name", u"vla-put-name", u"vla-get-lower", u"\u00c9tat-\u00e9", u"x-1_2"}));
@@ -191,7 +197,9 @@ TEST_P(FunctionSearchPath, NameHoldingNulIsFoundOnlyByNul)
 TEST_P(FunctionSearchPath, IndicesAgreeWithEntryTest)
 {
     std::mt19937 random(20261215);
-    const auto below = [&random](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    const auto below = [&random](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
     // A small alphabet gives many partial hits; "Q" and U+00C9 are rare.
     const Text common = u"ABCE-";
     const Text rare = u"Q\u00c9";

@@ -23,7 +23,10 @@ struct MissingRow {
     std::vector<bool> missing;  // of names; and of other, by the same rule, below
 };
 
-void PrintTo(const MissingRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const MissingRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class MissingNamesRows : public ::testing::TestWithParam<MissingRow> {};
 

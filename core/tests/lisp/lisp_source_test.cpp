@@ -11,17 +11,28 @@ namespace {
 const char* kindName(LispTokenKind kind)
 {
     switch (kind) {
-    case LispTokenKind::End: return "End";
-    case LispTokenKind::Blank: return "Blank";
-    case LispTokenKind::Comment: return "Comment";
-    case LispTokenKind::BlockComment: return "BlockComment";
-    case LispTokenKind::Open: return "Open";
-    case LispTokenKind::Close: return "Close";
-    case LispTokenKind::Quote: return "Quote";
-    case LispTokenKind::Dot: return "Dot";
-    case LispTokenKind::String: return "String";
-    case LispTokenKind::Number: return "Number";
-    case LispTokenKind::Symbol: return "Symbol";
+    case LispTokenKind::End:
+        return "End";
+    case LispTokenKind::Blank:
+        return "Blank";
+    case LispTokenKind::Comment:
+        return "Comment";
+    case LispTokenKind::BlockComment:
+        return "BlockComment";
+    case LispTokenKind::Open:
+        return "Open";
+    case LispTokenKind::Close:
+        return "Close";
+    case LispTokenKind::Quote:
+        return "Quote";
+    case LispTokenKind::Dot:
+        return "Dot";
+    case LispTokenKind::String:
+        return "String";
+    case LispTokenKind::Number:
+        return "Number";
+    case LispTokenKind::Symbol:
+        return "Symbol";
     }
     return "?";
 }
@@ -40,8 +51,8 @@ std::vector<std::string> tokensOf(std::u16string_view source)
             break;
         if (t.kind == LispTokenKind::Blank)
             continue;
-        out.push_back(std::string(kindName(t.kind)) + (t.unterminated ? "!" : "") + " " + toUtf8(reader.text(t)) + " "
-                      + std::to_string(t.position.line) + ":" + std::to_string(t.position.column));
+        out.push_back(std::string(kindName(t.kind)) + (t.unterminated ? "!" : "") + " " + toUtf8(reader.text(t)) + " " +
+                      std::to_string(t.position.line) + ":" + std::to_string(t.position.column));
     }
     EXPECT_EQ(joined, source);
     return out;
@@ -61,38 +72,53 @@ TEST_P(LispReaderTable, ReadsTokensAndPositions)
 }
 
 const TokenCase kTokenCases[] = {
-    {"listAndSymbols", u"(setq a b)", {"Open ( 1:1", "Symbol setq 1:2", "Symbol a 1:7", "Symbol b 1:9", "Close ) 1:10"}},
+    {"listAndSymbols",
+     u"(setq a b)",
+     {"Open ( 1:1", "Symbol setq 1:2", "Symbol a 1:7", "Symbol b 1:9", "Close ) 1:10"}},
     {"lineComment", u"a ; (b \"c\r\nd", {"Symbol a 1:1", "Comment ; (b \"c 1:3", "Symbol d 2:1"}},
-    {"blockCommentSpansLines", u"a ;| (b\n\"c |; d", {"Symbol a 1:1", "BlockComment ;| (b\n\"c |; 1:3", "Symbol d 2:7"}},
+    {"blockCommentSpansLines",
+     u"a ;| (b\n\"c |; d",
+     {"Symbol a 1:1", "BlockComment ;| (b\n\"c |; 1:3", "Symbol d 2:7"}},
     {"blockCommentUnclosed", u"a ;| b\n(c", {"Symbol a 1:1", "BlockComment! ;| b\n(c 1:3"}},
     {"semicolonBarEndsOnlyAtBarSemicolon", u";| | ; |;x", {"BlockComment ;| | ; |; 1:1", "Symbol x 1:10"}},
     {"stringEscapes", u"\"a\\\"b\\\\\" c", {"String \"a\\\"b\\\\\" 1:1", "Symbol c 1:10"}},
     {"stringHidesSpecials", u"\"(;')\" x", {"String \"(;')\" 1:1", "Symbol x 1:8"}},
     {"stringSpansLines", u"\"a\nb\" c", {"String \"a\nb\" 1:1", "Symbol c 2:4"}},
     {"stringUnclosedAtEnd", u"x \"ab", {"Symbol x 1:1", "String! \"ab 1:3"}},
-    {"stringCutByTopLevelList", u"(a \"b\n(c)", {"Open ( 1:1", "Symbol a 1:2", "String! \"b 1:4", "Open ( 2:1",
-                                                  "Symbol c 2:2", "Close ) 2:3"}},
+    {"stringCutByTopLevelList",
+     u"(a \"b\n(c)",
+     {"Open ( 1:1", "Symbol a 1:2", "String! \"b 1:4", "Open ( 2:1", "Symbol c 2:2", "Close ) 2:3"}},
     {"stringKeepsIndentedList", u"\"a\n (b\"", {"String \"a\n (b\" 1:1"}},
     {"quote", u"'x '(1)", {"Quote ' 1:1", "Symbol x 1:2", "Quote ' 1:4", "Open ( 1:5", "Number 1 1:6", "Close ) 1:7"}},
     {"dottedPair", u"(a . b)", {"Open ( 1:1", "Symbol a 1:2", "Dot . 1:4", "Symbol b 1:6", "Close ) 1:7"}},
-    {"numbers", u"12 -3 1.5 1e3 0.5 .5 +7 1. 2E-4",
+    {"numbers",
+     u"12 -3 1.5 1e3 0.5 .5 +7 1. 2E-4",
      {"Number 12 1:1", "Number -3 1:4", "Number 1.5 1:7", "Number 1e3 1:11", "Number 0.5 1:15", "Number .5 1:19",
       "Number +7 1:22", "Number 1. 1:25", "Number 2E-4 1:28"}},
-    {"symbolsThatLookNumeric", u"1+ 1- /= - + 1e .a 1.2.3",
+    {"symbolsThatLookNumeric",
+     u"1+ 1- /= - + 1e .a 1.2.3",
      {"Symbol 1+ 1:1", "Symbol 1- 1:4", "Symbol /= 1:7", "Symbol - 1:10", "Symbol + 1:12", "Symbol 1e 1:14",
       "Symbol .a 1:17", "Symbol 1.2.3 1:20"}},
-    {"symbolCharacters", u"c:mycmd *error* #iOk a|b vla-get-name",
+    {"symbolCharacters",
+     u"c:mycmd *error* #iOk a|b vla-get-name",
      {"Symbol c:mycmd 1:1", "Symbol *error* 1:9", "Symbol #iOk 1:17", "Symbol a|b 1:22", "Symbol vla-get-name 1:26"}},
-    {"symbolEndsAtQuoteAndParen", u"a'b(c)d\"e\"", {"Symbol a 1:1", "Quote ' 1:2", "Symbol b 1:3", "Open ( 1:4",
-                                                      "Symbol c 1:5", "Close ) 1:6", "Symbol d 1:7", "String \"e\" 1:8"}},
-    {"tabsToNextStop", u"\tA\t\tB\n1234567\tC\n12345678\tD",
+    {"symbolEndsAtQuoteAndParen",
+     u"a'b(c)d\"e\"",
+     {"Symbol a 1:1", "Quote ' 1:2", "Symbol b 1:3", "Open ( 1:4", "Symbol c 1:5", "Close ) 1:6", "Symbol d 1:7",
+      "String \"e\" 1:8"}},
+    {"tabsToNextStop",
+     u"\tA\t\tB\n1234567\tC\n12345678\tD",
      {"Symbol A 1:9", "Symbol B 1:25", "Number 1234567 2:1", "Symbol C 2:9", "Number 12345678 3:1", "Symbol D 3:17"}},
-    {"tabInsideStringAndComment", u"\"\t\" a ;\tx\n;|\t|; b",
+    {"tabInsideStringAndComment",
+     u"\"\t\" a ;\tx\n;|\t|; b",
      {"String \"\t\" 1:1", "Symbol a 1:11", "Comment ;\tx 1:13", "BlockComment ;|\t|; 2:1", "Symbol b 2:12"}},
-    {"surrogatePairIsOneColumn", u"\U0001F600 x \"\U0001F600\" y", {"Symbol \U0001F600 1:1", "Symbol x 1:3",
-                                                                    "String \"\U0001F600\" 1:5", "Symbol y 1:9"}},
+    {"surrogatePairIsOneColumn",
+     u"\U0001F600 x \"\U0001F600\" y",
+     {"Symbol \U0001F600 1:1", "Symbol x 1:3", "String \"\U0001F600\" 1:5", "Symbol y 1:9"}},
     {"nonAsciiSymbol", u"(関数 é)", {"Open ( 1:1", "Symbol 関数 1:2", "Symbol é 1:5", "Close ) 1:6"}},
-    {"lineBreaks", u"a\r\nb\rc\nd\n\re", {"Symbol a 1:1", "Symbol b 2:1", "Symbol c 3:1", "Symbol d 4:1", "Symbol e 6:1"}},
+    {"lineBreaks",
+     u"a\r\nb\rc\nd\n\re",
+     {"Symbol a 1:1", "Symbol b 2:1", "Symbol c 3:1", "Symbol d 4:1", "Symbol e 6:1"}},
     {"empty", u"", {}},
 };
 

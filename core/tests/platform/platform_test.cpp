@@ -66,9 +66,9 @@ TEST(IsRegularFile, OnlyRegularFilesAfterLinks)
     ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
 
     const std::pair<const char*, bool> cases[] = {
-        {"file.txt", true},  {"empty.txt", true},     {"linkToFile", true}, {"linkToLink", true},
-        {"folder", false},   {"linkToFolder", false}, {"dangling", false},  {"loop", false},
-        {"fifo", false},     {"socket", false},       {"missing", false},
+        {"file.txt", true}, {"empty.txt", true},     {"linkToFile", true}, {"linkToLink", true},
+        {"folder", false},  {"linkToFolder", false}, {"dangling", false},  {"loop", false},
+        {"fifo", false},    {"socket", false},       {"missing", false},
     };
     for (const auto& [name, expected] : cases)
         EXPECT_EQ(platform::isRegularFile(dir.path() / name), expected) << name;
@@ -114,7 +114,6 @@ TEST(ReadFileDenyWriters, ReadFailingAfterTheOpenGivesTheOpenError)
     EXPECT_VANTREL_ERROR(platform::readFileDenyWriters(memory), openMessage(memory, u"Input/output error"));
 }
 
-
 TEST(ReadFileDenyWriters, RefusesAFileAnotherProgramIsWriting)
 {
     TempDir dir;
@@ -122,7 +121,8 @@ TEST(ReadFileDenyWriters, RefusesAFileAnotherProgramIsWriting)
     {
         const test::LockHolder writer(file, F_WRLCK);
         ASSERT_TRUE(writer.locked());
-        EXPECT_VANTREL_ERROR(platform::readFileDenyWriters(file), openMessage(file, u"Another program is writing to the file"));
+        EXPECT_VANTREL_ERROR(platform::readFileDenyWriters(file),
+                             openMessage(file, u"Another program is writing to the file"));
     }
     EXPECT_EQ(platform::readFileDenyWriters(file), "CAR\r\n") << "the writer has gone";
 }
@@ -151,8 +151,8 @@ TEST(ReadFileDenyWriters, RefusesAFileWithoutReadPermission)
             return "skip: could not switch from root to 'nobody'";
         if (::access(file.c_str(), R_OK) == 0)
             return "skip: this user can read a file of mode 000";
-        const ::testing::AssertionResult refused =
-            test::throwsVantrelError([&] { platform::readFileDenyWriters(file); }, openMessage(file, u"Permission denied"));
+        const ::testing::AssertionResult refused = test::throwsVantrelError(
+            [&] { platform::readFileDenyWriters(file); }, openMessage(file, u"Permission denied"));
         return refused ? "refused" : refused.message();
     });
     if (result.rfind("skip: ", 0) == 0)
@@ -178,7 +178,10 @@ struct EnvironmentCase {
     const char* expected;
 };
 
-void PrintTo(const EnvironmentCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const EnvironmentCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class AnsiCodePageRows : public ::testing::TestWithParam<EnvironmentCase> {};
 
@@ -202,8 +205,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, AnsiCodePageRows, ::testing::ValuesIn(kAnsiCodePa
 TEST(AnsiCodePage, NamesTheCodeSetOfAnInstalledLocale)
 {
     TempDir locales;
-    const std::string command = "localedef -i ja_JP -f EUC-JP '" + (locales.path() / "ja_JP.eucJP").string() +
-                                "' >/dev/null 2>&1";
+    const std::string command =
+        "localedef -i ja_JP -f EUC-JP '" + (locales.path() / "ja_JP.eucJP").string() + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0 || !fs::exists(locales.path() / "ja_JP.eucJP"))
         GTEST_SKIP() << "localedef cannot build ja_JP.eucJP here (package locales missing)";
     const std::string locpath = locales.path().string();

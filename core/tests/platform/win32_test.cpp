@@ -180,10 +180,43 @@ TEST(AnsiCodePage, IsTheSystemsAndDecodesShiftJis)
 
 // Names a LISP developer meets, with hyphens, underscores, digits, case pairs and accents.
 const std::vector<Text> kNames = {
-    u"vl-load-com", u"vlax-get-acad-object", u"VLA-GET-NAME", u"vla-get-name", u"vla-put-name", u"vlax-ename->vla-object",
-    u"_ACAD_STRLSORT", u"acad_strlsort", u"car", u"CAR", u"cdr", u"cadr", u"caddr", u"entmod", u"entget",
-    u"getvar", u"setvar", u"ssget", u"ssname", u"sslength", u"atoi", u"atof", u"itoa", u"rtos", u"angtos",
-    u"*error*", u"1+", u"1-", u"abs", u"école", u"ecole", u"ÉCOLE-Ê", u"ÄÖÜ-TEST", u"ÅNGSTRÖM", u"あいう", u"アイウ", u"",
+    u"vl-load-com",
+    u"vlax-get-acad-object",
+    u"VLA-GET-NAME",
+    u"vla-get-name",
+    u"vla-put-name",
+    u"vlax-ename->vla-object",
+    u"_ACAD_STRLSORT",
+    u"acad_strlsort",
+    u"car",
+    u"CAR",
+    u"cdr",
+    u"cadr",
+    u"caddr",
+    u"entmod",
+    u"entget",
+    u"getvar",
+    u"setvar",
+    u"ssget",
+    u"ssname",
+    u"sslength",
+    u"atoi",
+    u"atof",
+    u"itoa",
+    u"rtos",
+    u"angtos",
+    u"*error*",
+    u"1+",
+    u"1-",
+    u"abs",
+    u"école",
+    u"ecole",
+    u"ÉCOLE-Ê",
+    u"ÄÖÜ-TEST",
+    u"ÅNGSTRÖM",
+    u"あいう",
+    u"アイウ",
+    u"",
 };
 
 int compareNames(TextView a, TextView b)
@@ -205,7 +238,8 @@ TEST(SortNames, IsTheSystemsOrderIgnoringCaseAndStable)
 
     // Each neighbour pair in the order CompareStringEx gives, and equal pairs in file order.
     for (std::size_t i = 1; i < names.size(); ++i)
-        EXPECT_NE(compareNames(names[i - 1], names[i]), CSTR_GREATER_THAN) << toUtf8(names[i - 1]) << " / " << toUtf8(names[i]);
+        EXPECT_NE(compareNames(names[i - 1], names[i]), CSTR_GREATER_THAN)
+            << toUtf8(names[i - 1]) << " / " << toUtf8(names[i]);
     const std::vector<Text> sorted = names.toVector();
     const auto at = [&sorted](TextView name) { return std::find(sorted.begin(), sorted.end(), name) - sorted.begin(); };
     EXPECT_LT(at(u"VLA-GET-NAME"), at(u"vla-get-name")) << "case pairs keep their order";

@@ -19,7 +19,10 @@ struct FindCase {
     std::size_t expected;
 };
 
-void PrintTo(const FindCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FindCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class FindTextRows : public ::testing::TestWithParam<FindCase> {};
 
@@ -48,7 +51,10 @@ struct MapCase {
     TextView expected;
 };
 
-void PrintTo(const MapCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const MapCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 // trimText and trimView, which must give a view into the text it was given.
 class TrimTextRows : public ::testing::TestWithParam<MapCase> {};
@@ -65,9 +71,20 @@ TEST_P(TrimTextRows, TrimsBothEnds)
 const MapCase kTrimRows[] = {
     {"both", u"\t CAR \r\n", u"CAR"},
     {"inside", u" A B ", u"A B"},
-    {"controls", u"\x01\x1F" u"A\0", u"A"},
-    {"del", u"\x7F" u"A\x7F", u"\x7F" u"A\x7F"},
-    {"c1", u"\x85" u"A\xA0", u"\x85" u"A\xA0"},
+    {"controls",
+     u"\x01\x1F"
+     u"A\0",
+     u"A"},
+    {"del",
+     u"\x7F"
+     u"A\x7F",
+     u"\x7F"
+     u"A\x7F"},
+    {"c1",
+     u"\x85"
+     u"A\xA0",
+     u"\x85"
+     u"A\xA0"},
     {"allBlank", u" \t\r\n", u""},
     {"empty", u"", u""},
 };
@@ -89,7 +106,10 @@ struct SplitCase {
     std::vector<Text> expected;
 };
 
-void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SplitCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class SplitWordsRows : public ::testing::TestWithParam<SplitCase> {};
 
@@ -99,12 +119,8 @@ TEST_P(SplitWordsRows, CutsAtEverySpace)
 }
 
 const SplitCase kSplitRows[] = {
-    {"one", u"CAR", {u"CAR"}},
-    {"two", u"A B", {u"A", u"B"}},
-    {"double", u"A  B", {u"A", u"", u"B"}},
-    {"tab", u"A\tB", {u"A\tB"}},
-    {"empty", u"", {u""}},
-    {"edges", u" A ", {u"", u"A", u""}},
+    {"one", u"CAR", {u"CAR"}},   {"two", u"A B", {u"A", u"B"}}, {"double", u"A  B", {u"A", u"", u"B"}},
+    {"tab", u"A\tB", {u"A\tB"}}, {"empty", u"", {u""}},         {"edges", u" A ", {u"", u"A", u""}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, SplitWordsRows, ::testing::ValuesIn(kSplitRows), test::RowName());
@@ -113,7 +129,10 @@ TEST(Utf8, RoundTripAndSubstitution)
 {
     EXPECT_EQ(fromUtf8("\xE6\xA4\x9C\xE7\xB4\xA2"), u"検索");
     EXPECT_EQ(toUtf8(u"検索"), "\xE6\xA4\x9C\xE7\xB4\xA2");
-    EXPECT_EQ(toUtf8(u"A\xD800" u"B"), "A\xEF\xBF\xBD" "B");
+    EXPECT_EQ(toUtf8(u"A\xD800"
+                     u"B"),
+              "A\xEF\xBF\xBD"
+              "B");
     EXPECT_EQ(fromUtf8("A\xFF"), u"A\xFFFD");
 }
 
@@ -123,7 +142,10 @@ struct Utf8Case {
     TextView text;
 };
 
-void PrintTo(const Utf8Case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Utf8Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 // Well-formed UTF-8 and the UTF-16 text it stands for, both ways.
 class Utf8Rows : public ::testing::TestWithParam<Utf8Case> {};
@@ -155,13 +177,21 @@ TEST_P(Utf8Substitution, ReplacesEachBadPart)
 }
 
 const Utf8Case kSubstitutionRows[] = {
-    {"loneContinuation", "A\x80" "B", u"A\uFFFD" "B"},
+    {"loneContinuation",
+     "A\x80"
+     "B",
+     u"A\uFFFD"
+     "B"},
     {"overlongTwo", "\xC0\xAF", u"\uFFFD\uFFFD"},
     {"overlongThree", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
     {"surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
     {"aboveMax", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
     {"truncatedThree", "A\xE3\x81", u"A\uFFFD"},
-    {"truncatedBeforeAscii", "\xF0\x9F\x98" "A", u"\uFFFD" "A"},
+    {"truncatedBeforeAscii",
+     "\xF0\x9F\x98"
+     "A",
+     u"\uFFFD"
+     "A"},
     {"leadF5", "\xF5\x80", u"\uFFFD\uFFFD"},
 };
 
@@ -169,7 +199,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, Utf8Substitution, ::testing::ValuesIn(kSubstituti
 
 TEST(Utf8, LoneSurrogatesBecomeTheReplacementCharacter)
 {
-    EXPECT_EQ(toUtf8(u"\xDC00" u"A"), "\xEF\xBF\xBD" "A");
+    EXPECT_EQ(toUtf8(u"\xDC00"
+                     u"A"),
+              "\xEF\xBF\xBD"
+              "A");
     EXPECT_EQ(toUtf8(u"A\xD83D"), "A\xEF\xBF\xBD");
     EXPECT_EQ(toUtf8(u"\xDE00\xD83D"), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }

@@ -36,8 +36,12 @@ protected:
 
     TempDir dir_;
     const std::string colours_ = msftLibrary({{"AcColor", false, {{"acRed", 1}, {"acByLayer", -1}}}}).bytes;
-    const std::string image_ = peImage({{u"TYPELIB", 0, {{1, u"", msftLibrary({{"AcUnits", true, {{"acMm", 4}}}}, {}, 0, false, "Units").bytes},
-                                                          {2, u"", colours_}}}}).bytes;
+    const std::string image_ =
+        peImage({{u"TYPELIB",
+                  0,
+                  {{1, u"", msftLibrary({{"AcUnits", true, {{"acMm", 4}}}}, {}, 0, false, "Units").bytes},
+                   {2, u"", colours_}}}})
+            .bytes;
 };
 
 TEST_F(VantrelTlb, WritesEveryLibraryOfEveryFileToStandardOutput)
@@ -76,8 +80,10 @@ TEST_F(VantrelTlb, AFileWithoutALibraryFailsTheRunAndLeavesOutputAsItWas)
     const DirectorySnapshot before = DirectorySnapshot::of(dir_.path());
     const ProgramRun r = run({"-o", file("Vantrel.txt"), file("acax.dll"), file("a.tlb")});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, file("acax.dll") + ": no type library inside (no TYPELIB resource)\n"
-                     "vantrel-tlb: 1 library, 1 enumeration, 2 constants; 1 file failed, nothing written\n");
+    EXPECT_EQ(r.err,
+              file("acax.dll") +
+                  ": no type library inside (no TYPELIB resource)\n"
+                  "vantrel-tlb: 1 library, 1 enumeration, 2 constants; 1 file failed, nothing written\n");
     EXPECT_TRUE(DirectorySnapshot::of(dir_.path()) == before);
 }
 

@@ -49,7 +49,7 @@ struct FixtureAlias {
 struct MsftFixture {
     std::string bytes;
     std::size_t segmentDirectory = 0;
-    std::size_t typeInfos = 0;   // the type info segment's offset
+    std::size_t typeInfos = 0;  // the type info segment's offset
     std::size_t guids = 0;
     std::size_t names = 0;
     std::size_t typeDescriptors = 0;
@@ -127,7 +127,7 @@ inline MsftFixture msftLibrary(const std::vector<FixtureEnum>& enums, const std:
             put16(m, r + 2, static_cast<std::uint32_t>(c));
             put32(m, r + 4, 0x80000003);  // VT_I4
             put32(m, r + 8, 0);
-            put16(m, r + 12, 2);          // VAR_CONST
+            put16(m, r + 12, 2);  // VAR_CONST
             put16(m, r + 14, 36);
             if (value >= 0 && value <= 0x03FFFFFF) {
                 put32(m, r + 16, 0x80000000u | 3u << 26 | static_cast<std::uint32_t>(value));
@@ -207,8 +207,8 @@ struct FixtureResourceType {
 struct PeFixture {
     std::string bytes;
     std::size_t optionalHeader = 0;
-    std::size_t section = 0;   // the .rsrc section header
-    std::size_t tree = 0;      // the resource tree's first byte in the file
+    std::size_t section = 0;  // the .rsrc section header
+    std::size_t tree = 0;     // the resource tree's first byte in the file
     std::uint32_t treeRva = 0x1000;
 };
 

@@ -56,16 +56,37 @@ void check(HRESULT hr, const std::string& what)
 bool integerOf(const VARIANT& v, std::int32_t& value)
 {
     switch (v.vt) {
-    case VT_I2: value = v.iVal; return true;
-    case VT_BOOL: value = v.boolVal; return true;
-    case VT_I1: value = v.cVal; return true;
-    case VT_UI1: value = v.bVal; return true;
-    case VT_UI2: value = v.uiVal; return true;
-    case VT_I4: case VT_ERROR: case VT_HRESULT: value = v.lVal; return true;
-    case VT_UI4: value = static_cast<std::int32_t>(v.ulVal); return true;
-    case VT_INT: value = v.intVal; return true;
-    case VT_UINT: value = static_cast<std::int32_t>(v.uintVal); return true;
-    default: return false;
+    case VT_I2:
+        value = v.iVal;
+        return true;
+    case VT_BOOL:
+        value = v.boolVal;
+        return true;
+    case VT_I1:
+        value = v.cVal;
+        return true;
+    case VT_UI1:
+        value = v.bVal;
+        return true;
+    case VT_UI2:
+        value = v.uiVal;
+        return true;
+    case VT_I4:
+    case VT_ERROR:
+    case VT_HRESULT:
+        value = v.lVal;
+        return true;
+    case VT_UI4:
+        value = static_cast<std::int32_t>(v.ulVal);
+        return true;
+    case VT_INT:
+        value = v.intVal;
+        return true;
+    case VT_UINT:
+        value = static_cast<std::int32_t>(v.uintVal);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -142,12 +163,13 @@ typelib::TypeLibrary libraryOf(ITypeLib* lib, const std::string& where)
         TLIBATTR* theirs = nullptr;
         check(containing->GetLibAttr(&theirs), where + ": GetLibAttr");
         const bool same = std::memcmp(&theirs->guid, out.guid.data(), 16) == 0 && theirs->lcid == out.lcid &&
-                          theirs->wMajorVerNum == out.majorVersion && theirs->wMinorVerNum == out.minorVersion;
+            theirs->wMajorVerNum == out.majorVersion && theirs->wMinorVerNum == out.minorVersion;
         containing->ReleaseTLibAttr(theirs);
         if (!same || enumerationOf[index] == UINT32_MAX)
             continue;
         BSTR aliasName = nullptr;
-        check(info->GetDocumentation(MEMBERID_NIL, &aliasName, nullptr, nullptr, nullptr), where + ": GetDocumentation");
+        check(info->GetDocumentation(MEMBERID_NIL, &aliasName, nullptr, nullptr, nullptr),
+              where + ": GetDocumentation");
         out.aliases.push_back({textOf(aliasName), enumerationOf[index]});
     }
     return out;

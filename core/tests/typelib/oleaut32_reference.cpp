@@ -27,7 +27,8 @@ int wmain(int argc, wchar_t** argv)
         const std::wstring path = length > 0 && length < 4096 ? std::wstring(full, length) : std::wstring(argv[i]);
         try {
             for (const auto& lib : vantrel::test::oleaut32Libraries(path))
-                vantrel::typelib::appendConstantsText(lib, vantrel::TextView(reinterpret_cast<const char16_t*>(path.data()), path.size()), text);
+                vantrel::typelib::appendConstantsText(
+                    lib, vantrel::TextView(reinterpret_cast<const char16_t*>(path.data()), path.size()), text);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s\n", e.what());
             status = 1;

@@ -43,7 +43,8 @@ std::string difference(const typelib::TypeLibrary& ours, const typelib::TypeLibr
         const std::string left = i < a.size() ? a[i] : "(no line)";
         const std::string right = i < b.size() ? b[i] : "(no line)";
         if (left != right)
-            return "enum " + enumeration + ", line " + std::to_string(i + 1) + ":\n  vantrel:  " + left + "\n  oleaut32: " + right;
+            return "enum " + enumeration + ", line " + std::to_string(i + 1) + ":\n  vantrel:  " + left +
+                "\n  oleaut32: " + right;
         if (left.rfind("// Constants for enum ", 0) == 0)
             enumeration = left.substr(22);
     }

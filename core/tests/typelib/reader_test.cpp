@@ -12,8 +12,8 @@ namespace {
 
 using typelib::TypeLibrary;
 
-const std::vector<FixtureEnum> kColours = {{"AcColor", false, {{"acRed", 1}, {"acByLayer", -1}, {"acHuge", 0x40000000}}},
-                                           {"AcHidden", true, {}}};
+const std::vector<FixtureEnum> kColours = {
+    {"AcColor", false, {{"acRed", 1}, {"acByLayer", -1}, {"acHuge", 0x40000000}}}, {"AcHidden", true, {}}};
 
 TEST(TypeLibraryReader, ReadsAStandaloneLibrary)
 {
@@ -70,7 +70,8 @@ TEST(TypeLibraryReader, AliasesOfEnumerationsAreKeptAndNameGeneratedOnes)
                                             {"tagAcKept", false, {{"acKept", 3}}},
                                             {"__MIDL___MIDL_itf_acax_0000_0002", false, {{"acAlone", 4}}}};
     const auto lib = typelib::readTypeLibraries(
-        msftLibrary(enums, {{"AcColor", 0}, {"AcColour", 0}, {"AcBlue", 1}, {"AcKept", 2}}).bytes, u"a.tlb", "UTF-8")[0];
+        msftLibrary(enums, {{"AcColor", 0}, {"AcColour", 0}, {"AcBlue", 1}, {"AcKept", 2}}).bytes, u"a.tlb",
+        "UTF-8")[0];
     ASSERT_EQ(lib.aliases.size(), 4u);
     EXPECT_EQ(lib.aliases[1].name, u"AcColour");
     EXPECT_EQ(lib.aliases[1].enumeration, 0u);
@@ -100,9 +101,12 @@ TEST(TypeLibraryText, ControlCharactersInNamesCannotBreakALine)
     lib.enumerations.push_back({u"E\ntype\nX = TOleEnum;", false, {{Text(u"c\0\r", 3), 1}}});
     Text out;
     typelib::appendConstantsText(lib, u"a\tb.dll", out);
-    EXPECT_EQ(out, u"// Type library A\uFFFDB 0.0 {00000000-0000-0000-0000-000000000000}, from a\uFFFDb.dll\\2\uFFFD\uFFFDtype\r\n\r\n"
-                   u"// Constants for enum E\uFFFDtype\uFFFDX = TOleEnum;\r\ntype\r\n  E\uFFFDtype\uFFFDX = TOleEnum; = TOleEnum;\r\n"
-                   u"const\r\n  c\uFFFD\uFFFD = $00000001;\r\n\r\n");
+    EXPECT_EQ(out,
+              u"// Type library A\uFFFDB 0.0 {00000000-0000-0000-0000-000000000000}, from "
+              u"a\uFFFDb.dll\\2\uFFFD\uFFFDtype\r\n\r\n"
+              u"// Constants for enum E\uFFFDtype\uFFFDX = TOleEnum;\r\ntype\r\n  E\uFFFDtype\uFFFDX = TOleEnum; = "
+              u"TOleEnum;\r\n"
+              u"const\r\n  c\uFFFD\uFFFD = $00000001;\r\n\r\n");
 }
 
 TEST(TypeLibraryText, TheFileIsUtf8WithAByteOrderMark)

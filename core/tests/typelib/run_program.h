@@ -52,8 +52,7 @@ inline ProgramRun runProgram(const std::vector<std::string>& arguments, const st
     if (spawned != 0)
         return run;
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (WIFEXITED(status))
         run.status = WEXITSTATUS(status);
     run.out = fileBytes(out);

@@ -32,8 +32,8 @@ protected:
     std::string compile(const std::string& idl)
     {
         dir_.write("t.idl", idl);
-        const ProgramRun run = runProgram({kWidl, "-t", "-o", (dir_.path() / "t.tlb").string(), (dir_.path() / "t.idl").string()},
-                                   dir_.path());
+        const ProgramRun run = runProgram(
+            {kWidl, "-t", "-o", (dir_.path() / "t.tlb").string(), (dir_.path() / "t.idl").string()}, dir_.path());
         EXPECT_EQ(run.status, 0) << run.err;
         return fileBytes(dir_.path() / "t.tlb");
     }
@@ -57,39 +57,41 @@ protected:
 
 std::string idlLibrary(const std::string& body, const std::string& attributes = "")
 {
-    return "[uuid(5B3245BE-0D1A-4C2B-9F0E-0123456789AB), version(24.1)" + attributes + "]\n"
-           "library AcadLib\n{\n" + body + "};\n";
+    return "[uuid(5B3245BE-0D1A-4C2B-9F0E-0123456789AB), version(24.1)" + attributes +
+        "]\n"
+        "library AcadLib\n{\n" +
+        body + "};\n";
 }
 
 TEST_F(WidlTest, ValuesAreTheirThirtyTwoBitPatternsInlineOrInCustomData)
 {
     // 0x3FFFFFF is the largest value stored inline; larger and negative ones are custom data.
-    EXPECT_EQ(text(idlLibrary("    enum AcValues { acZero = 0, acOne = 1, acInline = 0x3FFFFFF, acStored = 0x4000000,\n"
-                              "        acMax = 0x7FFFFFFF, acMin = 0x80000000, acMinusOne = -1, acMinusFive = -5 };\n")),
-              "// Type library AcadLib 24.1 {5B3245BE-0D1A-4C2B-9F0E-0123456789AB}, from C:\\libs\\t.tlb\r\n"
-              "\r\n"
-              "// Constants for enum AcValues\r\n"
-              "type\r\n"
-              "  AcValues = TOleEnum;\r\n"
-              "const\r\n"
-              "  acZero = $00000000;\r\n"
-              "  acOne = $00000001;\r\n"
-              "  acInline = $03FFFFFF;\r\n"
-              "  acStored = $04000000;\r\n"
-              "  acMax = $7FFFFFFF;\r\n"
-              "  acMin = $80000000;\r\n"
-              "  acMinusOne = $FFFFFFFF;\r\n"
-              "  acMinusFive = $FFFFFFFB;\r\n"
-              "\r\n");
+    EXPECT_EQ(
+        text(idlLibrary("    enum AcValues { acZero = 0, acOne = 1, acInline = 0x3FFFFFF, acStored = 0x4000000,\n"
+                        "        acMax = 0x7FFFFFFF, acMin = 0x80000000, acMinusOne = -1, acMinusFive = -5 };\n")),
+        "// Type library AcadLib 24.1 {5B3245BE-0D1A-4C2B-9F0E-0123456789AB}, from C:\\libs\\t.tlb\r\n"
+        "\r\n"
+        "// Constants for enum AcValues\r\n"
+        "type\r\n"
+        "  AcValues = TOleEnum;\r\n"
+        "const\r\n"
+        "  acZero = $00000000;\r\n"
+        "  acOne = $00000001;\r\n"
+        "  acInline = $03FFFFFF;\r\n"
+        "  acStored = $04000000;\r\n"
+        "  acMax = $7FFFFFFF;\r\n"
+        "  acMin = $80000000;\r\n"
+        "  acMinusOne = $FFFFFFFF;\r\n"
+        "  acMinusFive = $FFFFFFFB;\r\n"
+        "\r\n");
 }
 
 TEST_F(WidlTest, HiddenTypedefAndAnonymousEnumerationsAreWrittenInLibraryOrder)
 {
-    const TypeLibrary lib = library(idlLibrary(
-        "    [hidden] enum AcHidden { acSecret = 7 };\n"
-        "    typedef enum { acAnonA, acAnonB } AcAnonymous;\n"
-        "    typedef [public] enum tagAcTagged { acTaggedValue = 2 } AcTagged;\n"
-        "    enum AcPlain { acPlainValue = 3 };\n"));
+    const TypeLibrary lib = library(idlLibrary("    [hidden] enum AcHidden { acSecret = 7 };\n"
+                                               "    typedef enum { acAnonA, acAnonB } AcAnonymous;\n"
+                                               "    typedef [public] enum tagAcTagged { acTaggedValue = 2 } AcTagged;\n"
+                                               "    enum AcPlain { acPlainValue = 3 };\n"));
     ASSERT_EQ(lib.enumerations.size(), 4u);
     EXPECT_EQ(lib.enumerations[0].name, u"AcHidden");
     EXPECT_TRUE(lib.enumerations[0].hidden);
@@ -106,13 +108,16 @@ TEST_F(WidlTest, HiddenTypedefAndAnonymousEnumerationsAreWrittenInLibraryOrder)
 
     Text out;
     typelib::appendConstantsText(lib, u"t.tlb", out);
-    EXPECT_EQ(toUtf8(out),
-              "// Type library AcadLib 24.1 {5B3245BE-0D1A-4C2B-9F0E-0123456789AB}, from t.tlb\r\n\r\n"
-              "// Constants for enum AcHidden\r\ntype\r\n  AcHidden = TOleEnum;\r\nconst\r\n  acSecret = $00000007;\r\n\r\n"
-              "// Constants for enum AcAnonymous\r\ntype\r\n  AcAnonymous = TOleEnum;\r\nconst\r\n"
-              "  acAnonA = $00000000;\r\n  acAnonB = $00000001;\r\n\r\n"
-              "// Constants for enum tagAcTagged\r\ntype\r\n  tagAcTagged = TOleEnum;\r\nconst\r\n  acTaggedValue = $00000002;\r\n\r\n"
-              "// Constants for enum AcPlain\r\ntype\r\n  AcPlain = TOleEnum;\r\nconst\r\n  acPlainValue = $00000003;\r\n\r\n");
+    EXPECT_EQ(
+        toUtf8(out),
+        "// Type library AcadLib 24.1 {5B3245BE-0D1A-4C2B-9F0E-0123456789AB}, from t.tlb\r\n\r\n"
+        "// Constants for enum AcHidden\r\ntype\r\n  AcHidden = TOleEnum;\r\nconst\r\n  acSecret = $00000007;\r\n\r\n"
+        "// Constants for enum AcAnonymous\r\ntype\r\n  AcAnonymous = TOleEnum;\r\nconst\r\n"
+        "  acAnonA = $00000000;\r\n  acAnonB = $00000001;\r\n\r\n"
+        "// Constants for enum tagAcTagged\r\ntype\r\n  tagAcTagged = TOleEnum;\r\nconst\r\n  acTaggedValue = "
+        "$00000002;\r\n\r\n"
+        "// Constants for enum AcPlain\r\ntype\r\n  AcPlain = TOleEnum;\r\nconst\r\n  acPlainValue = "
+        "$00000003;\r\n\r\n");
 }
 
 TEST_F(WidlTest, AnEnumerationNamedByTheCompilerIsWrittenUnderItsAlias)
@@ -120,12 +125,15 @@ TEST_F(WidlTest, AnEnumerationNamedByTheCompilerIsWrittenUnderItsAlias)
     // MIDL names the enumeration of "typedef enum { ... } AcColor;" itself and adds a public
     // alias; the IDL spells out what MIDL makes of it. (A library holds each name once, its
     // case ignored: the constants' names differ from the aliases' by more than case.)
-    const std::string out = text(idlLibrary(
-        "    typedef [public] enum __MIDL___MIDL_itf_acax_0000_0001 { acRed = 1 } AcColor;\n"
-        "    typedef [public] enum __WIDL_acax_generated_name_0000000C { acNavy = 5 } AcBlue;\n"
-        "    typedef [public] enum tagAcKept { acKeptValue = 0 } AcKept;\n"));
-    EXPECT_NE(out.find("// Constants for enum AcColor\r\ntype\r\n  AcColor = TOleEnum;\r\nconst\r\n  acRed = $00000001;\r\n\r\n"),
-              std::string::npos) << out;
+    const std::string out =
+        text(idlLibrary("    typedef [public] enum __MIDL___MIDL_itf_acax_0000_0001 { acRed = 1 } AcColor;\n"
+                        "    typedef [public] enum __WIDL_acax_generated_name_0000000C { acNavy = 5 } AcBlue;\n"
+                        "    typedef [public] enum tagAcKept { acKeptValue = 0 } AcKept;\n"));
+    EXPECT_NE(
+        out.find(
+            "// Constants for enum AcColor\r\ntype\r\n  AcColor = TOleEnum;\r\nconst\r\n  acRed = $00000001;\r\n\r\n"),
+        std::string::npos)
+        << out;
     EXPECT_NE(out.find("  AcBlue = TOleEnum;\r\nconst\r\n  acNavy = $00000005;\r\n"), std::string::npos) << out;
     EXPECT_NE(out.find("  tagAcKept = TOleEnum;\r\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("__"), std::string::npos) << out;
@@ -150,14 +158,16 @@ TEST_F(WidlTest, ManyEnumerationsWithLongNames)
         expected += "\r\n";
     }
     const std::string out = text(idlLibrary(body));
-    const std::string banner = "// Type library AcadLib 24.1 {5B3245BE-0D1A-4C2B-9F0E-0123456789AB}, from C:\\libs\\t.tlb\r\n\r\n";
+    const std::string banner =
+        "// Type library AcadLib 24.1 {5B3245BE-0D1A-4C2B-9F0E-0123456789AB}, from C:\\libs\\t.tlb\r\n\r\n";
     EXPECT_EQ(out, banner + expected);
 }
 
 TEST_F(WidlTest, ALibraryWithAHelpDllIsRead)
 {
-    const std::string idl = idlLibrary("    enum AcHelp { acHelp = 9 };\n",
-                                       ", helpstring(\"AutoCAD\"), helpfile(\"acad.chm\"), helpstringdll(\"acadhelp.dll\")");
+    const std::string idl =
+        idlLibrary("    enum AcHelp { acHelp = 9 };\n",
+                   ", helpstring(\"AutoCAD\"), helpfile(\"acad.chm\"), helpstringdll(\"acadhelp.dll\")");
     const std::string bytes = compile(idl);
     ASSERT_GE(bytes.size(), 0x18u);
     ASSERT_NE(get32(bytes, 0x14) & 0x100, 0u) << "widl set no help DLL flag";
@@ -180,7 +190,8 @@ TEST_F(WidlTest, NamesAreDecodedByTheCodePageOfTheLibrarysLcid)
         char16_t expected;
     };
     for (const Case c : {Case{"0x0409", u'\u00E9'}, Case{"0x0419", u'\u0439'}, Case{"0x0408", u'\u03B9'}}) {
-        std::string bytes = compile(idlLibrary("    enum Qname { Qconst = 1 };\n", std::string(", lcid(") + c.lcid + ")"));
+        std::string bytes =
+            compile(idlLibrary("    enum Qname { Qconst = 1 };\n", std::string(", lcid(") + c.lcid + ")"));
         // widl takes ASCII names only: the first letter of each becomes byte E9.
         for (const std::string name : {"Qname", "Qconst"}) {
             const std::size_t at = bytes.find(name);
@@ -195,22 +206,24 @@ TEST_F(WidlTest, NamesAreDecodedByTheCodePageOfTheLibrarysLcid)
 
 TEST_F(WidlTest, TheTextReadsBackThroughTheConstantsParser)
 {
-    const TypeLibrary lib = library(idlLibrary(
-        "    enum AcLineWeight { acLnWtByLayer = -1, acLnWt000 = 0, acLnWt211 = 211 };\n"
-        "    [hidden] enum AcType { acType = 0x80000000 };\n"
-        "    enum AcEmpty { };\n"
-        "    enum AcLast { acLast = 0x7FFFFFFF };\n"));
+    const TypeLibrary lib =
+        library(idlLibrary("    enum AcLineWeight { acLnWtByLayer = -1, acLnWt000 = 0, acLnWt211 = 211 };\n"
+                           "    [hidden] enum AcType { acType = 0x80000000 };\n"
+                           "    enum AcEmpty { };\n"
+                           "    enum AcLast { acLast = 0x7FFFFFFF };\n"));
     Text text;
     typelib::appendConstantsText(lib, u"t.tlb", text);
     typelib::appendConstantsText(lib, u"again.tlb", text);
     const LineList lines = splitLines(decodeText(typelib::constantsFileBytes(text), "windows-1252"));
     const ConstantTable table(lines);
     EXPECT_EQ(table.typeNames().toVector(),
-              (std::vector<Text>{u"AcLineWeight", u"AcType", u"AcEmpty", u"AcLast", u"AcLineWeight", u"AcType", u"AcEmpty", u"AcLast"}));
+              (std::vector<Text>{u"AcLineWeight", u"AcType", u"AcEmpty", u"AcLast", u"AcLineWeight", u"AcType",
+                                 u"AcEmpty", u"AcLast"}));
     LineList listing;
     constantListing(lines, u"AcLineWeight", listing);
-    EXPECT_EQ(listing.toVector(), (std::vector<Text>{u"acLnWtByLayer = -1", u"acLnWt000 = 0", u"acLnWt211 = 211",
-                                                     u"acLnWtByLayer = -1", u"acLnWt000 = 0", u"acLnWt211 = 211"}));
+    EXPECT_EQ(listing.toVector(),
+              (std::vector<Text>{u"acLnWtByLayer = -1", u"acLnWt000 = 0", u"acLnWt211 = 211", u"acLnWtByLayer = -1",
+                                 u"acLnWt000 = 0", u"acLnWt211 = 211"}));
     const std::vector<std::uint32_t> last = table.listing(u"AcLast");
     ASSERT_EQ(last.size(), 2u);
     EXPECT_EQ(table.value(last[0]), 0x7FFFFFFF);

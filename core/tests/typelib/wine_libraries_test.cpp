@@ -60,7 +60,8 @@ void expectReadsBack(const std::vector<TypeLibrary>& libraries, const std::strin
             ASSERT_GE(listed.size(), offset + constants.size()) << file << " " << toUtf8(name);
             for (std::size_t c = 0; c < constants.size(); ++c) {
                 EXPECT_EQ(table.name(listed[offset + c]), constants[c].name) << file << " " << toUtf8(name);
-                EXPECT_EQ(table.value(listed[offset + c]), constants[c].value) << file << " " << toUtf8(constants[c].name);
+                EXPECT_EQ(table.value(listed[offset + c]), constants[c].value)
+                    << file << " " << toUtf8(constants[c].name);
             }
         }
     }
@@ -99,7 +100,8 @@ TEST_F(WineTypeLibraries, EveryFileHoldingATypeLibraryReadsAndItsTextReadsBack)
             EXPECT_FALSE(lib.name.empty()) << file;
         expectReadsBack(libraries, file);
     }
-    for (const char* file : {"stdole2.tlb", "stdole32.tlb", "mshtml.tlb", "activeds.tlb", "scrrun.dll", "msxml3.dll", "wshom.ocx"})
+    for (const char* file :
+         {"stdole2.tlb", "stdole32.tlb", "mshtml.tlb", "activeds.tlb", "scrrun.dll", "msxml3.dll", "wshom.ocx"})
         EXPECT_EQ(holding.count(file), 1u) << file << " holds no type library";
 }
 
@@ -114,11 +116,13 @@ TEST_F(WineTypeLibraries, Stdole2HoldsOleAutomationsEnumerations)
     Text text;
     typelib::appendConstantsText(libs[0], u"C:\\windows\\system32\\stdole2.tlb", text);
     EXPECT_EQ(toUtf8(text),
-              "// Type library stdole 2.0 {00020430-0000-0000-C000-000000000046}, from C:\\windows\\system32\\stdole2.tlb\r\n\r\n"
+              "// Type library stdole 2.0 {00020430-0000-0000-C000-000000000046}, from "
+              "C:\\windows\\system32\\stdole2.tlb\r\n\r\n"
               "// Constants for enum OLE_TRISTATE\r\ntype\r\n  OLE_TRISTATE = TOleEnum;\r\nconst\r\n"
               "  Unchecked = $00000000;\r\n  Checked = $00000001;\r\n  Gray = $00000002;\r\n\r\n"
               "// Constants for enum LoadPictureConstants\r\ntype\r\n  LoadPictureConstants = TOleEnum;\r\nconst\r\n"
-              "  Default = $00000000;\r\n  Monochrome = $00000001;\r\n  VgaColor = $00000002;\r\n  Color = $00000004;\r\n\r\n");
+              "  Default = $00000000;\r\n  Monochrome = $00000001;\r\n  VgaColor = $00000002;\r\n  Color = "
+              "$00000004;\r\n\r\n");
 }
 
 }  // namespace

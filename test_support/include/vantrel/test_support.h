@@ -109,7 +109,7 @@ struct DirectorySnapshot {
 // Success when f throws a vantrel::Error whose message is exactly message.
 ::testing::AssertionResult throwsVantrelError(const std::function<void()>& f, TextView message);
 
-#define EXPECT_VANTREL_ERROR(statement, message) \
+#define EXPECT_VANTREL_ERROR(statement, message)                                                                       \
     EXPECT_TRUE(::vantrel::test::throwsVantrelError([&] { statement; }, message))
 
 #if !defined(_WIN32)
@@ -155,8 +155,7 @@ ChildResult runChild(F f)
     result.output = readAll(fds[0]);
     ::close(fds[0]);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (WIFEXITED(status))
         result.status = WEXITSTATUS(status);
     return result;
