@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine (missing packages are installed with apt-get), builds
-# everything and runs every test:
+# Sets up a fresh Debian machine (missing packages are installed with apt-get), checks the
+# formatting (scripts/format-check.sh), builds everything and runs every test:
 #   1. the default build and its whole suite (core, window offscreen, end-to-end under Xvfb);
 #   2. the same suite built with AddressSanitizer and UBSan;
 #   3. the libFuzzer targets: seed replays, a bounded fuzzing run, the large-file tests;
@@ -13,8 +13,8 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 jobs="$(nproc)"
 
-# The format check (scripts/format-check.sh) joins here once the tree has been formatted
-# with .clang-format in a commit of its own.
+echo "== format check"
+scripts/format-check.sh
 
 echo "== default build and tests"
 cmake --preset default
