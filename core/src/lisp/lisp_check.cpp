@@ -14,35 +14,6 @@ namespace vantrel {
 
 namespace {
 
-constexpr char16_t foldAscii(char16_t c) noexcept
-{
-    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
-}
-
-inline std::uint64_t foldedHash(const char16_t* at, std::size_t left) noexcept
-{
-    // Folding only clears bit 0x20 of an ASCII letter, so hashing every unit with that bit
-    // cleared gives names equal ignoring ASCII case one hash; four units a step, as one word.
-    constexpr std::uint64_t kCaseBits = 0x0020002000200020u;
-    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
-    std::uint64_t hash = left * 0xC2B2AE3D27D4EB4Fu;
-    std::uint64_t word = 0;
-    for (; left >= 4; left -= 4, at += 4) {
-        std::memcpy(&word, at, sizeof word);
-        hash = (hash ^ (word & ~kCaseBits)) * kMultiplier;
-        hash ^= hash >> 32;
-    }
-    if (left != 0) {
-        word = 0;
-        std::memcpy(&word, at, left * sizeof(char16_t));
-        hash = (hash ^ (word & ~kCaseBits)) * kMultiplier;
-    }
-    hash ^= hash >> 29;
-    hash *= 0xBF58476D1CE4E5B9u;
-    hash ^= hash >> 32;
-    return hash == 0 ? 1 : hash;
-}
-
 // The check's own hash of a name, alike for names equal ignoring ASCII case (bit 0x20 of
 // every unit is left out); eight units a multiply, so that a name of a dozen takes two.
 inline std::uint64_t mix(std::uint64_t a, std::uint64_t b) noexcept
@@ -105,7 +76,7 @@ inline bool foldedEqual(const char16_t* a, const char16_t* b, std::size_t n) noe
             break;
     }
     for (; i < n; ++i)
-        if (a[i] != b[i] && foldAscii(a[i]) != foldAscii(b[i]))
+        if (a[i] != b[i] && upperAscii(a[i]) != upperAscii(b[i]))
             return false;
     return true;
 }
@@ -183,13 +154,13 @@ Form specialForm(const char16_t* text, std::uint32_t length) noexcept
     if (length > kLongestSpecialName)
         return Form::None;
     const SpecialNamesOfLength& names = kSpecialNamesByLength[length];
-    const char16_t first = foldAscii(text[0]);
+    const char16_t first = upperAscii(text[0]);
     for (std::uint8_t n = 0; n < names.count; ++n) {
         const SpecialName& special = kSpecialNames[names.index[n]];
         if (special.name[0] != first)
             continue;
         std::uint32_t i = 1;
-        while (i < length && foldAscii(text[i]) == special.name[i])
+        while (i < length && upperAscii(text[i]) == special.name[i])
             ++i;
         if (i == length)
             return special.form;
