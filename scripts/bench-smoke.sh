@@ -18,6 +18,9 @@ brief=(--vantrel_small --benchmark_min_time=0.01)
 echo "== core benchmarks"
 "$build/bench/vantrel_core_bench" "${brief[@]}"
 
+echo "== LISP check benchmark"
+"$build/bench/vantrel_lisp_bench" "${brief[@]}"
+
 if [ -x "$build/bench/vantrel_keystroke_bench" ]; then
   echo "== keystroke benchmark"
   QT_QPA_PLATFORM=offscreen "$build/bench/vantrel_keystroke_bench" "${brief[@]}"
@@ -36,7 +39,7 @@ tr -d '\r' <"$work/a/NcadFuncList.txt" >"$work/names.txt"
 diff <("$build/bench/vantrel-filter" "$work/names.txt" GET) <(grep -F GET "$work/names.txt")
 
 echo "== comparison and start-up scripts"
-bench/compare.sh "$build" --names 2000 --runs 2
+bench/compare.sh "$build" --names 2000 --runs 2 --lisp-bytes 200000
 if [ -x "$build/app/Vantrel-firstpaint" ]; then
   bench/startup.sh "$build" --runs 2 --no-large
   bench/memory.sh "$build" --names 2000
