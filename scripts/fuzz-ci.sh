@@ -16,6 +16,8 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 jobs="$(nproc)"
 seconds="${FUZZ_SECONDS:-}"
+# The same leak suppressions as the sanitizer build (system libraries only).
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 echo "== fuzz build and tests"
 cmake --preset fuzz
