@@ -1,4 +1,5 @@
 #include "vantrel/function_comparison.h"
+#include "vantrel/error.h"
 #include "vantrel/platform.h"
 #include "vantrel/test_support.h"
 
@@ -254,7 +255,15 @@ TEST(ReadLispFiles, AFileThatCannotBeReadIsReportedAndTheOthersAreRead)
     const test::TempDir dir;
     const std::filesystem::path paths[] = {dir.path() / "gone.lsp", dir.write("here.lsp", "(car 1)")};
     const LispFiles files = readLispFiles(paths, LoadSettings{"UTF-8", ""});
-    EXPECT_EQ(files.errors, std::vector<Text>{test::openMessage(paths[0], u"No such file or directory")});
+    // The reason is the system's own (Windows words it otherwise), as reading the file gives it.
+    Text expected;
+    try {
+        platform::readFileDenyWriters(paths[0]);
+    } catch (const Error& error) {
+        expected = error.message();
+    }
+    EXPECT_EQ(files.errors, std::vector<Text>{expected});
+    EXPECT_NE(expected.find(u"gone.lsp"), Text::npos);
     EXPECT_EQ(files.names, std::vector<Text>{u"here.lsp"});
     ASSERT_EQ(files.check.names.size(), 1u);
     EXPECT_EQ(files.check.names[0].first.file, 0u) << "indexed like the files read";
