@@ -2,6 +2,7 @@
 // file URLs, sent to the real widgets of the window, and what the lists, their footers and
 // the error box show afterwards.
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@
 #include <QUrl>
 
 #include "fixture.h"
+#include "vantrel/error.h"
+#include "vantrel/platform.h"
 #include "vantrel/test_support.h"
 
 namespace vantrel::app::test {
@@ -89,8 +92,15 @@ protected:
     }
     QString unreadable(const char* name) const
     {
-        const Text message = vantrel::test::openMessage(dir_.filePath(QString::fromUtf8(name)).toStdString(),
-                                                        u"No such file or directory");
+        // The message reading the file gives, with the system's own reason (Windows words it
+        // otherwise).
+        Text message;
+        try {
+            vantrel::platform::readFileDenyWriters(
+                std::filesystem::path(dir_.filePath(QString::fromUtf8(name)).toStdU16String()));
+        } catch (const vantrel::Error& error) {
+            message = error.message();
+        }
         return messageWithPeriod(QString::fromStdU16String(message));
     }
 };
