@@ -43,7 +43,7 @@ inline std::uint64_t foldedWord(const char16_t* at) noexcept
     return word & ~std::uint64_t{0x0020002000200020u};
 }
 
-inline std::uint64_t checkHash(const char16_t* text, std::size_t n) noexcept
+[[gnu::always_inline]] inline std::uint64_t checkHash(const char16_t* text, std::size_t n) noexcept
 {
     constexpr std::uint64_t k0 = 0xA0761D6478BD642Fu, k1 = 0xE7037ED1A0B428DBu, k2 = 0x8EBC6AF09C88C6E3u;
     std::uint64_t h = n * k2;
@@ -63,19 +63,25 @@ inline std::uint64_t checkHash(const char16_t* text, std::size_t n) noexcept
     return h == 0 ? 1 : h;
 }
 
-// Names equal ignoring ASCII case; four units a step while they agree exactly, as most
-// calls spell a name as its first call did.
+// Names equal ignoring ASCII case. Most calls spell a name as its first call did, so the
+// units are first compared exactly, four a step, the last four overlapping the others;
+// only names of fewer than four units, or that differ, take the unit by unit compare.
 inline bool foldedEqual(const char16_t* a, const char16_t* b, std::size_t n) noexcept
 {
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        std::uint64_t x = 0, y = 0;
-        std::memcpy(&x, a + i, sizeof x);
-        std::memcpy(&y, b + i, sizeof y);
-        if (x != y)
-            break;
+    if (n >= 4) {
+        std::uint64_t x = 0, y = 0, differ = 0;
+        for (std::size_t i = 0; i + 4 < n; i += 4) {
+            std::memcpy(&x, a + i, sizeof x);
+            std::memcpy(&y, b + i, sizeof y);
+            differ |= x ^ y;
+        }
+        std::memcpy(&x, a + n - 4, sizeof x);
+        std::memcpy(&y, b + n - 4, sizeof y);
+        differ |= x ^ y;
+        if (differ == 0)
+            return true;
     }
-    for (; i < n; ++i)
+    for (std::size_t i = 0; i < n; ++i)
         if (a[i] != b[i] && upperAscii(a[i]) != upperAscii(b[i]))
             return false;
     return true;
@@ -97,75 +103,109 @@ enum class Form : std::uint8_t {
 };
 
 struct SpecialName {
-    std::u16string_view name;  // upper case
+    std::u16string_view name;  // lower case, four units or more
     Form form;
 };
 constexpr SpecialName kSpecialNames[] = {
-    {u"DEFUN", Form::Defun},
-    {u"DEFUN-Q", Form::Defun},
-    {u"LAMBDA", Form::Lambda},
-    {u"SETQ", Form::Setq},
-    {u"FOREACH", Form::Loop},
-    {u"VLAX-FOR", Form::Loop},
-    {u"COND", Form::Cond},
-    {u"QUOTE", Form::Quote},
-    {u"FUNCTION", Form::Function},
-    {u"MAPCAR", Form::FirstFn},
-    {u"APPLY", Form::FirstFn},
-    {u"VL-SOME", Form::FirstFn},
-    {u"VL-EVERY", Form::FirstFn},
-    {u"VL-MEMBER-IF", Form::FirstFn},
-    {u"VL-MEMBER-IF-NOT", Form::FirstFn},
-    {u"VL-REMOVE-IF", Form::FirstFn},
-    {u"VL-REMOVE-IF-NOT", Form::FirstFn},
-    {u"VL-CATCH-ALL-APPLY", Form::FirstFn},
-    {u"VL-SORT", Form::SecondFn},
-    {u"VL-SORT-I", Form::SecondFn},
-    {u"VLAX-INVOKE", Form::Member},
-    {u"VLAX-GET", Form::Member},
-    {u"VLAX-PUT", Form::Member},
-    {u"VLAX-GET-PROPERTY", Form::Member},
-    {u"VLAX-PUT-PROPERTY", Form::Member},
-    {u"VLAX-INVOKE-METHOD", Form::Member},
+    {u"defun", Form::Defun},
+    {u"defun-q", Form::Defun},
+    {u"lambda", Form::Lambda},
+    {u"setq", Form::Setq},
+    {u"foreach", Form::Loop},
+    {u"vlax-for", Form::Loop},
+    {u"cond", Form::Cond},
+    {u"quote", Form::Quote},
+    {u"function", Form::Function},
+    {u"mapcar", Form::FirstFn},
+    {u"apply", Form::FirstFn},
+    {u"vl-some", Form::FirstFn},
+    {u"vl-every", Form::FirstFn},
+    {u"vl-member-if", Form::FirstFn},
+    {u"vl-member-if-not", Form::FirstFn},
+    {u"vl-remove-if", Form::FirstFn},
+    {u"vl-remove-if-not", Form::FirstFn},
+    {u"vl-catch-all-apply", Form::FirstFn},
+    {u"vl-sort", Form::SecondFn},
+    {u"vl-sort-i", Form::SecondFn},
+    {u"vlax-invoke", Form::Member},
+    {u"vlax-get", Form::Member},
+    {u"vlax-put", Form::Member},
+    {u"vlax-get-property", Form::Member},
+    {u"vlax-put-property", Form::Member},
+    {u"vlax-invoke-method", Form::Member},
 };
 
-constexpr std::size_t kLongestSpecialName = 18;
-
-// The special names of each length, as indices into kSpecialNames.
-struct SpecialNamesOfLength {
-    std::uint8_t count = 0;
-    std::uint8_t index[6] = {};
-};
-constexpr std::array<SpecialNamesOfLength, kLongestSpecialName + 1> makeSpecialNamesByLength()
-{
-    std::array<SpecialNamesOfLength, kLongestSpecialName + 1> byLength{};
-    for (std::size_t i = 0; i < std::size(kSpecialNames); ++i) {
-        SpecialNamesOfLength& names = byLength[kSpecialNames[i].name.size()];
-        names.index[names.count++] = static_cast<std::uint8_t>(i);
+// The special names by their checkHash, in a table of 256 slots built once: a head that
+// is none of them mostly meets an empty slot at once, without a compare.
+class SpecialForms {
+public:
+    SpecialForms() noexcept
+    {
+        for (std::size_t i = 0; i < std::size(kSpecialNames); ++i) {
+            const std::u16string_view name = kSpecialNames[i].name;
+            const std::uint64_t hash = checkHash(name.data(), name.size());
+            std::size_t at = hash & kMask;
+            while (slots_[at].hash != 0)
+                at = (at + 1) & kMask;
+            slots_[at] = Slot{hash, &kSpecialNames[i]};
+        }
     }
-    return byLength;
-}
-constexpr auto kSpecialNamesByLength = makeSpecialNamesByLength();
 
-// The form a head names, ignoring ASCII case: the length and the first unit rule out almost
-// every other name before a compare.
-Form specialForm(const char16_t* text, std::uint32_t length) noexcept
-{
-    if (length > kLongestSpecialName)
+    // The form of the head text[0, length), whose checkHash is hash.
+    Form find(const char16_t* text, std::uint32_t length, std::uint64_t hash) const noexcept
+    {
+        for (std::size_t at = hash & kMask; slots_[at].hash != 0; at = (at + 1) & kMask) {
+            const SpecialName& special = *slots_[at].name;
+            if (slots_[at].hash == hash && special.name.size() == length && sameName(special.name, text))
+                return special.form;
+        }
         return Form::None;
-    const SpecialNamesOfLength& names = kSpecialNamesByLength[length];
-    const char16_t first = upperAscii(text[0]);
-    for (std::uint8_t n = 0; n < names.count; ++n) {
-        const SpecialName& special = kSpecialNames[names.index[n]];
-        if (special.name[0] != first)
-            continue;
-        std::uint32_t i = 1;
-        while (i < length && upperAscii(text[i]) == special.name[i])
-            ++i;
-        if (i == length)
-            return special.form;
     }
-    return Form::None;
+
+private:
+    // Whether text, as long as name, is name in any case: the names hold only letters and
+    // "-", and setting bit 0x20 of a unit leaves "-" as it is and makes a letter lower case,
+    // so four units are compared a step, the last four overlapping the others.
+    static bool sameName(std::u16string_view name, const char16_t* text) noexcept
+    {
+        constexpr std::uint64_t kLower = 0x0020002000200020u;
+        const std::size_t n = name.size();
+        std::uint64_t x = 0, y = 0, differ = 0;
+        for (std::size_t i = 0; i + 4 < n; i += 4) {
+            std::memcpy(&x, name.data() + i, sizeof x);
+            std::memcpy(&y, text + i, sizeof y);
+            differ |= x ^ (y | kLower);
+        }
+        std::memcpy(&x, name.data() + n - 4, sizeof x);
+        std::memcpy(&y, text + n - 4, sizeof y);
+        return (differ | (x ^ (y | kLower))) == 0;
+    }
+
+    static constexpr std::size_t kMask = 255;
+    struct Slot {
+        std::uint64_t hash = 0;  // checkHash is never 0
+        const SpecialName* name = nullptr;
+    };
+    std::array<Slot, kMask + 1> slots_{};
+};
+static_assert(std::size(kSpecialNames) * 8 <= 256);
+constexpr bool specialNamesAreLettersAndDashes()
+{
+    for (const SpecialName& special : kSpecialNames) {
+        if (special.name.size() < 4)
+            return false;
+        for (const char16_t c : special.name)
+            if (!(c == u'-' || (c >= u'a' && c <= u'z')))
+                return false;
+    }
+    return true;
+}
+static_assert(specialNamesAreLettersAndDashes());
+
+inline Form specialForm(const char16_t* text, std::uint32_t length, std::uint64_t hash) noexcept
+{
+    static const SpecialForms forms;
+    return forms.find(text, length, hash);
 }
 
 // How a list's elements are read.
@@ -255,7 +295,7 @@ public:
         lisp_detail::LispScanner reader(
             source.data(), static_cast<std::uint32_t>(std::min<std::size_t>(source.size(), 0xFFFFFFFFu)), 0, 1, 0, 0);
         frames_.clear();
-        scope_.clear();
+        clearScope();
         quotes_ = 0;
         Code code{*this, reader};
         reader.readCode(code);
@@ -298,7 +338,7 @@ private:
                 checker.fault(position,
                               u"list starting at " + positionText(checker.frames_.front().open) + u" is not closed");
                 checker.frames_.clear();
-                checker.scope_.clear();
+                checker.clearScope();
                 checker.quotes_ = 0;
             }
             checker.openList(position);
@@ -310,8 +350,8 @@ private:
                 checker.fault(position, u"')' without a matching '('");
             } else {
                 const Frame& frame = checker.frames_.back();
-                if (frame.mode != Mode::Parameters)
-                    checker.scope_.resize(frame.scopeMark);
+                if (frame.mode != Mode::Parameters && frame.scopeMark != checker.scope_.size())
+                    checker.leaveScope(frame.scopeMark);
                 checker.frames_.pop_back();
             }
         }
@@ -454,11 +494,11 @@ private:
             return;
         Frame& frame = frames_.back();
         if (frame.mode == Mode::MaybeLambda && frame.index == 0) {
-            if (specialForm(s.text, s.length) == Form::Lambda) {
+            s.hash = checkHash(s.text, s.length);
+            if (specialForm(s.text, s.length, s.hash) == Form::Lambda) {
                 frame.mode = Mode::Code;
                 frame.form = Form::Lambda;
                 frame.index = 1;
-                s.hash = checkHash(s.text, s.length);
                 call(s);
                 if (frame.defineTarget)
                     define(frame.target);
@@ -483,7 +523,7 @@ private:
             if (isLocal(s))
                 return;
             call(s);
-            frame.form = specialForm(s.text, s.length);
+            frame.form = specialForm(s.text, s.length, s.hash);
             if (frame.form == Form::Lambda && frame.defineTarget)
                 define(frame.target);
             break;
@@ -500,12 +540,12 @@ private:
         case Role::Parameter:
             if (!(s.length == 1 && s.text[0] == u'/')) {
                 s.hash = checkHash(s.text, s.length);
-                scope_.push_back(s);
+                enterScope(s);
             }
             break;
         case Role::LoopVariable:
             s.hash = checkHash(s.text, s.length);
-            scope_.push_back(s);
+            enterScope(s);
             break;
         case Role::SetqTarget:
             frame.hasSetqTarget = true;
@@ -517,8 +557,31 @@ private:
         }
     }
 
+    // The names in scope, with a filter of their hashes' bits: most calls are of no local,
+    // and the filter tells so without a look at the names.
+    static std::uint64_t scopeBit(std::uint64_t hash) noexcept { return std::uint64_t{1} << (hash >> 58); }
+    void enterScope(const Symbol& s)
+    {
+        scope_.push_back(s);
+        scopeFilter_ |= scopeBit(s.hash);
+    }
+    void leaveScope(std::uint32_t mark)
+    {
+        scope_.resize(mark);
+        scopeFilter_ = 0;
+        for (const Symbol& local : scope_)
+            scopeFilter_ |= scopeBit(local.hash);
+    }
+    void clearScope()
+    {
+        scope_.clear();
+        scopeFilter_ = 0;
+    }
+
     bool isLocal(const Symbol& s) const noexcept
     {
+        if ((scopeFilter_ & scopeBit(s.hash)) == 0)
+            return false;
         for (auto it = scope_.rbegin(); it != scope_.rend(); ++it)
             if (it->hash == s.hash && foldedNamesEqual(it->view(), s.view()))
                 return true;
@@ -671,6 +734,7 @@ private:
     std::vector<Pending> pending_;
     std::vector<Frame> frames_;
     std::vector<Symbol> scope_;
+    std::uint64_t scopeFilter_ = 0;
     std::uint32_t quotes_ = 0;
     std::uint32_t file_ = 0;
     TextView source_;

@@ -151,51 +151,39 @@ public:
                 return;
             }
             const char16_t c = text_[begin];
-            switch (c < 0x80 ? kClasses[c] : std::uint8_t{kAtom}) {
-            case kOpen:
+            const std::uint8_t kind = c < 0x80 ? kClasses[c] : std::uint8_t{kAtom};
+            // Tests in the order of how often each comes, rather than a jump table: the
+            // processor predicts these branches from the ones before them.
+            if (kind == kAtom) {
+                const std::uint32_t end = skipAtom(begin);
+                at_ = end;
+                const LispTokenKind atom = atomKind(begin, end);
+                if (atom == LispTokenKind::Symbol)
+                    code.symbol(begin, end - begin, position);
+                else if (atom == LispTokenKind::Dot)
+                    code.dot();
+                else
+                    code.number();
+            } else if (kind == kOpen) {
                 at_ = begin + 1;
                 code.open(position);
-                break;
-            case kClose:
+            } else if (kind == kClose) {
                 at_ = begin + 1;
                 code.close(position);
-                break;
-            case kQuote:
+            } else if (kind == kQuote) {
                 at_ = begin + 1;
                 code.quote();
-                break;
-            case kString: {
+            } else if (kind == kString) {
                 bool unterminated = false;
                 at_ = skipString(begin, unterminated);
                 code.string(position, unterminated);
-                break;
-            }
-            case kSemicolon:
-                if (begin + 1 < size_ && text_[begin + 1] == u'|') {
-                    bool unterminated = false;
-                    at_ = skipBlockComment(begin, unterminated);
-                    if (unterminated)
-                        code.unclosedComment(position);
-                } else {
-                    at_ = skipLineComment(begin + 1);
-                }
-                break;
-            default: {
-                const std::uint32_t end = skipAtom(begin);
-                at_ = end;
-                switch (atomKind(begin, end)) {
-                case LispTokenKind::Symbol:
-                    code.symbol(begin, end - begin, position);
-                    break;
-                case LispTokenKind::Dot:
-                    code.dot();
-                    break;
-                default:
-                    code.number();
-                    break;
-                }
-                break;
-            }
+            } else if (begin + 1 < size_ && text_[begin + 1] == u'|') {
+                bool unterminated = false;
+                at_ = skipBlockComment(begin, unterminated);
+                if (unterminated)
+                    code.unclosedComment(position);
+            } else {
+                at_ = skipLineComment(begin + 1);
             }
         }
     }
