@@ -39,7 +39,9 @@ bool number(const char* text, std::size_t& out)
 
 int main(int argc, char* argv[])
 {
-    if (argc < 2)
+    // A first argument that looks like an option is a mistake (or --help), not a directory
+    // to fill with files.
+    if (argc < 2 || argv[1][0] == '-')
         return usage();
     const std::string directory = argv[1];
     std::size_t names = 10'000;
