@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include "list_box.h"
 
@@ -76,6 +78,26 @@ QStringList rowsOf(const ListBox& box)
     for (int row = 0; row < names.rowCount(); ++row)
         rows.append(names.displayText(row));
     return rows;
+}
+
+QStringList contextMenuOf(ListBox& box, bool trigger, std::vector<bool>* enabled)
+{
+    QStringList entries;
+    // The menu runs its own event loop: it is read and closed from within it.
+    QTimer::singleShot(0, &box, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions()) {
+            entries.append(action->text());
+            if (enabled != nullptr)
+                enabled->push_back(action->isEnabled());
+        }
+        if (trigger)
+            menu->actions().back()->trigger();
+        menu->close();
+    });
+    emit box.customContextMenuRequested(QPoint(5, 5));
+    return entries;
 }
 
 }  // namespace vantrel::app::test

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -68,5 +69,10 @@ protected:
 
 // The texts of a list control's rows, in order.
 QStringList rowsOf(const ListBox& box);
+
+// Opens box's context menu as a right click at (5, 5) does, and gives its entries' texts
+// (and whether each is enabled, when enabled is given); the last entry is triggered when
+// trigger is set, and the menu closed.
+QStringList contextMenuOf(ListBox& box, bool trigger, std::vector<bool>* enabled = nullptr);
 
 }  // namespace vantrel::app::test

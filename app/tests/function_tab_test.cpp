@@ -13,11 +13,9 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLocale>
-#include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 #include "copy_notice.h"
 #include "cue_line_edit.h"
@@ -199,17 +197,7 @@ TEST_F(FunctionTab, CtrlDAndTheListMenusSwitchTheSameControl)
     EXPECT_EQ(form->ListBox2->names()->rowCount(), 3);
 
     form->ListBox3->setFocus(Qt::OtherFocusReason);
-    QStringList entries;
-    QTimer::singleShot(0, form.get(), [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        for (QAction* action : menu->actions())
-            entries.append(action->text());
-        menu->actions().back()->trigger();
-        menu->close();
-    });
-    emit form->ListBox3->customContextMenuRequested(QPoint(5, 5));
-    EXPECT_EQ(entries, QStringList({u"Copy"_s, u"Missing only"_s}));
+    EXPECT_EQ(contextMenuOf(*form->ListBox3, true), QStringList({u"Copy"_s, u"Missing only"_s}));
     EXPECT_FALSE(form->CheckBox2->isChecked());
     EXPECT_EQ(form->ListBox2->names()->rowCount(), 6);
 }

@@ -14,10 +14,8 @@
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QList>
-#include <QMenu>
 #include <QMimeData>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 
 #include "fixture.h"
@@ -382,17 +380,7 @@ TEST_F(LispDropTest, TheListMenuShowsAllNames)
     const auto form = openFunctionTab();
     ASSERT_TRUE(dropOn(form->ListBox3->viewport(), {urlOf("go.lsp")}));
     QTest::keyClicks(form->Edit2, u"c"_s);
-    QStringList entries;
-    QTimer::singleShot(0, form.get(), [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        for (QAction* action : menu->actions())
-            entries.append(action->text());
-        menu->actions().back()->trigger();
-        menu->close();
-    });
-    emit form->ListBox3->customContextMenuRequested(QPoint(5, 5));
-    EXPECT_EQ(entries, QStringList({u"Copy"_s, u"Missing only"_s, u"Show all names"_s}));
+    EXPECT_EQ(contextMenuOf(*form->ListBox3, true), QStringList({u"Copy"_s, u"Missing only"_s, u"Show all names"_s}));
     EXPECT_FALSE(form->showsCalledNames());
     EXPECT_EQ(form->Edit2->text(), u"c"_s) << "the search stays";
     EXPECT_EQ(rowsOf(*form->ListBox3), QStringList({u"acad_strlsort"_s, u"cdr"_s}));

@@ -16,11 +16,9 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
-#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QTextBlock>
-#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
@@ -332,21 +330,7 @@ TEST_F(TypeLibraryDrop, FilterCopyAndKeysWorkOnTheLibrary)
 // The entries of ListBox1's context menu, and the last one triggered when trigger is set.
 QStringList typeListMenu(TForm73& form, bool trigger, std::vector<bool>* enabled = nullptr)
 {
-    QStringList entries;
-    QTimer::singleShot(0, &form, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        for (QAction* action : menu->actions()) {
-            entries.append(action->text());
-            if (enabled != nullptr)
-                enabled->push_back(action->isEnabled());
-        }
-        if (trigger)
-            menu->actions().back()->trigger();
-        menu->close();
-    });
-    emit form.ListBox1->customContextMenuRequested(QPoint(5, 5));
-    return entries;
+    return contextMenuOf(*form.ListBox1, trigger, enabled);
 }
 
 struct ReturnRow {
