@@ -99,18 +99,6 @@ const char* systemName(FunctionSide side)
     return side == FunctionSide::nanoCad ? "nanoCAD" : "BricsCAD";
 }
 
-// " · go.lsp: 2 lacking": where the lists come from (a file's name, or "3 files"), and how
-// many of the names called the system of this list lacks.
-QString calledNamesText(const CalledNames& called, FunctionSide side)
-{
-    constexpr qsizetype kShortName = 16;
-    QString from = called.files.size() == 1 ? qtextOf(called.files.front())
-                                            : QStringLiteral("%1 files").arg(countOf(called.files.size()));
-    if (from.size() > kShortName)
-        from = from.left(kShortName - 1) + QChar(0x2026);
-    return QStringLiteral(" \u00b7 %1: %2 lacking").arg(from, countOf(called.lacking(side).size()));
-}
-
 // The footer's tooltip: the files, the names this system lacks and the names in neither list.
 QString calledNamesTip(const CalledNames& called, FunctionSide side)
 {
@@ -137,7 +125,15 @@ void appendCalledNames(ListBox& box, const CalledNames* called, FunctionSide sid
         box.setFooterToolTip(QString());
         return;
     }
-    box.setFooterText(box.footerText() + calledNamesText(*called, side));
+    // Every file dropped is a .lsp file: the footer's little room goes to the rest of its name.
+    QString from = called->files.size() == 1 ? qtextOf(called->files.front())
+                                             : QStringLiteral("%1 files").arg(countOf(called->files.size()));
+    if (called->files.size() == 1 && from.size() > 4 && from.endsWith(QLatin1String(".lsp"), Qt::CaseInsensitive))
+        from.chop(4);
+    const QString counts = box.footerText();
+    box.setFooterText(counts +
+                      calledNamesPart(counts, from, countOf(called->lacking(side).size()), QFontMetrics(box.font()),
+                                      box.footerRoom()));
     box.setFooterToolTip(calledNamesTip(*called, side));
 }
 

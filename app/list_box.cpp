@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QMargins>
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
@@ -25,6 +26,9 @@
 namespace vantrel::app {
 
 namespace {
+
+// The footer's text keeps clear of the frame: a little more on the side of the scroll bar.
+const QMargins kFooterMargins(2, 0, 4, 0);
 
 int bigEndian16(const QByteArray& table, int at)
 {
@@ -205,7 +209,7 @@ void ListBox::setFooterText(const QString& text)
         footer_->setObjectName(objectName() + QStringLiteral("Footer"));
         footer_->setForegroundRole(QPalette::PlaceholderText);
         footer_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        footer_->setContentsMargins(2, 0, 4, 0);
+        footer_->setContentsMargins(kFooterMargins);
         footer_->setFont(font());
     }
     footer_->setText(text);
@@ -218,6 +222,11 @@ void ListBox::setFooterText(const QString& text)
 QString ListBox::footerText() const
 {
     return footer_ != nullptr ? footer_->text() : QString();
+}
+
+int ListBox::footerRoom() const
+{
+    return viewport()->width() - kFooterMargins.left() - kFooterMargins.right();
 }
 
 void ListBox::setFooterToolTip(const QString& text)

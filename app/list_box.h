@@ -61,6 +61,9 @@ public:
     // The line under the rows; an empty text removes it.
     void setFooterText(const QString& text);
     QString footerText() const;
+    // The width in pixels that the footer's text has, in the list's font; a wider text is
+    // cut off.
+    int footerRoom() const;
     // The footer's own tooltip (after setFooterText has made the footer); empty: none.
     void setFooterToolTip(const QString& text);
     QString footerToolTip() const;

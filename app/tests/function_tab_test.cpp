@@ -126,6 +126,11 @@ struct FooterCase {
     QString expected;
 };
 
+void PrintTo(const FooterCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class FooterText : public ::testing::TestWithParam<FooterCase> {};
 
 TEST_P(FooterText, SaysWhichSystemLacksTheNamesInTheUsersDigits)
@@ -148,6 +153,66 @@ INSTANTIATE_TEST_SUITE_P(
         FooterCase{"otherListEmpty", 6, 6, 6, u"BricsCAD", true, QLocale(QLocale::English, QLocale::UnitedStates),
                    u"6 / 6 · BricsCAD list is empty"_s}),
     [](const ::testing::TestParamInfo<FooterCase>& row) { return std::string(row.param.name); });
+
+// The part after the counts, in rooms measured with the test's own font: the whole line, a
+// pixel less, the room of the part without the name, and the counts' own room.
+struct CalledPartCase {
+    const char* name;
+    QString from;
+    int (*room)(const QFontMetrics&);
+    QString expected;  // with "~" for the shortened name, checked apart
+};
+
+const QString kCounts = u"2 / 6 · 1 not in BricsCAD"_s;
+
+void PrintTo(const CalledPartCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CalledNamesPart : public ::testing::TestWithParam<CalledPartCase> {};
+
+TEST_P(CalledNamesPart, TakesOnlyTheRoomTheCountsLeave)
+{
+    const CalledPartCase& c = GetParam();
+    const QFontMetrics metrics(QApplication::font());
+    const int room = c.room(metrics);
+    const QString part = calledNamesPart(kCounts, c.from, u"12"_s, metrics, room);
+    if (!part.isEmpty()) {
+        EXPECT_LE(metrics.horizontalAdvance(kCounts + part), room) << part.toStdString();
+    }
+    if (!c.expected.contains(u'~')) {
+        EXPECT_EQ(part, c.expected);
+        return;
+    }
+    const QStringList sides = c.expected.split(u'~');
+    EXPECT_TRUE(part.startsWith(sides[0]) && part.endsWith(sides[1]) && part.contains(QChar(0x2026)))
+        << part.toStdString();
+    EXPECT_LT(part.size(), (sides[0] + c.from + sides[1]).size()) << part.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, CalledNamesPart,
+    ::testing::Values(
+        CalledPartCase{
+            "wholeLine", u"go"_s,
+            [](const QFontMetrics& m) { return m.horizontalAdvance(u"2 / 6 · 1 not in BricsCAD · go: 12 lacking"_s); },
+            u" · go: 12 lacking"_s},
+        CalledPartCase{"nameShortenedInItsMiddle", u"routines-of-blocks"_s,
+                       [](const QFontMetrics& m) {
+                           return m.horizontalAdvance(u"2 / 6 · 1 not in BricsCAD · routines-of-blocks: 12 lacking"_s) -
+                               1;
+                       },
+                       u" · r~s: 12 lacking"_s},
+        CalledPartCase{
+            "noRoomForALetter", u"go"_s,
+            [](const QFontMetrics& m) { return m.horizontalAdvance(u"2 / 6 · 1 not in BricsCAD · 12 lacking"_s); },
+            u" · 12 lacking"_s},
+        CalledPartCase{"countsFillTheLine", u"go"_s,
+                       [](const QFontMetrics& m) { return m.horizontalAdvance(u"2 / 6 · 1 not in BricsCAD"_s); },
+                       u""_s},
+        CalledPartCase{"countsWiderThanTheLine", u"go"_s, [](const QFontMetrics&) { return 10; }, u""_s}),
+    [](const ::testing::TestParamInfo<CalledPartCase>& row) { return std::string(row.param.name); });
 
 class FunctionTab : public WindowTest {
 protected:

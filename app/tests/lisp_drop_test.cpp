@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QList>
 #include <QMimeData>
 #include <QTest>
@@ -163,8 +164,8 @@ INSTANTIATE_TEST_SUITE_P(Drops, LispDrop,
                                                     true,
                                                     {u"car"_s, u"getvar"_s},
                                                     {u"cdr"_s, u"getvar"_s},
-                                                    u"2 / 6 · 1 not in BricsCAD · go.lsp: 1 lacking"_s,
-                                                    u"2 / 5 · 1 not in nanoCAD · go.lsp: 1 lacking"_s,
+                                                    u"2 / 6 · 1 not in BricsCAD · go: 1 lacking"_s,
+                                                    u"2 / 5 · 1 not in nanoCAD · go: 1 lacking"_s,
                                                     {},
                                                     {}},
                                            DropCase{"twoFilesOnTheBricsCadList",
@@ -187,8 +188,8 @@ INSTANTIATE_TEST_SUITE_P(Drops, LispDrop,
                                                     true,
                                                     {u"entmod"_s, u"vla-get-name"_s},
                                                     {u"acad_strlsort"_s, u"vla-get-name"_s},
-                                                    u"2 / 6 · 1 not in BricsCAD · two.lsp: 1 lacking"_s,
-                                                    u"2 / 5 · 1 not in nanoCAD · two.lsp: 1 lacking"_s,
+                                                    u"2 / 6 · 1 not in BricsCAD · two: 1 lacking"_s,
+                                                    u"2 / 5 · 1 not in nanoCAD · two: 1 lacking"_s,
                                                     {},
                                                     {}},
                                            DropCase{"onTheTabBesideTheLists",
@@ -199,8 +200,8 @@ INSTANTIATE_TEST_SUITE_P(Drops, LispDrop,
                                                     true,
                                                     {u"car"_s, u"getvar"_s},
                                                     {u"cdr"_s, u"getvar"_s},
-                                                    u"2 / 6 · 1 not in BricsCAD · GO2.LSP: 1 lacking"_s,
-                                                    u"2 / 5 · 1 not in nanoCAD · GO2.LSP: 1 lacking"_s,
+                                                    u"2 / 6 · 1 not in BricsCAD · GO2: 1 lacking"_s,
+                                                    u"2 / 5 · 1 not in nanoCAD · GO2: 1 lacking"_s,
                                                     {},
                                                     {}},
                                            DropCase{"otherFilesAreRefused",
@@ -235,8 +236,8 @@ INSTANTIATE_TEST_SUITE_P(Drops, LispDrop,
                                                     true,
                                                     {u"car"_s, u"getvar"_s},
                                                     {u"cdr"_s, u"getvar"_s},
-                                                    u"2 / 6 · 1 not in BricsCAD · go.lsp: 1 lacking"_s,
-                                                    u"2 / 5 · 1 not in nanoCAD · go.lsp: 1 lacking"_s,
+                                                    u"2 / 6 · 1 not in BricsCAD · go: 1 lacking"_s,
+                                                    u"2 / 5 · 1 not in nanoCAD · go: 1 lacking"_s,
                                                     {},
                                                     {}},
                                            DropCase{"anUnreadableFileIsReported",
@@ -247,8 +248,8 @@ INSTANTIATE_TEST_SUITE_P(Drops, LispDrop,
                                                     true,
                                                     {u"car"_s, u"getvar"_s},
                                                     {u"cdr"_s, u"getvar"_s},
-                                                    u"2 / 6 · 1 not in BricsCAD · go.lsp: 1 lacking"_s,
-                                                    u"2 / 5 · 1 not in nanoCAD · go.lsp: 1 lacking"_s,
+                                                    u"2 / 6 · 1 not in BricsCAD · go: 1 lacking"_s,
+                                                    u"2 / 5 · 1 not in nanoCAD · go: 1 lacking"_s,
                                                     {"gone.lsp"},
                                                     {}},
                                            DropCase{"nothingReadableLeavesTheLists",
@@ -271,8 +272,8 @@ INSTANTIATE_TEST_SUITE_P(Drops, LispDrop,
                                                     true,
                                                     {u"car"_s, u"getvar"_s},
                                                     {u"getvar"_s},
-                                                    u"2 / 6 · 1 not in BricsCAD · bad.lsp: 0 lacking"_s,
-                                                    u"1 / 5 · 0 not in nanoCAD · bad.lsp: 1 lacking"_s,
+                                                    u"2 / 6 · 1 not in BricsCAD · bad: 0 lacking"_s,
+                                                    u"1 / 5 · 0 not in nanoCAD · bad: 1 lacking"_s,
                                                     {},
                                                     {u"bad.lsp:1:8: ')' without a matching '('"_s}},
                                            DropCase{"theSearchNarrowsFurther",
@@ -283,8 +284,8 @@ INSTANTIATE_TEST_SUITE_P(Drops, LispDrop,
                                                     true,
                                                     {u"getvar"_s},
                                                     {u"getvar"_s},
-                                                    u"1 / 6 · 0 not in BricsCAD · go.lsp: 1 lacking"_s,
-                                                    u"1 / 5 · 0 not in nanoCAD · go.lsp: 1 lacking"_s,
+                                                    u"1 / 6 · 0 not in BricsCAD · go: 1 lacking"_s,
+                                                    u"1 / 5 · 0 not in nanoCAD · go: 1 lacking"_s,
                                                     {},
                                                     {}},
                                            DropCase{"missingOnlyNarrowsFurther",
@@ -295,8 +296,8 @@ INSTANTIATE_TEST_SUITE_P(Drops, LispDrop,
                                                     true,
                                                     {u"car"_s},
                                                     {u"cdr"_s},
-                                                    u"1 / 6 · 1 not in BricsCAD · go.lsp: 1 lacking"_s,
-                                                    u"1 / 5 · 1 not in nanoCAD · go.lsp: 1 lacking"_s,
+                                                    u"1 / 6 · 1 not in BricsCAD · go: 1 lacking"_s,
+                                                    u"1 / 5 · 1 not in nanoCAD · go: 1 lacking"_s,
                                                     {},
                                                     {}},
                                            DropCase{"bothNarrowToNothing",
@@ -307,8 +308,8 @@ INSTANTIATE_TEST_SUITE_P(Drops, LispDrop,
                                                     true,
                                                     {},
                                                     {},
-                                                    u"0 / 6 · 0 not in BricsCAD · go.lsp: 1 lacking"_s,
-                                                    u"0 / 5 · 0 not in nanoCAD · go.lsp: 1 lacking"_s,
+                                                    u"0 / 6 · 0 not in BricsCAD · go: 1 lacking"_s,
+                                                    u"0 / 5 · 0 not in nanoCAD · go: 1 lacking"_s,
                                                     {},
                                                     {}}),
                          [](const ::testing::TestParamInfo<DropCase>& row) { return std::string(row.param.name); });
@@ -345,15 +346,20 @@ TEST_F(LispDropTest, LongListsInTheTooltipEndInAndMore)
               u"Names called in many.lsp\nBricsCAD lacks none of them\nIn neither list: "_s + first.join(u", "_s) +
                   u" and 5 more"_s);
     EXPECT_EQ(form->ListBox3->emptyText(), u"No called names"_s);
-    EXPECT_EQ(form->ListBox3->footerText(), u"0 / 5 · 0 not in nanoCAD · many.lsp: 0 lacking"_s);
+    EXPECT_EQ(form->ListBox3->footerText(), u"0 / 5 · 0 not in nanoCAD · many: 0 lacking"_s);
 }
 
-TEST_F(LispDropTest, ALongFileNameIsShortenedInTheFooter)
+TEST_F(LispDropTest, ALongFileNameIsShortenedToTheFootersRoom)
 {
     writeFile(u"a-very-long-routine-name.lsp"_s, kGo);
     const auto form = openFunctionTab();
     ASSERT_TRUE(dropOn(form->TabSheet2, {urlOf("a-very-long-routine-name.lsp")}));
-    EXPECT_EQ(form->ListBox2->footerText(), u"2 / 6 · 1 not in BricsCAD · a-very-long-rou…: 1 lacking"_s);
+    const QString footer = form->ListBox2->footerText();
+    EXPECT_LE(QFontMetrics(form->ListBox2->font()).horizontalAdvance(footer), form->ListBox2->footerRoom())
+        << footer.toStdString();
+    EXPECT_TRUE(footer.startsWith(u"2 / 6 · 1 not in BricsCAD · a"_s)) << footer.toStdString();
+    EXPECT_TRUE(footer.endsWith(u"e: 1 lacking"_s)) << footer.toStdString();
+    EXPECT_TRUE(footer.contains(QChar(0x2026))) << footer.toStdString();
     EXPECT_EQ(form->ListBox2->footerToolTip().section(u'\n', 0, 0), u"Names called in a-very-long-routine-name.lsp"_s);
 }
 
@@ -393,7 +399,7 @@ TEST_F(LispDropTest, ANewDropReplacesTheFiles)
     ASSERT_TRUE(dropOn(form->ListBox2->viewport(), {urlOf("go.lsp")}));
     ASSERT_TRUE(dropOn(form->ListBox2->viewport(), {urlOf("two.lsp")}));
     EXPECT_EQ(rowsOf(*form->ListBox2), QStringList({u"entmod"_s, u"vla-get-name"_s}));
-    EXPECT_EQ(form->ListBox2->footerText(), u"2 / 6 · 1 not in BricsCAD · two.lsp: 1 lacking"_s);
+    EXPECT_EQ(form->ListBox2->footerText(), u"2 / 6 · 1 not in BricsCAD · two: 1 lacking"_s);
 }
 
 }  // namespace

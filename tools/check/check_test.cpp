@@ -127,6 +127,11 @@ struct TargetCase {
     std::string err;
 };
 
+void PrintTo(const TargetCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class VantrelCheckTarget : public VantrelCheck, public ::testing::WithParamInterface<TargetCase> {};
 
 TEST_P(VantrelCheckTarget, ReportsOnlyWhatTheTargetLacks)
@@ -283,6 +288,11 @@ struct UsageCase {
     std::vector<std::string> args;
     std::string problem;
 };
+
+void PrintTo(const UsageCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class VantrelCheckUsage : public VantrelCheck, public ::testing::WithParamInterface<UsageCase> {};
 

@@ -41,6 +41,11 @@ struct CheckCase {
     Checked expected;
 };
 
+void PrintTo(const CheckCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class LispCheckTable : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(LispCheckTable, FindsCallsDefinitionsAndFaults)
@@ -167,6 +172,11 @@ struct CountCase {
     std::u16string_view source;
     std::vector<std::string> expected;  // "name calls", "+" after a defined name, in first-call order
 };
+
+void PrintTo(const CountCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class LispNameCounts : public ::testing::TestWithParam<CountCase> {};
 

@@ -64,6 +64,11 @@ struct TokenCase {
     std::vector<std::string> tokens;
 };
 
+void PrintTo(const TokenCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class LispReaderTable : public ::testing::TestWithParam<TokenCase> {};
 
 TEST_P(LispReaderTable, ReadsTokensAndPositions)

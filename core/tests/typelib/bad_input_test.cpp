@@ -220,6 +220,11 @@ const BadInput kBadInputs[] = {
     {"PeResourceTreeTooLarge", peWideTree, u"x.tlb: bad PE file (resource tree too large)"},
 };
 
+void PrintTo(const BadInput& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class TypeLibraryBadInput : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(TypeLibraryBadInput, GivesOneMessageNamingTheFile)

@@ -115,6 +115,11 @@ struct UsageCase {
     const char* message;
 };
 
+void PrintTo(const UsageCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class VantrelTlbUsage : public VantrelTlb, public ::testing::WithParamInterface<UsageCase> {};
 
 TEST_P(VantrelTlbUsage, IsAUsageError)
