@@ -23,16 +23,16 @@ QString footerText(std::size_t shown, std::size_t held, std::size_t missing, QSt
 // What follows the counts while the lists show the names that dropped files call: where the
 // names come from (from: a file's name, or "3 files") and how many of them this list's system
 // lacks. It takes only the room that the counts leave on the footer's line (room: the line's
-// width in pixels in metrics' font): from is shortened in its middle as far as needed, then
-// left out, and when even that does not fit the part is empty. The footer's tooltip holds
-// it all.
+// width in pixels in metrics' font): from is shortened in its middle as far as needed when
+// it is a file's name (shortenable), then left out, and when even that does not fit the part
+// is empty. The footer's tooltip holds it all.
 //
-//   calledNamesPart(u"2 / 6 · 1 not in BricsCAD", u"go.lsp", u"1", metrics, room)
+//   calledNamesPart(u"2 / 6 · 1 not in BricsCAD", u"go.lsp", true, u"1", metrics, room)
 //       == " · go.lsp: 1 lacking"   when the whole line fits in room
 //       == " · go…sp: 1 lacking"    a little narrower
 //       == " · 1 lacking"           when not even a letter of the name fits beside "…"
 //       == ""                       when not even that fits after the counts
-QString calledNamesPart(const QString& counts, const QString& from, const QString& lacking, const QFontMetrics& metrics,
-                        int room);
+QString calledNamesPart(const QString& counts, const QString& from, bool shortenable, const QString& lacking,
+                        const QFontMetrics& metrics, int room);
 
 }  // namespace vantrel::app

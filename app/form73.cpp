@@ -132,8 +132,8 @@ void appendCalledNames(ListBox& box, const CalledNames* called, FunctionSide sid
         from.chop(4);
     const QString counts = box.footerText();
     box.setFooterText(counts +
-                      calledNamesPart(counts, from, countOf(called->lacking(side).size()), QFontMetrics(box.font()),
-                                      box.footerRoom()));
+                      calledNamesPart(counts, from, called->files.size() == 1, countOf(called->lacking(side).size()),
+                                      QFontMetrics(box.font()), box.footerRoom()));
     box.setFooterToolTip(calledNamesTip(*called, side));
 }
 

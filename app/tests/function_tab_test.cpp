@@ -154,13 +154,15 @@ INSTANTIATE_TEST_SUITE_P(
                    u"6 / 6 · BricsCAD list is empty"_s}),
     [](const ::testing::TestParamInfo<FooterCase>& row) { return std::string(row.param.name); });
 
-// The part after the counts, in rooms measured with the test's own font: the whole line, a
-// pixel less, the room of the part without the name, and the counts' own room.
+// The part after the counts, in rooms measured in the test's own font: the width of line,
+// less some pixels.
 struct CalledPartCase {
     const char* name;
     QString from;
-    int (*room)(const QFontMetrics&);
-    QString expected;  // with "~" for the shortened name, checked apart
+    bool shortenable;  // a file's name, not "3 files"
+    QString line;
+    int less;
+    QString expected;  // "~" stands for the shortened name, checked apart
 };
 
 const QString kCounts = u"2 / 6 · 1 not in BricsCAD"_s;
@@ -176,8 +178,8 @@ TEST_P(CalledNamesPart, TakesOnlyTheRoomTheCountsLeave)
 {
     const CalledPartCase& c = GetParam();
     const QFontMetrics metrics(QApplication::font());
-    const int room = c.room(metrics);
-    const QString part = calledNamesPart(kCounts, c.from, u"12"_s, metrics, room);
+    const int room = metrics.horizontalAdvance(c.line) - c.less;
+    const QString part = calledNamesPart(kCounts, c.from, c.shortenable, u"12"_s, metrics, room);
     if (!part.isEmpty()) {
         EXPECT_LE(metrics.horizontalAdvance(kCounts + part), room) << part.toStdString();
     }
@@ -194,24 +196,14 @@ TEST_P(CalledNamesPart, TakesOnlyTheRoomTheCountsLeave)
 INSTANTIATE_TEST_SUITE_P(
     Rooms, CalledNamesPart,
     ::testing::Values(
-        CalledPartCase{
-            "wholeLine", u"go"_s,
-            [](const QFontMetrics& m) { return m.horizontalAdvance(u"2 / 6 · 1 not in BricsCAD · go: 12 lacking"_s); },
-            u" · go: 12 lacking"_s},
-        CalledPartCase{"nameShortenedInItsMiddle", u"routines-of-blocks"_s,
-                       [](const QFontMetrics& m) {
-                           return m.horizontalAdvance(u"2 / 6 · 1 not in BricsCAD · routines-of-blocks: 12 lacking"_s) -
-                               1;
-                       },
-                       u" · r~s: 12 lacking"_s},
-        CalledPartCase{
-            "noRoomForALetter", u"go"_s,
-            [](const QFontMetrics& m) { return m.horizontalAdvance(u"2 / 6 · 1 not in BricsCAD · 12 lacking"_s); },
-            u" · 12 lacking"_s},
-        CalledPartCase{"countsFillTheLine", u"go"_s,
-                       [](const QFontMetrics& m) { return m.horizontalAdvance(u"2 / 6 · 1 not in BricsCAD"_s); },
-                       u""_s},
-        CalledPartCase{"countsWiderThanTheLine", u"go"_s, [](const QFontMetrics&) { return 10; }, u""_s}),
+        CalledPartCase{"wholeLine", u"go"_s, true, kCounts + u" · go: 12 lacking"_s, 0, u" · go: 12 lacking"_s},
+        CalledPartCase{"nameShortenedInItsMiddle", u"routines-of-blocks"_s, true,
+                       kCounts + u" · routines-of-blocks: 12 lacking"_s, 1, u" · r~s: 12 lacking"_s},
+        CalledPartCase{"severalFilesAreNotShortened", u"3 files"_s, false, kCounts + u" · 3 files: 12 lacking"_s, 1,
+                       u" · 12 lacking"_s},
+        CalledPartCase{"noRoomForALetter", u"go"_s, true, kCounts + u" · 12 lacking"_s, 0, u" · 12 lacking"_s},
+        CalledPartCase{"countsFillTheLine", u"go"_s, true, kCounts, 0, u""_s},
+        CalledPartCase{"countsWiderThanTheLine", u"go"_s, true, u"2 / 6"_s, 0, u""_s}),
     [](const ::testing::TestParamInfo<CalledPartCase>& row) { return std::string(row.param.name); });
 
 class FunctionTab : public WindowTest {

@@ -132,6 +132,26 @@ void PrintTo(const DropCase& c, std::ostream* out)
 
 class LispDrop : public LispDropTest, public ::testing::WithParamInterface<DropCase> {};
 
+// box's footer is expected where that fits the footer's room (the fonts of the platforms
+// differ), and otherwise expected shortened to fit: its counts, then at most the number of
+// names lacking.
+void expectFooter(const ListBox& box, const QString& expected)
+{
+    const QString shown = box.footerText();
+    const QFontMetrics metrics(box.font());
+    if (metrics.horizontalAdvance(expected) <= box.footerRoom()) {
+        EXPECT_EQ(shown, expected);
+        return;
+    }
+    const qsizetype part = expected.indexOf(u" · "_s, expected.indexOf(u" not in "_s));
+    ASSERT_GE(part, 0) << expected.toStdString();
+    const QString counts = expected.left(part);
+    const QString lacking = u" "_s + expected.section(u' ', -2);
+    EXPECT_LE(metrics.horizontalAdvance(shown), box.footerRoom()) << shown.toStdString();
+    EXPECT_TRUE(shown == counts || (shown.startsWith(counts + u" · "_s) && shown.endsWith(lacking)))
+        << shown.toStdString() << " for " << expected.toStdString();
+}
+
 TEST_P(LispDrop, ListsFootersAndErrors)
 {
     const DropCase& c = GetParam();
@@ -145,8 +165,8 @@ TEST_P(LispDrop, ListsFootersAndErrors)
     QTest::keyClicks(form->Edit2, QString::fromUtf8(c.typed));
     EXPECT_EQ(rowsOf(*form->ListBox2), c.ncad);
     EXPECT_EQ(rowsOf(*form->ListBox3), c.bcad);
-    EXPECT_EQ(form->ListBox2->footerText(), c.ncadFooter);
-    EXPECT_EQ(form->ListBox3->footerText(), c.bcadFooter);
+    expectFooter(*form->ListBox2, c.ncadFooter);
+    expectFooter(*form->ListBox3, c.bcadFooter);
     QStringList errors;
     for (const char* file : c.unreadable)
         errors.append(unreadable(file));
@@ -346,7 +366,7 @@ TEST_F(LispDropTest, LongListsInTheTooltipEndInAndMore)
               u"Names called in many.lsp\nBricsCAD lacks none of them\nIn neither list: "_s + first.join(u", "_s) +
                   u" and 5 more"_s);
     EXPECT_EQ(form->ListBox3->emptyText(), u"No called names"_s);
-    EXPECT_EQ(form->ListBox3->footerText(), u"0 / 5 · 0 not in nanoCAD · many: 0 lacking"_s);
+    expectFooter(*form->ListBox3, u"0 / 5 · 0 not in nanoCAD · many: 0 lacking"_s);
 }
 
 TEST_F(LispDropTest, ALongFileNameIsShortenedToTheFootersRoom)
@@ -399,7 +419,7 @@ TEST_F(LispDropTest, ANewDropReplacesTheFiles)
     ASSERT_TRUE(dropOn(form->ListBox2->viewport(), {urlOf("go.lsp")}));
     ASSERT_TRUE(dropOn(form->ListBox2->viewport(), {urlOf("two.lsp")}));
     EXPECT_EQ(rowsOf(*form->ListBox2), QStringList({u"entmod"_s, u"vla-get-name"_s}));
-    EXPECT_EQ(form->ListBox2->footerText(), u"2 / 6 · 1 not in BricsCAD · two: 1 lacking"_s);
+    expectFooter(*form->ListBox2, u"2 / 6 · 1 not in BricsCAD · two: 1 lacking"_s);
 }
 
 }  // namespace
