@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QMargins>
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
@@ -13,6 +12,7 @@
 #include <QKeyEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMargins>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRawFont>
