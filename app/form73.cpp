@@ -125,15 +125,14 @@ void appendCalledNames(ListBox& box, const CalledNames* called, FunctionSide sid
         box.setFooterToolTip(QString());
         return;
     }
-    const bool oneFile = called->files.size() == 1;
-    QString from =
-        oneFile ? qtextOf(called->files.front()) : QStringLiteral("%1 files").arg(countOf(called->files.size()));
     // Every file dropped is a .lsp file: the footer's little room goes to the rest of its name.
-    if (oneFile && from.size() > 4 && from.endsWith(QLatin1String(".lsp"), Qt::CaseInsensitive))
+    QString from = called->files.size() == 1 ? qtextOf(called->files.front())
+                                             : QStringLiteral("%1 files").arg(countOf(called->files.size()));
+    if (called->files.size() == 1 && from.size() > 4 && from.endsWith(QLatin1String(".lsp"), Qt::CaseInsensitive))
         from.chop(4);
     const QString counts = box.footerText();
     box.setFooterText(counts +
-                      calledNamesPart(counts, from, oneFile, countOf(called->lacking(side).size()),
+                      calledNamesPart(counts, from, called->files.size() == 1, countOf(called->lacking(side).size()),
                                       QFontMetrics(box.font()), box.footerRoom()));
     box.setFooterToolTip(calledNamesTip(*called, side));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QMargins>
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
@@ -12,7 +13,6 @@
 #include <QKeyEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QMargins>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRawFont>
