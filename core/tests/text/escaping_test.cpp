@@ -31,19 +31,16 @@ TEST_P(EscapeRows, WritesControlsAsCEscapes)
     EXPECT_EQ(escapedControls(fromUtf8(GetParam().text)), fromUtf8(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Text, EscapeRows,
-    ::testing::Values(EscapeCase{"plain", "blocks.lsp", "blocks.lsp"},
-                      EscapeCase{"empty", "", ""},
-                      EscapeCase{"lineBreaks", "a\nb\r\n", "a\\nb\\r\\n"},
-                      EscapeCase{"tab", "a\tb", "a\\tb"},
-                      EscapeCase{"nul", "x\0y"sv, "x\\0y"},
-                      EscapeCase{"escapeColours", "\x1B[31mred", "\\x1B[31mred"},
-                      EscapeCase{"delete", "\x7F", "\\x7F"},
-                      EscapeCase{"lastControl", "\x1F ", "\\x1F "},
-                      EscapeCase{"backslashKept", "C:\\tmp\\a.lsp", "C:\\tmp\\a.lsp"},
-                      EscapeCase{"nonAsciiKept", "ブロック.lsp", "ブロック.lsp"}),
-    [](const ::testing::TestParamInfo<EscapeCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Text, EscapeRows,
+                         ::testing::Values(EscapeCase{"plain", "blocks.lsp", "blocks.lsp"}, EscapeCase{"empty", "", ""},
+                                           EscapeCase{"lineBreaks", "a\nb\r\n", "a\\nb\\r\\n"},
+                                           EscapeCase{"tab", "a\tb", "a\\tb"}, EscapeCase{"nul", "x\0y"sv, "x\\0y"},
+                                           EscapeCase{"escapeColours", "\x1B[31mred", "\\x1B[31mred"},
+                                           EscapeCase{"delete", "\x7F", "\\x7F"},
+                                           EscapeCase{"lastControl", "\x1F ", "\\x1F "},
+                                           EscapeCase{"backslashKept", "C:\\tmp\\a.lsp", "C:\\tmp\\a.lsp"},
+                                           EscapeCase{"nonAsciiKept", "ブロック.lsp", "ブロック.lsp"}),
+                         [](const ::testing::TestParamInfo<EscapeCase>& row) { return std::string(row.param.name); });
 
 TEST(Escaping, KeepsUtf16UnitsAboveDelete)
 {
