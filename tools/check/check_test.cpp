@@ -370,6 +370,54 @@ TEST_F(VantrelCheck, FunctionListThatCannotBeDecodedIsNamed)
                   ": No mapping for the Unicode character exists in the target multi-byte code page\n");
 }
 
+// The LISP recipes of the README's section on the reference files, in their order.
+std::vector<std::string> readmeRecipes()
+{
+    const std::string readme = readBytes(VANTREL_README);
+    const std::size_t begin = readme.find("## Using your own reference files");
+    const std::size_t end = readme.find("\n## ", begin + 1);
+    std::vector<std::string> recipes;
+    const std::string open = "```lisp\n";
+    for (std::size_t at = readme.find(open, begin); at < end; at = readme.find(open, at)) {
+        at += open.size();
+        const std::size_t close = readme.find("```", at);
+        recipes.push_back(readme.substr(at, close - at));
+        at = close;
+    }
+    return recipes;
+}
+
+TEST_F(VantrelCheck, ReadmeRecipesCallOnlyFunctionsBothListsHold)
+{
+    const std::vector<std::string> recipes = readmeRecipes();
+    ASSERT_EQ(recipes.size(), 2u);
+    EXPECT_NE(recipes[0].find("(prin1 (reverse names) file)"), std::string::npos) << recipes[0];
+    EXPECT_NE(recipes[1].find("(write-line (strcase (vl-symbol-name sym)) file)"), std::string::npos) << recipes[1];
+    dir.write("bricscad.lsp", recipes[0]);
+    dir.write("nanocad.lsp", recipes[1]);
+    const CheckRun r = runCheck(dir, {"--list", "bricscad.lsp", "nanocad.lsp"});
+    EXPECT_EQ(r.status, 0);
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_NE(line.find("\tboth\t"), std::string::npos) << line;
+    EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+}
+
+TEST_F(VantrelCheck, ListsAsTheRecipesWriteThemReadBack)
+{
+    // prin1 of the names' list, with no line break after it; write-line's lines.
+    TempDir lists;
+    lists.write("BcadAtomsFamily.txt", "(\"VLE-X\" \"CAR\" \"ACET-STR-FORMAT\")");
+    lists.write("NcadFuncList.txt", "CAR\r\nNCAD-ONLY\r\nACET-STR-FORMAT\r\n");
+    dir.write("uses.lsp", "(vle-x (car (ncad-only)) (acet-str-format))");
+    const CheckRun r = runCheck(dir, {"--reference", lists.path().string(), "uses.lsp"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "uses.lsp:1:2: error: vle-x is not in nanoCAD's function list (BricsCAD has it)\n"
+              "uses.lsp:1:14: error: ncad-only is not in BricsCAD's function list (nanoCAD has it)\n"
+              "1 file, 4 calls of 4 names: 1 missing from nanoCAD, 1 from BricsCAD, 0 unknown\n");
+}
+
 // A file as bytes, how it is read, and what the check says of it.
 struct FileCase {
     const char* name;
