@@ -144,7 +144,7 @@ void showMatches(ListBox& box, const FunctionComparison& functions, FunctionSide
 {
     ShownNames shown = functions.show(side, filters);
     const LineList& list = functions.list(side);
-    RowMarks marks{&functions.missingMarks(side), filters.query.words};
+    RowMarks marks{&functions.missingMarks(side), filters.query};
     if (shown.whole)
         box.names()->showAll(list, keepCase, std::move(marks));
     else
