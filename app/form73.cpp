@@ -20,7 +20,7 @@
 #include "error_box.h"
 #include "footer_text.h"
 #include "list_box.h"
-#include "type_library_drops.h"
+#include "file_drops.h"
 #include "vantrel/constants.h"
 #include "vantrel/function_comparison.h"
 #include "vantrel/function_search.h"

@@ -1,4 +1,4 @@
-#include "type_library_drops.h"
+#include "file_drops.h"
 
 #include <QDropEvent>
 #include <QFile>
