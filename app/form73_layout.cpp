@@ -60,6 +60,9 @@ constexpr ControlRow kControls[] = {
     // In the CONST tab's top row, right of "Const :" (over the hidden Button1's place): the
     // type libraries shown in place of the constants file.
     {"Label6",        314,  12,  214,   16,  12,  -1, u"",              u"",                u""},
+    // In the LISP Function tab's top row, between "nanoCAD :" and "AND": the dropped LISP
+    // files whose names the lists show.
+    {"Label7",         63,  11,   41,   14,  12,  -1, u"",              u"",                u""},
 };
 // clang-format on
 
@@ -256,6 +259,9 @@ void TForm73::buildFunctionTab()
     CheckBox2 = place<QCheckBox>(TabSheet2, "CheckBox2");
     CheckBox2->setText(textOf(rowOf("CheckBox2").text));
     CheckBox2->setChecked(false);
+
+    Label7 = placeLabel(TabSheet2, "Label7");
+    Label7->hide();
 }
 
 }  // namespace vantrel::app
