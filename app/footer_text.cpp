@@ -98,7 +98,11 @@ QString droppedFilesLabel(const std::vector<Text>& files, const QFontMetrics& me
     const QString whole = qtextOf(files.front());
     if (metrics.horizontalAdvance(whole) <= room)
         return whole;
-    return metrics.elidedText(withoutExtension(whole), Qt::ElideMiddle, room);
+    const QString stem = withoutExtension(whole);
+    // elidedText measures apart from horizontalAdvance and may shorten a name that just fits.
+    if (metrics.horizontalAdvance(stem) <= room)
+        return stem;
+    return metrics.elidedText(stem, Qt::ElideMiddle, room);
 }
 
 QString calledFilesLine(const std::vector<Text>& files, const QLocale& locale)

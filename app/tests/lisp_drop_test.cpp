@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QList>
 #include <QMimeData>
 #include <QTest>
@@ -354,6 +355,59 @@ TEST_F(LispDropTest, ALongFileNameIsShortenedToTheFootersRoom)
     EXPECT_TRUE(footer.endsWith(u"e: 1 lacking"_s)) << footer.toStdString();
     EXPECT_TRUE(footer.contains(QChar(0x2026))) << footer.toStdString();
     EXPECT_EQ(form->ListBox2->footerToolTip().section(u'\n', 0, 0), u"Names called in a-very-long-routine-name.lsp"_s);
+}
+
+// Lists of the size of the real ones (614 names each) leave the footers no room beside their
+// counts; the files are named beside the search box instead, as the font of the test allows.
+TEST_F(LispDropTest, TheFilesAreNamedBesideTheSearchBoxWithListsOfRealSize)
+{
+    QByteArray ncad;
+    QByteArray bcad = "(";
+    QByteArray program;
+    for (int i = 1; i <= 614; ++i) {
+        const QByteArray name = "VLA-GET-PROPERTY-" + QByteArray::number(i);
+        ncad += name + "\r\n";
+        bcad += "\"" + name + "\" ";
+        if (i % 20 == 0 && i <= 560)
+            program += "(" + name.toLower() + " x)\n";
+    }
+    bcad += ")\r\n";
+    writeFile(u"Vantrel.txt"_s, kSampleConstants);
+    writeFile(u"NcadFuncList.txt"_s, ncad);
+    writeFile(u"BcadAtomsFamily.txt"_s, bcad);
+    writeFile(u"blocks.lsp"_s, program);
+    writeFile(u"doors.lsp"_s, program);
+    writeFile(u"walls.lsp"_s, program);
+    const auto form = openWindow();
+    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    EXPECT_FALSE(form->Label7->isVisibleTo(form->TabSheet2));
+
+    ASSERT_TRUE(dropOn(form->ListBox2->viewport(), {urlOf("blocks.lsp")}));
+    EXPECT_TRUE(form->Label7->isVisibleTo(form->TabSheet2));
+    const QFontMetrics metrics(form->Label7->font());
+    const QString label = form->Label7->text();
+    EXPECT_LE(metrics.horizontalAdvance(label), form->Label7->width()) << label.toStdString();
+    if (metrics.horizontalAdvance(u"blocks.lsp"_s) <= form->Label7->width())
+        EXPECT_EQ(label, u"blocks.lsp"_s);
+    else if (metrics.horizontalAdvance(u"blocks"_s) <= form->Label7->width())
+        EXPECT_EQ(label, u"blocks"_s);
+    else
+        EXPECT_TRUE(label.startsWith(u'b') && label.endsWith(u's') && label.contains(QChar(0x2026)))
+            << label.toStdString();
+    EXPECT_EQ(form->Label7->toolTip(), u"Names called in blocks.lsp"_s);
+    for (const ListBox* box : {form->ListBox2, form->ListBox3}) {
+        const QString footer = box->footerText();
+        EXPECT_TRUE(footer.startsWith(u"28 / 614 · 0 not in "_s)) << footer.toStdString();
+        EXPECT_LE(QFontMetrics(box->font()).horizontalAdvance(footer), box->footerRoom()) << footer.toStdString();
+    }
+
+    ASSERT_TRUE(dropOn(form->TabSheet2, {urlOf("blocks.lsp"), urlOf("doors.lsp"), urlOf("walls.lsp")}));
+    EXPECT_EQ(form->Label7->text(), u"3 files"_s);
+    EXPECT_EQ(form->Label7->toolTip(), u"Names called in 3 files: blocks.lsp, doors.lsp, walls.lsp"_s);
+
+    form->ShowAllNamesClick();
+    EXPECT_FALSE(form->Label7->isVisibleTo(form->TabSheet2));
+    EXPECT_EQ(form->ListBox2->footerText(), u"614 / 614 · 0 not in BricsCAD"_s);
 }
 
 TEST_F(LispDropTest, EscapeInTheEmptySearchBoxShowsAllNames)
