@@ -50,10 +50,11 @@ TEST_F(Layout, ControlsStandWhereTheDesignPutsThem)
         ASSERT_NE(w, nullptr) << name;
         EXPECT_EQ(w->geometry(), place) << name;
     }
-    // The added controls ("Missing only", the dropped libraries' label) cover no designed
-    // control that shows on their page.
+    // The added controls ("Missing only", the labels of dropped libraries and LISP files) cover
+    // no designed control that shows on their page.
     for (const QWidget* added :
-         {static_cast<const QWidget*>(form->CheckBox2), static_cast<const QWidget*>(form->Label6)}) {
+         {static_cast<const QWidget*>(form->CheckBox2), static_cast<const QWidget*>(form->Label6),
+          static_cast<const QWidget*>(form->Label7)}) {
         for (const auto& [name, place] : designed) {
             const auto* w = form->findChild<QWidget*>(QString::fromLatin1(name));
             if (w->parentWidget() == added->parentWidget() && !w->isHidden()) {
