@@ -96,7 +96,7 @@ TEST(CalledNamesTip, NamesTheFilesWhatEachSystemLacksAndWhatNeitherHolds)
 
     CalledNames many;
     for (int i = 1; i <= 1025; ++i)
-        many.files.push_back(u"f" + QString::number(i).toStdU16String() + u".lsp");
+        many.files.push_back(u"f%1.lsp"_s.arg(i).toStdU16String());
     many.notInBricsCad = {u"car"};
     QStringList first;
     for (int i = 1; i <= 20; ++i)
