@@ -16,7 +16,7 @@
 // Anything else throws vantrel::Error with one message naming the file, for example
 //   "acax.dll: no type library inside (no TYPELIB resource)"
 //   "x.tlb: not a type library (no MSFT header)"
-//   "x.tlb: bad type library (type info 3: constant 2 outside its type info's members)"
+//   "x.tlb: bad type library (type info 3: constant 2: record outside its type info's members)"
 // Every offset and length is checked against its segment and the file; the reader follows
 // no chain and walks the resource tree's three levels only, so no input makes it loop.
 //
@@ -80,6 +80,8 @@ struct TypeLibrary {
     std::uint32_t lcid = 0;
     // "" for a standalone file; otherwise the TYPELIB resource's id ("1") or name.
     Text resource;
+    // How many more paths of a PE image's resource tree lead to the same data, read once.
+    std::uint32_t alsoReached = 0;
     std::vector<Enumeration> enumerations;
     std::vector<EnumAlias> aliases;
 };
@@ -94,6 +96,11 @@ Text guidText(const Guid& guid);
 TextView writtenName(const TypeLibrary& library, std::uint32_t enumeration);
 void appendConstantsText(const TypeLibrary& library, TextView path, Text& out);
 std::string constantsFileBytes(TextView text);
+
+// A name or file name as messages give it: control characters (below U+0020, and U+007F)
+// escaped, so that a message stays one line: u"a\nb\x1B[31m" gives u"a\\nb\\x1B[31m",
+// U+0000 gives u"\\0".
+Text escapedForMessage(TextView text);
 
 // The Windows code page of an LCID's language: 1252 for English, 932 for Japanese,
 // 0 for LCID 0 and languages that have none (the ANSI code page then applies).

@@ -15,26 +15,55 @@ std::vector<TypeLibrary> readTypeLibraries(std::string_view bytes, TextView file
 std::vector<TypeLibrary> readTypeLibraries(std::string_view bytes, TextView fileName, std::string_view ansiCodePage)
 {
     std::vector<TypeLibrary> libraries;
-    std::string resource;
+    detail::Budget budget(bytes.size());
+    std::vector<detail::Resource> resources;
+    const Text* resource = nullptr;
     try {
         if (detail::startsWith(bytes, "MZ")) {
-            for (const detail::Resource& r : detail::typeLibraryResources(bytes)) {
-                resource = toUtf8(r.name);
-                libraries.push_back(detail::readMsft(r.bytes, ansiCodePage));
+            resources = detail::typeLibraryResources(bytes, budget);
+            for (const detail::Resource& r : resources) {
+                resource = &r.name;
+                libraries.push_back(detail::readMsft(r.bytes, ansiCodePage, budget));
                 libraries.back().resource = r.name;
+                libraries.back().alsoReached = r.alsoReached;
             }
         } else {
-            libraries.push_back(detail::readMsft(bytes, ansiCodePage));
+            libraries.push_back(detail::readMsft(bytes, ansiCodePage, budget));
         }
     } catch (const detail::Bad& bad) {
-        Text message(fileName);
+        Text message = escapedForMessage(fileName);
         message += u": ";
-        if (!resource.empty())
-            message += u"TYPELIB resource " + fromUtf8(resource) + u": ";
+        if (resource != nullptr)
+            message += u"TYPELIB resource " + escapedForMessage(*resource) + u": ";
         message += fromUtf8(bad.what);
         throw Error(std::move(message));
     }
     return libraries;
+}
+
+Text escapedForMessage(TextView text)
+{
+    Text out;
+    out.reserve(text.size());
+    for (const char16_t c : text) {
+        if (c >= u' ' && c != 0x7F) {
+            out += c;
+        } else if (c == u'\n') {
+            out += u"\\n";
+        } else if (c == u'\r') {
+            out += u"\\r";
+        } else if (c == u'\t') {
+            out += u"\\t";
+        } else if (c == 0) {
+            out += u"\\0";
+        } else {
+            constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+            out += u"\\x";
+            out += kDigits[c >> 4];
+            out += kDigits[c & 0xF];
+        }
+    }
+    return out;
 }
 
 unsigned codePageOfLcid(std::uint32_t lcid) noexcept
