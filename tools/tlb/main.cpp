@@ -23,6 +23,7 @@
 
 #include "output_file.h"
 #include "vantrel/error.h"
+#include "vantrel/escaping.h"
 #include "vantrel/platform.h"
 #include "vantrel/type_library.h"
 
@@ -44,7 +45,7 @@ std::string plural(std::size_t n, const char* one, const char* many)
 // A name or file name for a message, its control characters escaped.
 std::string escaped(vantrel::TextView text)
 {
-    return vantrel::toUtf8(vantrel::typelib::escapedForMessage(text));
+    return vantrel::toUtf8(vantrel::escapedControls(text));
 }
 
 std::string messageName(const std::filesystem::path& path)

@@ -97,11 +97,6 @@ TextView writtenName(const TypeLibrary& library, std::uint32_t enumeration);
 void appendConstantsText(const TypeLibrary& library, TextView path, Text& out);
 std::string constantsFileBytes(TextView text);
 
-// A name or file name as messages give it: control characters (below U+0020, and U+007F)
-// escaped, so that a message stays one line: u"a\nb\x1B[31m" gives u"a\\nb\\x1B[31m",
-// U+0000 gives u"\\0".
-Text escapedForMessage(TextView text);
-
 // The Windows code page of an LCID's language: 1252 for English, 932 for Japanese,
 // 0 for LCID 0 and languages that have none (the ANSI code page then applies).
 unsigned codePageOfLcid(std::uint32_t lcid) noexcept;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "typelib/readers.h"
+#include "vantrel/escaping.h"
 #include "vantrel/detail/type_library_layout.h"
 
 namespace vantrel::typelib::detail {
@@ -117,8 +118,7 @@ private:
                         where_.fail("more to write than 16 times the file's size");
                     const std::string_view bytes = mapped(rva);
                     if (bytes.size() < size)
-                        fail("bad PE file (TYPELIB resource " + toUtf8(typelib::escapedForMessage(name)) +
-                             " outside the file)");
+                        fail("bad PE file (TYPELIB resource " + toUtf8(escapedControls(name)) + " outside the file)");
                     resources.push_back({std::move(name), bytes.substr(0, size)});
                 }
             }

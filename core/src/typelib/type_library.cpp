@@ -3,6 +3,7 @@
 
 #include "typelib/readers.h"
 #include "vantrel/error.h"
+#include "vantrel/escaping.h"
 #include "vantrel/platform.h"
 
 namespace vantrel::typelib {
@@ -31,39 +32,14 @@ std::vector<TypeLibrary> readTypeLibraries(std::string_view bytes, TextView file
             libraries.push_back(detail::readMsft(bytes, ansiCodePage, budget));
         }
     } catch (const detail::Bad& bad) {
-        Text message = escapedForMessage(fileName);
+        Text message = escapedControls(fileName);
         message += u": ";
         if (resource != nullptr)
-            message += u"TYPELIB resource " + escapedForMessage(*resource) + u": ";
+            message += u"TYPELIB resource " + escapedControls(*resource) + u": ";
         message += fromUtf8(bad.what);
         throw Error(std::move(message));
     }
     return libraries;
-}
-
-Text escapedForMessage(TextView text)
-{
-    Text out;
-    out.reserve(text.size());
-    for (const char16_t c : text) {
-        if (c >= u' ' && c != 0x7F) {
-            out += c;
-        } else if (c == u'\n') {
-            out += u"\\n";
-        } else if (c == u'\r') {
-            out += u"\\r";
-        } else if (c == u'\t') {
-            out += u"\\t";
-        } else if (c == 0) {
-            out += u"\\0";
-        } else {
-            constexpr char16_t kDigits[] = u"0123456789ABCDEF";
-            out += u"\\x";
-            out += kDigits[c >> 4];
-            out += kDigits[c & 0xF];
-        }
-    }
-    return out;
 }
 
 unsigned codePageOfLcid(std::uint32_t lcid) noexcept
