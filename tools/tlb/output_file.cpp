@@ -176,7 +176,13 @@ std::wstring finalPath(HANDLE file)
 {
     wchar_t buffer[32768];
     const DWORD length = ::GetFinalPathNameByHandleW(file, buffer, 32768, FILE_NAME_NORMALIZED);
-    return length != 0 && length < 32768 ? std::wstring(buffer, length) : std::wstring();
+    if (length == 0 || length >= 32768)
+        return {};
+    std::wstring path(buffer, length);
+    // "\\?\C:\..." as the usual "C:\...", which every call below takes.
+    if (path.size() > 6 && path.compare(0, 4, L"\\\\?\\") == 0 && path[5] == L':')
+        path.erase(0, 4);
+    return path;
 }
 
 #endif
