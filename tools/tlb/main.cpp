@@ -1,9 +1,14 @@
 // vantrel-tlb [-o OUTPUT] FILE...
 // Writes the enumerations of the type libraries in FILE... (standalone .tlb files or PE
 // images with TYPELIB resources) as a constants file, UTF-8 with a byte-order mark, to
-// standard output or OUTPUT. Exit status 0 on success, 1 when a file cannot be read or holds
-// no type library or a bad one (the others are still converted; OUTPUT is left as it was),
-// 2 for a usage error. One summary line on standard error.
+// standard output or OUTPUT (see output_file.h). Exit status 0 on success, 1 when a file
+// cannot be read or holds no type library or a bad one (the others are still converted to
+// standard output; OUTPUT is left as it was; nothing is written when every file failed) or
+// the output cannot be written, 2 for a usage error. A file given twice is converted once.
+// Standard error: one line per failure or warning, names escaped, then one summary line:
+//   vantrel-tlb: 2 libraries, 9 enumerations, 38 constants
+//   vantrel-tlb: 1 of 2 files failed; 1 library, 2 enumerations, 7 constants written
+//   vantrel-tlb: 1 of 2 files failed; nothing written
 
 #include <algorithm>
 #include <cerrno>
