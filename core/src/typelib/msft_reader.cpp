@@ -213,6 +213,8 @@ private:
         return names_->decode(names.bytes(std::int64_t{offset} + name::kHead, head.u32(name::kLength) & 0xFF));
     }
 
+    static constexpr std::size_t kVisit = 16;
+
     void readTypeInfos(TypeLibrary& library)
     {
         constexpr std::uint32_t kNone = 0xFFFFFFFF;
@@ -222,6 +224,9 @@ private:
         std::unordered_map<std::uint64_t, std::uint32_t> readMembers;
         for (std::int32_t i = 0; i < typeInfoCount_; ++i) {
             where_.typeInfo = i;
+            // Each type info visited costs a little too: a PE image may hold many resources
+            // that are one library's bytes under different sizes.
+            spend(0, kVisit);
             const Cursor info = typeInfo(i);
             if ((info.u32(typeinfo::kKind) & 0xF) != kEnum)
                 continue;
@@ -250,6 +255,7 @@ private:
             segments_[segment::kTypeDescriptors].saying("alias target outside the type descriptor segment");
         for (std::int32_t i = 0; i < typeInfoCount_; ++i) {
             where_.typeInfo = i;
+            spend(0, kVisit);
             const Cursor info = typeInfo(i);
             if ((info.u32(typeinfo::kKind) & 0xF) != kAlias)
                 continue;

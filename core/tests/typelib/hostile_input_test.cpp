@@ -78,6 +78,8 @@ const HostileInput kHostileInputs[] = {
      "1 library (reached 1046528 more times), 1 enumeration, 2 constants, 202 bytes"},
     {"OneLibraryReachedAMillionTimesBehindManySections", [] { return sharedDirectories(1023, 1023, 65534); },
      "1 library (reached 1046528 more times), 1 enumeration, 2 constants, 202 bytes"},
+    {"OneLibraryUnderManySizes", [] { return oneLibraryUnderManySizes(20000, 20000); },
+     "x.tlb: TYPELIB resource 86: bad type library (type info 3443: more to write than 16 times the file's size)"},
     {"SharedDirectoriesPastTheEntryBudget", [] { return sharedDirectories(1024, 1024); },
      "x.tlb: bad PE file (resource tree too large)"},
 };

@@ -7,6 +7,8 @@
 //   sharedMemberBlock(100)        800 KB: 100 enumerations of the same 65,535 constants
 //   manyLongNames(8192)           200 KB: 8,192 resource types, all named by one 65,535-unit name
 //   sharedDirectories(1023, 1023)  18 KB: one TYPELIB resource reached by 1,046,529 paths
+//   oneLibraryUnderManySizes(20000, 20000)  3 MB: 20,000 resources that are one library of
+//                                 20,000 type infos, each under its own size
 
 #include <string>
 #include <vector>
@@ -115,6 +117,47 @@ inline std::string sharedDirectories(std::size_t ids, std::size_t languages, std
         put16(tree, name + 2 + 2 * i, type[i]);
     tree.replace(data, library.size(), library);
     return peWithTree(tree, false, leadingSections).bytes;
+}
+
+// A PE image with resources TYPELIB 1 to resources, each the same library under its own size
+// (one byte longer each): a library of typeInfos type infos that are neither enumerations nor
+// aliases, so that reading it makes nothing but costs a visit to each.
+inline std::string oneLibraryUnderManySizes(std::size_t resources, std::size_t typeInfos)
+{
+    namespace pe = layout::pe;
+    MsftFixture f = msftLibrary(std::vector<FixtureEnum>(typeInfos, FixtureEnum{"I", false, {}}));
+    for (std::size_t i = 0; i < typeInfos; ++i)
+        put32(f.bytes, f.typeInfos + i * layout::typeinfo::kSize + layout::typeinfo::kKind, 4);  // TKIND_DISPATCH
+    const std::string& library = f.bytes;
+    const std::size_t typeDirectory = pe::kDirectoryHead + pe::kDirectoryEntrySize;
+    const std::size_t languageDirectories = typeDirectory + pe::kDirectoryHead + resources * pe::kDirectoryEntrySize;
+    const std::size_t languageSize = pe::kDirectoryHead + pe::kDirectoryEntrySize;
+    const std::size_t dataEntries = languageDirectories + resources * languageSize;
+    const std::size_t name = dataEntries + resources * pe::kDataEntrySize;
+    const std::size_t data = (name + 2 + 2 * 7 + 7) & ~std::size_t{7};
+    std::string tree(data + library.size() + resources, '\0');
+    putDirectory(tree, 0, 1);
+    put32(tree, pe::kDirectoryHead, static_cast<std::uint32_t>(name) | pe::kHighBit);
+    put32(tree, pe::kDirectoryHead + 4, static_cast<std::uint32_t>(typeDirectory) | pe::kHighBit);
+    putDirectory(tree, typeDirectory, resources);
+    for (std::size_t r = 0; r < resources; ++r) {
+        const std::size_t entry = typeDirectory + pe::kDirectoryHead + r * pe::kDirectoryEntrySize;
+        const std::size_t language = languageDirectories + r * languageSize;
+        const std::size_t dataEntry = dataEntries + r * pe::kDataEntrySize;
+        put32(tree, entry, static_cast<std::uint32_t>(r + 1));
+        put32(tree, entry + 4, static_cast<std::uint32_t>(language) | pe::kHighBit);
+        putDirectory(tree, language, 1);
+        put32(tree, language + pe::kDirectoryHead, 0x409);
+        put32(tree, language + pe::kDirectoryHead + 4, static_cast<std::uint32_t>(dataEntry));
+        put32(tree, dataEntry, kFixtureTreeRva + static_cast<std::uint32_t>(data));
+        put32(tree, dataEntry + 4, static_cast<std::uint32_t>(library.size() + r));
+    }
+    const std::u16string type = u"TYPELIB";
+    put16(tree, name, static_cast<std::uint32_t>(type.size()));
+    for (std::size_t i = 0; i < type.size(); ++i)
+        put16(tree, name + 2 + 2 * i, type[i]);
+    tree.replace(data, library.size(), library);
+    return peWithTree(tree).bytes;
 }
 
 }  // namespace vantrel::test

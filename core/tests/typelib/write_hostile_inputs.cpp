@@ -67,5 +67,6 @@ int main(int argc, char** argv)
     files.emplace_back("long_names_131070.dll", manyLongNames(131070));
     files.emplace_back("shared_directories.dll", sharedDirectories(1023, 1023));
     files.emplace_back("shared_directories_sections.dll", sharedDirectories(1023, 1023, 65534));
+    files.emplace_back("one_library_many_sizes.dll", oneLibraryUnderManySizes(20000, 20000));
     return writeFiles(argv[1], files) ? 0 : 1;
 }
