@@ -146,7 +146,7 @@ int main(int argc, char** argv)
                         name.c_str(), escaped(library.resource).c_str(),
                         plural(std::size_t{library.alsoReached} + 1, "path", "paths").c_str());
         } catch (const vantrel::Error& e) {
-            std::fprintf(stderr, "%s\n", e.what());
+            std::fprintf(stderr, "%s\n", vantrel::escapedControls(vantrel::toUtf8(e.english())).c_str());
             ++failed;
         } catch (const std::bad_alloc&) {
             std::fprintf(stderr, "vantrel-tlb: %s: out of memory\n", name.c_str());

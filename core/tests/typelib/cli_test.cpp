@@ -105,6 +105,16 @@ TEST_F(VantrelTlb, WithoutOutputTheGoodFilesAreStillWritten)
               "vantrel-tlb: 2 of 3 files failed; 1 library, 1 enumeration, 2 constants written\n");
 }
 
+TEST_F(VantrelTlb, AFileThatCannotBeOpenedIsNamedInEnglish)
+{
+    const ProgramRun r = run({file("missing.tlb")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              file("missing.tlb") +
+                  ": No such file or directory\n"
+                  "vantrel-tlb: 1 of 1 file failed; nothing written\n");
+}
+
 TEST_F(VantrelTlb, AnOutputThatCannotBeWrittenFails)
 {
     dir_.write("a.tlb", colours_);
