@@ -117,6 +117,8 @@ struct Diagnostic {
     LispPosition position;
     std::string text;  // after "file:line:col: "
 };
+// The position of a line about a whole file ("file: text"), after the file's other lines.
+constexpr LispPosition kWholeFile{0xFFFFFFFFu, 0xFFFFFFFFu};
 
 int run(const std::vector<std::filesystem::path>& args)
 {
@@ -245,6 +247,8 @@ int run(const std::vector<std::filesystem::path>& args)
             Diagnostic{rank[fault.location.file], fault.location.position, "error: " + toUtf8(fault.message)});
         missing = true;
     }
+    for (const std::uint32_t file : result.unfinished)
+        diagnostics.push_back(Diagnostic{rank[file], kWholeFile, "too many faults; the rest is not checked"});
     if (!options.list) {
         for (const CallSite& call : result.calls) {
             const NameGroup group = groups[call.name];
@@ -276,7 +280,10 @@ int run(const std::vector<std::filesystem::path>& args)
         byRank[rank[i]] = &sources[i];
     for (const Diagnostic& d : diagnostics) {
         err += byRank[d.fileRank]->name;
-        err += ':' + std::to_string(d.position.line) + ':' + std::to_string(d.position.column) + ": ";
+        if (d.position == kWholeFile)
+            err += ": ";
+        else
+            err += ':' + std::to_string(d.position.line) + ':' + std::to_string(d.position.column) + ": ";
         err += d.text;
         err += '\n';
     }
