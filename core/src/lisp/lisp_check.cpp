@@ -422,42 +422,42 @@ private:
     // The tokens from the reading place to the end, or to a stop.
     void run()
     {
+        // The scanner in a local for the loop, so that its state stays in registers; a
+        // fault that stops the reading stops the loop.
+        LispScanner scanner = scanner_;
         for (;;) {
-            const LispToken t = scanner_.nextCode();
-            switch (t.kind) {
-            case LispTokenKind::Symbol: {
+            const LispToken t = scanner.nextCode();
+            // Tests in the order of how often each kind comes, rather than a jump table: the
+            // processor predicts these branches from the ones before them.
+            if (t.kind == LispTokenKind::Symbol) {
                 Symbol s;
                 s.text = source_.data() + t.begin;
                 s.length = t.length;
                 s.position = t.position;
                 s.offset = t.begin;
                 symbol(s);
-                break;
-            }
-            case LispTokenKind::Open:
+            } else if (t.kind == LispTokenKind::Open) {
                 open(t);
-                break;
-            case LispTokenKind::Close:
+            } else if (t.kind == LispTokenKind::Close) {
                 close(t.position);
-                break;
-            case LispTokenKind::Quote:
+                if (stopped_)
+                    return;
+            } else if (t.kind == LispTokenKind::Quote) {
                 ++quotes_;
-                break;
-            case LispTokenKind::String:
-                if (t.unterminated)
+            } else if (t.kind == LispTokenKind::String || t.kind == LispTokenKind::Number) {
+                if (t.unterminated) {
                     fault(t.position, u"string is not closed");
+                    if (stopped_)
+                        return;
+                }
                 atom();
-                break;
-            case LispTokenKind::Number:
-                atom();
-                break;
-            case LispTokenKind::BlockComment:  // only an unclosed one comes here
-                fault(t.position, u"comment is not closed");
-                break;
-            case LispTokenKind::End:
+            } else if (t.kind == LispTokenKind::End) {
+                scanner_ = scanner;
                 return;
-            default:
-                break;
+            } else if (t.kind == LispTokenKind::BlockComment) {  // only an unclosed one comes here
+                fault(t.position, u"comment is not closed");
+                if (stopped_)
+                    return;
             }
         }
     }
@@ -469,7 +469,6 @@ private:
             if (!stopped_)
                 result_.unfinished.push_back(file_);
             stopped_ = true;
-            scanner_.stop();
             return;
         }
         ++fileFaults_;

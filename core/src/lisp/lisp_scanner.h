@@ -81,14 +81,6 @@ public:
         lineStart_ = offset;
         columnShift_ = 0;
     }
-    // Reads nothing more: the next token is End.
-    void stop() noexcept
-    {
-        at_ = size_;
-        lineStart_ = size_;
-        columnShift_ = 0;
-    }
-
     // The one dispatch of the reader: the token at the reading place, which it then passes.
     // Tests in the order of how often each kind comes, rather than a jump table: the
     // processor predicts these branches from the ones before them.
@@ -133,8 +125,11 @@ public:
     LispToken nextCode() noexcept
     {
         for (;;) {
+            // Blanks are passed here without a token of their own: most tokens follow one.
+            if (at_ < size_ && text_[at_] <= 0x20)
+                at_ = skipBlanks(at_);
             const LispToken token = next();
-            if (token.kind == LispTokenKind::Blank || token.kind == LispTokenKind::Comment ||
+            if (token.kind == LispTokenKind::Comment ||
                 (token.kind == LispTokenKind::BlockComment && !token.unterminated))
                 continue;
             return token;
