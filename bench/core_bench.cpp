@@ -28,6 +28,7 @@
 #include "vantrel/decoding.h"
 #include "vantrel/detail/function_search_scan.h"
 #include "vantrel/function_search.h"
+#include "vantrel/lisp_check.h"
 #include "vantrel/missing_names.h"
 #include "vantrel/platform.h"
 #include "vantrel/type_library.h"
@@ -377,6 +378,61 @@ void registerMissingNames()
     }
 }
 
+// 100,000 names of 20 units (2 MB as a names file) in two kinds: generated LISP names, and
+// names that differ only in which of 17 places hold '@' and which '`', which a hash folding
+// those two together would send to one chain.
+LineList hashedNames(bool flood)
+{
+    constexpr std::size_t kCount = 100'000;
+    LineList names;
+    if (!flood) {
+        for (const std::string& name : bench::functionNames(kCount, 3))
+            names.push_back(fromUtf8(name));
+        return names;
+    }
+    for (std::size_t i = 0; i < kCount; ++i) {
+        Text name = u"VLA";
+        for (unsigned bit = 0; bit < 17; ++bit)
+            name.push_back((i >> bit & 1) != 0 ? u'`' : u'@');
+        names.push_back(name);
+    }
+    return names;
+}
+
+// The marks of those names against the same names in lower case, and the same names as
+// both reference lists of a program that calls each of them once.
+void registerHashedNames()
+{
+    for (const bool flood : {false, true}) {
+        const char* kind = flood ? "/flood" : "/ordinary";
+        benchmark::RegisterBenchmark((std::string("hashedNames/marks") + kind).c_str(),
+                                     [flood](benchmark::State& state) {
+                                         const LineList first = hashedNames(flood);
+                                         LineList second;
+                                         for (const TextView name : first)
+                                             second.push_back(lowerText(name));
+                                         for (auto _ : state) {
+                                             const MissingNames marks = findMissingNames(first, second);
+                                             benchmark::DoNotOptimize(marks.first.size());
+                                         }
+                                     })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("hashedNames/referenceLists") + kind).c_str(),
+                                     [flood](benchmark::State& state) {
+                                         const LineList lists = hashedNames(flood);
+                                         std::vector<CalledName> called;
+                                         for (const TextView name : lists)
+                                             called.push_back(CalledName{lowerText(name), 1, {}, false});
+                                         for (auto _ : state) {
+                                             const std::vector<NameGroup> groups =
+                                                 groupCalledNames(called, lists, lists);
+                                             benchmark::DoNotOptimize(groups.data());
+                                         }
+                                     })
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
 // Wine's mshtml.tlb (1.2 MB, a PE image with one TYPELIB resource) from its bytes on disk to
 // the constants file's bytes, as vantrel-tlb does it, and to the table the CONST tab shows.
 // Left out where Wine is not installed.
@@ -431,6 +487,7 @@ int main(int argc, char** argv)
     registerConstants();
     registerSearch();
     registerMissingNames();
+    registerHashedNames();
     registerTypeLibraries();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

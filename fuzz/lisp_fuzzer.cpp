@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
+#include "vantrel/folded_names.h"
 #include "vantrel/lisp_check.h"
 #include "vantrel/lisp_source.h"
 

@@ -130,19 +130,4 @@ enum class NameGroup : std::uint8_t {
 std::vector<NameGroup> groupCalledNames(const std::vector<CalledName>& names, const LineList& nanoCad,
                                         const LineList& bricsCad);
 
-// A set of names compared ignoring ASCII case, as groupCalledNames looks them up.
-class FoldedNameSet {
-public:
-    explicit FoldedNameSet(const LineList& names);
-    bool contains(TextView name) const noexcept;
-
-private:
-    const LineList& names_;
-    std::vector<std::uint32_t> slots_;  // line index + 1, 0 for an empty slot
-    std::uint64_t mask_ = 0;
-};
-
-// Whether two names are equal ignoring ASCII case (foldedNameHash, text.h, is their hash).
-bool foldedNamesEqual(TextView a, TextView b) noexcept;
-
 }  // namespace vantrel

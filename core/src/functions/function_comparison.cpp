@@ -7,6 +7,7 @@
 #include "vantrel/collation.h"
 #include "vantrel/decoding.h"
 #include "vantrel/error.h"
+#include "vantrel/folded_names.h"
 #include "vantrel/platform.h"
 
 namespace vantrel {

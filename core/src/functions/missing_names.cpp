@@ -9,22 +9,11 @@
 #include <unordered_set>
 
 #include "platform/cpu_features.h"
+#include "vantrel/folded_names.h"
 
 namespace vantrel {
 
 namespace {
-
-// Whether the lines at a and b (each ended by the U+0000 that follows every line of a line
-// list) are equal ignoring ASCII case: the separator ends the walk, so no length is needed.
-bool foldedLinesEqual(const char16_t* a, const char16_t* b) noexcept
-{
-    for (;; ++a, ++b) {
-        if (upperAscii(*a) != upperAscii(*b))
-            return false;
-        if (*a == u'\0')
-            return true;
-    }
-}
 
 // An open-addressing table of the distinct folded texts of the first list, at most two
 // thirds full. A slot points at the text of the first entry that brought it (where it starts
@@ -92,7 +81,7 @@ private:
         for (std::size_t start = 0; start < entries.size(); start += kBatch) {
             const std::size_t count = std::min(kBatch, entries.size() - start);
             for (std::size_t k = 0; k < count; ++k) {
-                hashes[k] = foldedNameHash(entries[start + k]);
+                hashes[k] = foldedNameHash(entries[start + k], key_);
                 VANTREL_PREFETCH(&slots_[home(hashes[k])]);
             }
             for (std::size_t k = 0; k < count; ++k) {
@@ -110,9 +99,9 @@ private:
     {
         const std::uint32_t tag = tagOf(hash);
         std::size_t at = home(hash);
-        while (
-            slots_[at].bits != 0 &&
-            !((slots_[at].bits & kTagMask) == tag && foldedLinesEqual(first_.buffer().data() + slots_[at].start, text)))
+        while (slots_[at].bits != 0 &&
+               !((slots_[at].bits & kTagMask) == tag &&
+                 foldedZeroEndedEqual(first_.buffer().data() + slots_[at].start, text)))
             at = at + 1 == size_ ? 0 : at + 1;
         return at;
     }
@@ -133,6 +122,7 @@ private:
         void operator()(Slot* slots) const noexcept { std::free(slots); }
     };
     const LineList& first_;
+    const FoldedNameKey key_ = runFoldedNameKey();
     std::size_t size_ = 0;
     std::unique_ptr<Slot[], Free> slots_;
 };

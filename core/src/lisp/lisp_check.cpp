@@ -8,6 +8,7 @@
 
 #include "lisp_names.h"
 #include "lisp_scanner.h"
+#include "vantrel/folded_names.h"
 
 namespace vantrel {
 

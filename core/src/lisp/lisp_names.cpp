@@ -1,7 +1,5 @@
 #include "lisp_names.h"
 
-#include "vantrel/lisp_check.h"
-
 namespace vantrel {
 
 namespace lisp_detail {
@@ -68,44 +66,5 @@ void NameTable::grow()
 }
 
 }  // namespace lisp_detail
-
-bool foldedNamesEqual(TextView a, TextView b) noexcept
-{
-    return a.size() == b.size() && lisp_detail::namesEqual(a.data(), b.data(), a.size());
-}
-
-FoldedNameSet::FoldedNameSet(const LineList& names) : names_(names)
-{
-    std::size_t size = 16;
-    while (size < names.size() * 2)
-        size *= 2;
-    slots_.assign(size, 0);
-    mask_ = size - 1;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const TextView name = names[i];
-        std::uint64_t at = foldedNameHash(name) & mask_;
-        bool present = false;
-        while (slots_[at] != 0) {
-            if (foldedNamesEqual(names[slots_[at] - 1], name)) {
-                present = true;
-                break;
-            }
-            at = (at + 1) & mask_;
-        }
-        if (!present)
-            slots_[at] = static_cast<std::uint32_t>(i + 1);
-    }
-}
-
-bool FoldedNameSet::contains(TextView name) const noexcept
-{
-    std::uint64_t at = foldedNameHash(name) & mask_;
-    while (slots_[at] != 0) {
-        if (foldedNamesEqual(names_[slots_[at] - 1], name))
-            return true;
-        at = (at + 1) & mask_;
-    }
-    return false;
-}
 
 }  // namespace vantrel

@@ -434,16 +434,5 @@ TEST(LispCheck, GroupsAgainstBothLists)
     EXPECT_EQ(groupCalledNames(names, {}, {})[0], NameGroup::Neither);
 }
 
-TEST(LispCheck, FoldedNameSetIgnoresOnlyAsciiCase)
-{
-    const LineList list{u"VLA-GET-NAME", u"\u00c9", u"A", u"a"};
-    const FoldedNameSet set(list);
-    EXPECT_TRUE(set.contains(u"vla-get-name"));
-    EXPECT_TRUE(set.contains(u"a"));
-    EXPECT_FALSE(set.contains(u"\u00e9"));
-    EXPECT_FALSE(set.contains(u"VLA-GET-NAM"));
-    EXPECT_FALSE(set.contains(u""));
-}
-
 }  // namespace
 }  // namespace vantrel
