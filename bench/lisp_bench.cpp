@@ -5,7 +5,10 @@
 // bytes_per_second counts the program's bytes as a file holds them (ASCII: one byte a
 // character). BM_LispRead is the reader alone; BM_LispCheck the reader, the check and the
 // grouping against both lists, from decoded text; BM_LispCheckFile adds the decoding of the
-// file's bytes. --vantrel_small swaps the sizes for a small one (the smoke check).
+// file's bytes. BM_LispLocals checks one function with N parameters and 10 N calls of other
+// names, BM_LispNestedForeach N nested foreach forms with a call in each: both stay linear
+// in N (the complexity Google Benchmark fits is printed). --vantrel_small swaps the sizes
+// for small ones (the smoke check).
 
 #include <benchmark/benchmark.h>
 
@@ -89,6 +92,59 @@ void BM_LispCheckFile(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * p.bytes.size()));
 }
 
+void checkOnly(benchmark::State& state, const Text& text)
+{
+    for (auto _ : state) {
+        const TextView sources[] = {text};
+        const CheckResult result = checkLispSources(sources);
+        benchmark::DoNotOptimize(result.calls.data());
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+Text ascii(const std::string& text)
+{
+    return Text(text.begin(), text.end());
+}
+
+void BM_LispLocals(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::string source = "(defun f (";
+    for (std::size_t i = 0; i < n; ++i) {
+        source += 'p';
+        source += std::to_string(i);
+        source += ' ';
+    }
+    source += "/ tmp)\n";
+    for (std::size_t i = 0; i < 10 * n; ++i) {
+        source += "  (call-";
+        source += std::to_string(i % 1000);
+        source += " p";
+        source += std::to_string(i % n);
+        source += ")\n";
+    }
+    source += ")\n";
+    checkOnly(state, ascii(source));
+}
+
+void BM_LispNestedForeach(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::string source;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string v = std::to_string(i);
+        source += "(foreach v";
+        source += v;
+        source += " lst (princ v";
+        source += v;
+        source += ")\n";
+    }
+    source += std::string(n, ')') + "\n";
+    checkOnly(state, ascii(source));
+}
+
 void registerAll()
 {
     const std::vector<std::int64_t> sizes =
@@ -98,6 +154,17 @@ void registerAll()
         benchmark::RegisterBenchmark("BM_LispCheck", BM_LispCheck)->Arg(size)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_LispCheckFile", BM_LispCheckFile)->Arg(size)->Unit(benchmark::kMillisecond);
     }
+    const std::int64_t most = gSmall ? 4'000 : 100'000;
+    benchmark::RegisterBenchmark("BM_LispLocals", BM_LispLocals)
+        ->RangeMultiplier(5)
+        ->Range(most / 25, most)
+        ->Unit(benchmark::kMillisecond)
+        ->Complexity();
+    benchmark::RegisterBenchmark("BM_LispNestedForeach", BM_LispNestedForeach)
+        ->RangeMultiplier(5)
+        ->Range(most / 25, most)
+        ->Unit(benchmark::kMillisecond)
+        ->Complexity();
 }
 
 }  // namespace

@@ -5,9 +5,13 @@
 // Oracles: the tokens' texts, joined, give back the source; every token but the last is
 // non-empty and the last is End, at the end; positions only ever increase, and each is the
 // line and column that a plain walk over the code units gives (CR LF, CR or LF a break, a
-// tab to the next multiple of 8 plus 1, a pair one column). The check then points each call
-// at the name it counts, each within the source and in order.
+// tab to the next multiple of 8 plus 1, a pair one column). The check, which reads through
+// the same scanner, then points each call at the name it counts, each within the source and
+// in order; a source that balances by a count of its own has no fault, and no file has more
+// than kMaxLispFaults. Every oracle is linear in the input: the source is written out only
+// for a failure.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,8 +27,8 @@ using vantrel::LispPosition;
 using vantrel::LispTokenKind;
 using vantrel::Text;
 using vantrel::TextView;
-using vantrel::fuzz::check;
 using vantrel::fuzz::escaped;
+using vantrel::fuzz::fail;
 
 std::string at(LispPosition p)
 {
@@ -55,6 +59,39 @@ std::vector<LispPosition> referencePositions(TextView text)
     return positions;
 }
 
+// Whether the parentheses balance, strings ("..." with backslash escapes) and comments (; to
+// the line's end, ;| ... |;) left out; an unclosed string or comment does not balance.
+bool balances(TextView text)
+{
+    std::size_t depth = 0;
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t c = text[i];
+        if (c == u'"') {
+            ++i;
+            while (i < n && text[i] != u'"')
+                i += text[i] == u'\\' ? 2 : 1;
+            if (i >= n)
+                return false;
+        } else if (c == u';' && i + 1 < n && text[i + 1] == u'|') {
+            const std::size_t end = text.find(u"|;", i + 2);
+            if (end == TextView::npos)
+                return false;
+            i = end + 1;
+        } else if (c == u';') {
+            while (i + 1 < n && text[i + 1] != u'\n' && text[i + 1] != u'\r')
+                ++i;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            if (depth == 0)
+                return false;
+            --depth;
+        }
+    }
+    return depth == 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -65,28 +102,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             source[i] = 0xDC00;
     const std::vector<LispPosition> expected = referencePositions(source);
 
+    // The detail of a failure is written only when the oracle fails: a string built for
+    // every token would make the oracles cost more than the reader.
+    const auto failWith = [&](const char* what, const std::string& detail) {
+        fail(what, detail + (detail.empty() ? "" : "\n") + "in [" + escaped(source) + "]");
+    };
+    const auto check = [&](bool ok, const char* what) {
+        if (!ok)
+            failWith(what, {});
+    };
+
     vantrel::LispReader reader(source);
-    Text joined;
+    std::size_t joined = 0;  // the source's units the tokens gave back so far
     LispPosition last{0, 0};
     for (;;) {
         const vantrel::LispToken token = reader.next();
-        const std::string where = "token at offset " + std::to_string(token.begin) + " in [" + escaped(source) + "]";
-        check(token.begin == joined.size(), "a token does not start where the last one ended", where);
-        check(token.position == expected[token.begin], "wrong position",
-              where + ": " + at(token.position) + ", walk says " + at(expected[token.begin]));
-        check(last < token.position || (token.kind == LispTokenKind::End && last == token.position && source.empty()),
-              "position does not increase", where);
+        const auto checkToken = [&](bool ok, const char* what) {
+            if (!ok)
+                failWith(what,
+                         "token at offset " + std::to_string(token.begin) + ": " + at(token.position) + ", walk says " +
+                             at(expected[std::min<std::size_t>(token.begin, source.size())]));
+        };
+        checkToken(token.begin == joined, "a token does not start where the last one ended");
+        checkToken(token.position == expected[token.begin], "wrong position");
+        checkToken(last < token.position ||
+                       (token.kind == LispTokenKind::End && last == token.position && source.empty()),
+                   "position does not increase");
         last = token.position;
-        joined += reader.text(token);
+        checkToken(token.begin + token.length <= source.size() &&
+                       reader.text(token).data() == TextView(source).substr(token.begin).data(),
+                   "a token's text is not the source's");
+        joined += token.length;
         if (token.kind == LispTokenKind::End) {
-            check(token.length == 0 && token.begin == source.size(), "End before the end of the source", where);
-            check(reader.next().kind == LispTokenKind::End, "a token after End", where);
+            checkToken(token.length == 0 && token.begin == source.size(), "End before the end of the source");
+            checkToken(reader.next().kind == LispTokenKind::End, "a token after End");
             break;
         }
-        check(token.length > 0, "an empty token before the end", where);
-        check(reader.position() == expected[token.begin + token.length], "wrong position after a token", where);
+        checkToken(token.length > 0, "an empty token before the end");
+        checkToken(reader.position() == expected[token.begin + token.length], "wrong position after a token");
     }
-    check(joined == source, "the tokens do not give back the source", escaped(source));
+    check(joined == source.size(), "the tokens do not give back the source");
 
     const TextView sources[] = {source};
     const vantrel::CheckResult result = vantrel::checkLispSources(sources);
@@ -97,9 +152,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Text& name = result.names[call.name].name;
         check(call.offset + name.size() <= source.size(), "a call beyond the source");
         check(vantrel::foldedNamesEqual(TextView(source).substr(call.offset, name.size()), name),
-              "a call site that does not hold its name", escaped(source));
+              "a call site that does not hold its name");
         check(call.location.position == expected[call.offset], "a call's position is not its name's");
-        check(previous < call.location.position, "calls out of order", escaped(source));
+        check(previous < call.location.position, "calls out of order");
         previous = call.location.position;
         ++calls;
     }
@@ -108,6 +163,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         counted += name.calls;
     check(counted == calls, "the names' counts do not add up to the calls");
     for (std::size_t i = 1; i < result.faults.size(); ++i)
-        check(!(result.faults[i].location < result.faults[i - 1].location), "faults out of order", escaped(source));
+        check(!(result.faults[i].location < result.faults[i - 1].location), "faults out of order");
+    check(result.faults.size() <= vantrel::kMaxLispFaults, "more faults than a file may hold");
+    check(result.unfinished.empty() || result.faults.size() == vantrel::kMaxLispFaults,
+          "reading stopped short of the fault limit");
+    if (balances(source) && !result.faults.empty())
+        failWith("a source that balances has a fault",
+                 at(result.faults[0].location.position) + " " + vantrel::toUtf8(result.faults[0].message));
     return 0;
 }

@@ -24,7 +24,7 @@ cmake --preset fuzz
 cmake --build --preset fuzz -j "$jobs"
 ctest --preset fuzz -j "$jobs" -LE large
 
-declare -A max_len=([decode]=8192 [bricscad]=1024 [parse_integer]=64 [constants]=4096 [search]=4096 [lisp]=8192 [typelib]=8192 [pe]=8192)
+declare -A max_len=([decode]=8192 [bricscad]=1024 [parse_integer]=64 [constants]=4096 [search]=4096 [lisp]=65536 [typelib]=8192 [pe]=8192)
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 findings="build/fuzz/findings"

@@ -265,9 +265,23 @@ TEST_F(VantrelCheck, FaultsOfTheSourceAreErrors)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err,
               "bad.lsp:1:8: error: ')' without a matching '('\n"
-              "bad.lsp:3:11: error: string starting at 3:8 is not closed\n"
-              "bad.lsp:4:1: error: list starting at 2:1 is not closed\n"
+              "bad.lsp:2:1: error: '(' without a matching ')'; one is likely missing before the '(' at 4:1\n"
+              "bad.lsp:3:8: error: string is not closed\n"
               "1 file, 4 calls of 2 names: 0 missing from nanoCAD, 0 from BricsCAD, 0 unknown\n");
+}
+
+TEST_F(VantrelCheck, TooManyFaultsStopTheFile)
+{
+    dir.write("bad.lsp", std::string(100'000, ')') + "(car x)");
+    const CheckRun r = runCheck(dir, withReference({"bad.lsp"}));
+    EXPECT_EQ(r.status, 1);
+    std::string expected;
+    for (int i = 1; i <= 20; ++i)
+        expected += "bad.lsp:1:" + std::to_string(i) + ": error: ')' without a matching '('\n";
+    EXPECT_EQ(r.err,
+              expected +
+                  "bad.lsp: too many faults; the rest is not checked\n"
+                  "1 file, 0 calls of 0 names: 0 missing from nanoCAD, 0 from BricsCAD, 0 unknown\n");
 }
 
 TEST_F(VantrelCheck, DiagnosticsSortedByFile)

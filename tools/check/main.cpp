@@ -276,6 +276,8 @@ void writeDiagnostics(const std::vector<Source>& sources, const std::vector<Text
                 err.clear();
             }
         });
+        if (std::find(result.unfinished.begin(), result.unfinished.end(), file) != result.unfinished.end())
+            err += sources[file].name + ": too many faults; the rest is not checked\n";
     }
     writeText(stderr, err);
 }

@@ -30,10 +30,14 @@
 // Positions are 1-based. Columns count characters (a surrogate pair is one), and a tab
 // moves to the next multiple of 8 plus 1, as compilers count for editors.
 //
-// Faults: a string or block comment that the end of the text cuts off is returned with
-// `unterminated` set. A string also ends there, unterminated, at a line break that is
-// followed by "(" in column 1: the reader takes that for the next top-level form, so that an
-// unclosed string does not swallow the rest of the program.
+// Nesting and layout do not change a token: a "(" in column 1 is an Open wherever it is.
+//
+// Faults: a block comment that the end of the text cuts off is returned with `unterminated`
+// set. So is a string that the end cuts off; it ends before the first line break in it that
+// is followed by "(", where the missing quote most likely belongs, or at the end when there
+// is none:
+//   LispReader r(u"(a \"b\n(c d))");   gives Open, Symbol a, String "\"b" 1:4 unterminated,
+//                                       Blank "\n", Open 2:1, Symbol c, Symbol d, Close, Close, End
 
 #include <cstdint>
 
@@ -43,7 +47,15 @@ namespace vantrel {
 
 namespace lisp_detail {
 class LispScanner;
-}
+// Where a reader stands (see LispScanner).
+struct LispScanState {
+    std::uint32_t at = 0;
+    std::uint32_t line = 1;
+    std::uint32_t lineStart = 0;
+    std::int64_t columnShift = 0;
+    std::uint32_t unclosedFrom = 0xFFFFFFFFu;
+};
+}  // namespace lisp_detail
 
 enum class LispTokenKind : std::uint8_t {
     End,           // the end of the text: an empty token
@@ -68,7 +80,7 @@ struct LispPosition {
 
 struct LispToken {
     LispTokenKind kind = LispTokenKind::End;
-    bool unterminated = false;  // a String or BlockComment the text or a top-level "(" cut off
+    bool unterminated = false;  // a String or BlockComment that the end of the text cuts off
     std::uint32_t begin = 0;    // offset of the first code unit in the source
     std::uint32_t length = 0;   // in code units
     LispPosition position;      // of the first code unit
@@ -80,9 +92,6 @@ public:
     explicit LispReader(TextView source) noexcept;
 
     LispToken next() noexcept;
-    // The next token that is not a blank, a line comment or a closed block comment: what a
-    // reader of the code needs, without a call per blank.
-    LispToken nextCode() noexcept;
     // Where the reader stands: just after the last token returned.
     LispPosition position() const noexcept;
     TextView source() const noexcept { return source_; }
@@ -93,10 +102,7 @@ private:
     void store(const lisp_detail::LispScanner& scanner) noexcept;
 
     TextView source_;
-    std::uint32_t at_ = 0;
-    std::uint32_t line_ = 1;
-    std::uint32_t lineStart_ = 0;
-    std::int64_t columnShift_ = 0;
+    lisp_detail::LispScanState state_;
 };
 
 // Whether text (a run of atom characters) reads as a number rather than a symbol.

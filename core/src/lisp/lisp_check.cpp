@@ -4,109 +4,45 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
-#include <new>
 #include <string>
 
+#include "lisp_names.h"
 #include "lisp_scanner.h"
-#include "platform/cpu_features.h"
 #include "vantrel/folded_names.h"
 
 namespace vantrel {
 
 namespace {
 
-// The check's own hash of a name, alike for names equal ignoring ASCII case (bit 0x20 of
-// every unit is left out); eight units a multiply, so that a name of a dozen takes two.
-inline std::uint64_t mix(std::uint64_t a, std::uint64_t b) noexcept
-{
-#if defined(__SIZEOF_INT128__)
-    __extension__ typedef unsigned __int128 Wide;
-    const Wide product = static_cast<Wide>(a) * b;
-    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
-#elif defined(_MSC_VER) && defined(_M_X64)
-    std::uint64_t high = 0;
-    const std::uint64_t low = _umul128(a, b, &high);
-    return low ^ high;
-#else
-    // The high half of the 128-bit product from four 32-bit products.
-    const std::uint64_t aLow = a & 0xFFFFFFFFu, aHigh = a >> 32, bLow = b & 0xFFFFFFFFu, bHigh = b >> 32;
-    const std::uint64_t lowLow = aLow * bLow, lowHigh = aLow * bHigh, highLow = aHigh * bLow;
-    const std::uint64_t middle = (lowLow >> 32) + (lowHigh & 0xFFFFFFFFu) + (highLow & 0xFFFFFFFFu);
-    const std::uint64_t high = aHigh * bHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32);
-    return (a * b) ^ high;
-#endif
-}
+using lisp_detail::LispScanner;
+using lisp_detail::nameHash;
+using lisp_detail::NameHeader;
+using lisp_detail::NameTable;
 
-inline std::uint64_t foldedWord(const char16_t* at) noexcept
-{
-    std::uint64_t word = 0;
-    std::memcpy(&word, at, sizeof word);
-    return word & ~std::uint64_t{0x0020002000200020u};
-}
-
-[[gnu::always_inline]] inline std::uint64_t checkHash(const char16_t* text, std::size_t n) noexcept
-{
-    constexpr std::uint64_t k0 = 0xA0761D6478BD642Fu, k1 = 0xE7037ED1A0B428DBu, k2 = 0x8EBC6AF09C88C6E3u;
-    std::uint64_t h = n * k2;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8)
-        h = mix(foldedWord(text + i) ^ k0, foldedWord(text + i + 4) ^ k1 ^ h);
-    const std::size_t left = n - i;
-    std::uint64_t a = 0, b = 0;
-    if (left >= 4) {
-        a = foldedWord(text + i);
-        b = foldedWord(text + n - 4);
-    } else if (left != 0) {
-        a = (text[i] | std::uint64_t{text[i + left / 2]} << 16 | std::uint64_t{text[n - 1]} << 32) &
-            ~std::uint64_t{0x002000200020u};
-    }
-    h = mix(a ^ k0 ^ left, b ^ k1 ^ h);
-    return h == 0 ? 1 : h;
-}
-
-// Names equal ignoring ASCII case. Most calls spell a name as its first call did, so the
-// units are first compared exactly, four a step, the last four overlapping the others;
-// only names of fewer than four units, or that differ, take the unit by unit compare.
-inline bool foldedEqual(const char16_t* a, const char16_t* b, std::size_t n) noexcept
-{
-    if (n >= 4) {
-        std::uint64_t x = 0, y = 0, differ = 0;
-        for (std::size_t i = 0; i + 4 < n; i += 4) {
-            std::memcpy(&x, a + i, sizeof x);
-            std::memcpy(&y, b + i, sizeof y);
-            differ |= x ^ y;
-        }
-        std::memcpy(&x, a + n - 4, sizeof x);
-        std::memcpy(&y, b + n - 4, sizeof y);
-        differ |= x ^ y;
-        if (differ == 0)
-            return true;
-    }
-    for (std::size_t i = 0; i < n; ++i)
-        if (a[i] != b[i] && upperAscii(a[i]) != upperAscii(b[i]))
-            return false;
-    return true;
-}
-
-// The forms whose arguments are not all evaluated code, or which take a function by name.
+// The forms whose arguments are not all evaluated code, or which take a function.
 enum class Form : std::uint8_t {
     None,
-    Defun,     // name, parameters, body
-    Lambda,    // parameters, body
-    Setq,      // target, value, target, value...
-    Loop,      // foreach, vlax-for: variable, list, body
-    Cond,      // clauses
-    Quote,     // data
-    Function,  // a function: a name or a lambda
-    FirstFn,   // the first argument is a function
-    SecondFn,  // the second argument is a function
-    Member,    // the second argument names a method or property
+    Defun,           // name, parameters, body
+    Lambda,          // parameters, body
+    Setq,            // target, value, target, value...
+    Loop,            // foreach, vlax-for: variable, list, body
+    Cond,            // clauses
+    Quote,           // data
+    Function,        // a function: a name or a lambda
+    TakesFunction,   // one argument is a function
+    TakesCallbacks,  // one argument is a list of (event . function) pairs
+    Member,          // the second argument names a method or property
 };
 
 struct SpecialName {
     std::u16string_view name;  // lower case, four units or more
     Form form;
+    std::uint8_t argument = 0;  // the function's argument, 1 for the first, for the two Takes forms
 };
+
+// The built-ins of AutoLISP that take a function, and which argument it is. The function
+// may be given as 'name, (quote name), (function name), a lambda, or any of those quoted.
+// Reactor constructors take a quoted list of (event . name) pairs in its place.
 constexpr SpecialName kSpecialNames[] = {
     {u"defun", Form::Defun},
     {u"defun-q", Form::Defun},
@@ -117,50 +53,76 @@ constexpr SpecialName kSpecialNames[] = {
     {u"cond", Form::Cond},
     {u"quote", Form::Quote},
     {u"function", Form::Function},
-    {u"mapcar", Form::FirstFn},
-    {u"apply", Form::FirstFn},
-    {u"vl-some", Form::FirstFn},
-    {u"vl-every", Form::FirstFn},
-    {u"vl-member-if", Form::FirstFn},
-    {u"vl-member-if-not", Form::FirstFn},
-    {u"vl-remove-if", Form::FirstFn},
-    {u"vl-remove-if-not", Form::FirstFn},
-    {u"vl-catch-all-apply", Form::FirstFn},
-    {u"vl-sort", Form::SecondFn},
-    {u"vl-sort-i", Form::SecondFn},
     {u"vlax-invoke", Form::Member},
     {u"vlax-get", Form::Member},
     {u"vlax-put", Form::Member},
     {u"vlax-get-property", Form::Member},
     {u"vlax-put-property", Form::Member},
     {u"vlax-invoke-method", Form::Member},
+    // The function-taking built-ins.
+    {u"mapcar", Form::TakesFunction, 1},
+    {u"apply", Form::TakesFunction, 1},
+    {u"vl-some", Form::TakesFunction, 1},
+    {u"vl-every", Form::TakesFunction, 1},
+    {u"vl-member-if", Form::TakesFunction, 1},
+    {u"vl-member-if-not", Form::TakesFunction, 1},
+    {u"vl-remove-if", Form::TakesFunction, 1},
+    {u"vl-remove-if-not", Form::TakesFunction, 1},
+    {u"vl-catch-all-apply", Form::TakesFunction, 1},
+    {u"vl-acad-defun", Form::TakesFunction, 1},
+    {u"vl-acad-undefun", Form::TakesFunction, 1},
+    {u"defun-q-list-ref", Form::TakesFunction, 1},
+    {u"vl-sort", Form::TakesFunction, 2},
+    {u"vl-sort-i", Form::TakesFunction, 2},
+    {u"vlax-map-collection", Form::TakesFunction, 2},
+    {u"vlax-add-cmd", Form::TakesFunction, 2},
+    {u"vlr-reaction-set", Form::TakesFunction, 3},
+    {u"vlr-acdb-reactor", Form::TakesCallbacks, 2},
+    {u"vlr-command-reactor", Form::TakesCallbacks, 2},
+    {u"vlr-deepclone-reactor", Form::TakesCallbacks, 2},
+    {u"vlr-docmanager-reactor", Form::TakesCallbacks, 2},
+    {u"vlr-dwg-reactor", Form::TakesCallbacks, 2},
+    {u"vlr-dxf-reactor", Form::TakesCallbacks, 2},
+    {u"vlr-editor-reactor", Form::TakesCallbacks, 2},
+    {u"vlr-insert-reactor", Form::TakesCallbacks, 2},
+    {u"vlr-linker-reactor", Form::TakesCallbacks, 2},
+    {u"vlr-lisp-reactor", Form::TakesCallbacks, 2},
+    {u"vlr-miscellaneous-reactor", Form::TakesCallbacks, 2},
+    {u"vlr-mouse-reactor", Form::TakesCallbacks, 2},
+    {u"vlr-object-reactor", Form::TakesCallbacks, 3},
+    {u"vlr-sysvar-reactor", Form::TakesCallbacks, 2},
+    {u"vlr-toolbar-reactor", Form::TakesCallbacks, 2},
+    {u"vlr-undo-reactor", Form::TakesCallbacks, 2},
+    {u"vlr-wblock-reactor", Form::TakesCallbacks, 2},
+    {u"vlr-window-reactor", Form::TakesCallbacks, 2},
+    {u"vlr-xref-reactor", Form::TakesCallbacks, 2},
 };
+constexpr std::size_t kFirstFunctionTaking = 15;
 
-// The special names by their checkHash, in a table of 256 slots built once: a head that
-// is none of them mostly meets an empty slot at once, without a compare.
+// The special names by their nameHash, in a table built once: a head that is none of them
+// mostly meets an empty slot at once, without a compare.
 class SpecialForms {
 public:
     SpecialForms() noexcept
     {
-        for (std::size_t i = 0; i < std::size(kSpecialNames); ++i) {
-            const std::u16string_view name = kSpecialNames[i].name;
-            const std::uint64_t hash = checkHash(name.data(), name.size());
+        for (const SpecialName& special : kSpecialNames) {
+            const std::uint64_t hash = nameHash(special.name.data(), special.name.size());
             std::size_t at = hash & kMask;
             while (slots_[at].hash != 0)
                 at = (at + 1) & kMask;
-            slots_[at] = Slot{hash, &kSpecialNames[i]};
+            slots_[at] = Slot{hash, &special};
         }
     }
 
-    // The form of the head text[0, length), whose checkHash is hash.
-    Form find(const char16_t* text, std::uint32_t length, std::uint64_t hash) const noexcept
+    // The special name text[0, length) is, whose nameHash is hash; null for none.
+    const SpecialName* find(const char16_t* text, std::uint32_t length, std::uint64_t hash) const noexcept
     {
         for (std::size_t at = hash & kMask; slots_[at].hash != 0; at = (at + 1) & kMask) {
             const SpecialName& special = *slots_[at].name;
             if (slots_[at].hash == hash && special.name.size() == length && sameName(special.name, text))
-                return special.form;
+                return &special;
         }
-        return Form::None;
+        return nullptr;
     }
 
 private:
@@ -182,14 +144,14 @@ private:
         return (differ | (x ^ (y | kLower))) == 0;
     }
 
-    static constexpr std::size_t kMask = 255;
+    static constexpr std::size_t kMask = 1023;
     struct Slot {
-        std::uint64_t hash = 0;  // checkHash is never 0
+        std::uint64_t hash = 0;  // nameHash is never 0
         const SpecialName* name = nullptr;
     };
     std::array<Slot, kMask + 1> slots_{};
 };
-static_assert(std::size(kSpecialNames) * 8 <= 256);
+static_assert(std::size(kSpecialNames) * 8 <= 1024);
 constexpr bool specialNamesAreLettersAndDashes()
 {
     for (const SpecialName& special : kSpecialNames) {
@@ -202,8 +164,19 @@ constexpr bool specialNamesAreLettersAndDashes()
     return true;
 }
 static_assert(specialNamesAreLettersAndDashes());
+constexpr bool functionTakingNamesComeLast()
+{
+    for (std::size_t i = 0; i < std::size(kSpecialNames); ++i) {
+        const bool takes =
+            kSpecialNames[i].form == Form::TakesFunction || kSpecialNames[i].form == Form::TakesCallbacks;
+        if (takes != (i >= kFirstFunctionTaking) || takes != (kSpecialNames[i].argument != 0))
+            return false;
+    }
+    return true;
+}
+static_assert(functionTakingNamesComeLast());
 
-inline Form specialForm(const char16_t* text, std::uint32_t length, std::uint64_t hash) noexcept
+inline const SpecialName* specialForm(const char16_t* text, std::uint32_t length, std::uint64_t hash) noexcept
 {
     static const SpecialForms forms;
     return forms.find(text, length, hash);
@@ -211,11 +184,13 @@ inline Form specialForm(const char16_t* text, std::uint32_t length, std::uint64_
 
 // How a list's elements are read.
 enum class Mode : std::uint8_t {
-    Code,         // an evaluated list: its head is called
-    Data,         // quoted: nothing inside is called
-    Sequence,     // a cond clause: every element is evaluated, none is called as a head
-    Parameters,   // a defun's or lambda's parameter list
-    MaybeLambda,  // a quoted list where a function is expected: code when its head is lambda
+    Code,          // an evaluated list: its head is called
+    Data,          // quoted: nothing inside is called
+    Sequence,      // a cond clause: every element is evaluated, none is called as a head
+    Parameters,    // a defun's or lambda's parameter list
+    MaybeLambda,   // a quoted list where a function is expected: code when its head is lambda
+    Callbacks,     // a reactor's quoted list of (event . function) pairs
+    CallbackPair,  // one of those pairs
 };
 
 // What one element of a list is.
@@ -230,8 +205,11 @@ enum class Role : std::uint8_t {
     SetqValue,
     LoopVariable,
     Clause,
-    FunctionName,   // (function x): x names a function
-    FunctionValue,  // 'x names a function, '(lambda ...) is code
+    FunctionName,    // (function x): x names a function
+    FunctionValue,   // where a function goes: 'x and (quote x) name one, '(lambda ...) is code
+    QuotedFunction,  // the x of (quote x) where a function goes, or of a callback pair
+    Callbacks,       // where a reactor's callback pairs go
+    CallbackPair,
 };
 
 struct Symbol {
@@ -250,140 +228,303 @@ struct Target {
     LispPosition position;
 };
 
-// 36 bytes: one is pushed for every list.
+// One is pushed for every list.
 struct Frame {
     Mode mode = Mode::Code;
     Form form = Form::None;
+    std::uint8_t argument = 0;    // the function's argument of a Takes form
+    bool functionSlot = false;    // the list stands where a function goes
     bool defineTarget = false;    // a setq value: a lambda here defines target
     bool hasSetqTarget = false;   // a setq: target is the last target read, for the value after it
     std::uint32_t index = 0;      // elements read so far
     std::uint32_t scopeMark = 0;  // the scope to return to when the list closes
     LispPosition open;
     Target target;  // one or the other: a setq's head is not lambda
+    // Of a top-level list only: the first "(" in column 1 inside it, as offset + 1 (0 for
+    // none) and line. When the list is never closed, its ")" most likely belongs there.
+    std::uint32_t mark = 0;
+    std::uint32_t markLine = 0;
 };
 
-// A name's record in Checker::records_: this header, then the name as first written, padded
-// to the header's alignment. The header and the name are read together, mostly from one
-// cache line.
-struct NameHeader {
-    std::uint32_t length = 0;
-    std::int32_t result = -1;  // index into CheckResult::names once called
-    std::uint32_t calls = 0;
-    bool defined = false;
+// The names in scope, innermost last. A look-up finds the newest binding of a name through
+// a table from hash to binding, each binding naming the one it shadows; the table's keys stay
+// when their bindings go, for the next binding of the same name. A filter of the hashes' top
+// bits, counted so that a binding's leaving clears its bit only when it was the last, answers
+// most look-ups (calls of no local) without the table.
+class Scope {
+public:
+    Scope() { slots_.assign(64, Slot{}); }
+
+    std::uint32_t size() const noexcept { return static_cast<std::uint32_t>(entries_.size()); }
+
+    void enter(const Symbol& s)
+    {
+        if ((keys_ + 1) * 2 > slots_.size())
+            rebuild();
+        const std::uint32_t index = size();
+        entries_.push_back(Entry{s.text, s.length, s.hash, 0, -1});
+        link(index);
+        const unsigned bit = filterBit(s.hash);
+        ++filterCounts_[bit];
+        filter_ |= std::uint64_t{1} << bit;
+    }
+
+    // Drops the bindings from mark on.
+    void leave(std::uint32_t mark) noexcept
+    {
+        while (entries_.size() > mark) {
+            const Entry& e = entries_.back();
+            slots_[e.slot].newest = e.shadowed;
+            const unsigned bit = filterBit(e.hash);
+            if (--filterCounts_[bit] == 0)
+                filter_ &= ~(std::uint64_t{1} << bit);
+            entries_.pop_back();
+        }
+    }
+
+    bool contains(const Symbol& s) const noexcept
+    {
+        if ((filter_ >> filterBit(s.hash) & 1) == 0)
+            return false;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = s.hash & mask; slots_[at].hash != 0; at = (at + 1) & mask) {
+            if (slots_[at].hash != s.hash)
+                continue;
+            for (std::int32_t i = slots_[at].newest; i >= 0; i = entries_[static_cast<std::size_t>(i)].shadowed) {
+                const Entry& e = entries_[static_cast<std::size_t>(i)];
+                if (e.length == s.length && lisp_detail::namesEqual(e.text, s.text, s.length))
+                    return true;
+            }
+            return false;
+        }
+        return false;
+    }
+
+private:
+    struct Entry {
+        const char16_t* text;
+        std::uint32_t length;
+        std::uint64_t hash;
+        std::uint32_t slot;
+        std::int32_t shadowed;  // the binding of the same hash it hides, -1 for none
+    };
+    struct Slot {
+        std::uint64_t hash = 0;    // 0: an empty slot (nameHash is never 0)
+        std::int32_t newest = -1;  // the newest binding of this hash, -1 for none now
+    };
+
+    static unsigned filterBit(std::uint64_t hash) noexcept { return static_cast<unsigned>(hash >> 58); }
+
+    void link(std::uint32_t index)
+    {
+        Entry& e = entries_[index];
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = e.hash & mask;
+        while (slots_[at].hash != 0 && slots_[at].hash != e.hash)
+            at = (at + 1) & mask;
+        if (slots_[at].hash == 0) {
+            slots_[at].hash = e.hash;
+            ++keys_;
+        }
+        e.slot = static_cast<std::uint32_t>(at);
+        e.shadowed = slots_[at].newest;
+        slots_[at].newest = static_cast<std::int32_t>(index);
+    }
+
+    // The table again from the live bindings only, twice as long when they fill half of it.
+    void rebuild()
+    {
+        std::size_t size = slots_.size();
+        while ((entries_.size() + 1) * 2 > size / 2)
+            size *= 2;
+        slots_.assign(size, Slot{});
+        keys_ = 0;
+        for (std::uint32_t i = 0; i < entries_.size(); ++i)
+            link(i);
+    }
+
+    std::vector<Entry> entries_;
+    std::vector<Slot> slots_;
+    std::size_t keys_ = 0;
+    std::array<std::uint32_t, 64> filterCounts_{};
+    std::uint64_t filter_ = 0;
 };
-constexpr std::size_t recordSize(std::uint32_t length) noexcept
+
+Text positionText(LispPosition p)
 {
-    return (sizeof(NameHeader) + length * sizeof(char16_t) + alignof(NameHeader) - 1) / alignof(NameHeader) *
-        alignof(NameHeader);
+    const std::string text = std::to_string(p.line) + ":" + std::to_string(p.column);
+    return Text(text.begin(), text.end());
 }
 
 class Checker {
 public:
-    Checker()
-    {
-        records_.reserve(256 << 10);
-        slots_.assign(1024, 0);
-        pending_.reserve(kBatch);
-    }
+    Checker() { pending_.reserve(kBatch); }
 
     void read(std::uint32_t file, TextView source)
     {
         file_ = file;
         source_ = source;
+        fileFaults_ = 0;
+        stopped_ = false;
+        firstName_ = result_.names.size();
+        firstCall_ = result_.calls.size();
+        firstDefinition_ = result_.definitions.size();
+        firstFault_ = result_.faults.size();
+        bindings_.clear();
         // About one call in 24 code units in real programs: room for them up front instead of
         // a copy at every doubling.
         result_.calls.reserve(result_.calls.size() + source.size() / 24);
-        lisp_detail::LispScanner reader(
-            source.data(), static_cast<std::uint32_t>(std::min<std::size_t>(source.size(), 0xFFFFFFFFu)), 0, 1, 0, 0);
+        scanner_ =
+            LispScanner(source.data(), static_cast<std::uint32_t>(std::min<std::size_t>(source.size(), 0xFFFFFFFFu)));
         frames_.clear();
-        clearScope();
+        scope_.leave(0);
         quotes_ = 0;
-        Code code{*this, reader};
-        reader.readCode(code);
-        resolvePending();
+        // Nesting alone decides what a form is. Only a text that leaves a list open is read
+        // again: from the first "(" in column 1 inside that list, where its ")" most likely
+        // belongs, as a new top-level form.
+        for (;;) {
+            run();
+            resolvePending();
+            if (stopped_ || frames_.empty())
+                break;
+            const Frame outer = frames_.front();
+            frames_.clear();
+            scope_.leave(0);
+            quotes_ = 0;
+            if (outer.mark == 0) {
+                fault(outer.open, u"'(' without a matching ')'");
+                break;
+            }
+            const LispPosition mark{outer.markLine, 1};
+            rollBack(outer.mark - 1, mark);
+            fault(outer.open,
+                  u"'(' without a matching ')'; one is likely missing before the '(' at " + positionText(mark));
+            if (stopped_)
+                break;
+            scanner_.restartAt(outer.mark - 1, outer.markLine);
+        }
+        std::stable_sort(result_.faults.begin() + static_cast<std::ptrdiff_t>(firstFault_), result_.faults.end(),
+                         [](const LispFault& a, const LispFault& b) { return a.location < b.location; });
     }
 
     CheckResult finish()
     {
-        for (std::size_t at = 0; at < records_.size(); at = next(at)) {
-            const NameHeader& entry = header(at);
-            if (entry.result >= 0) {
-                CalledName& name = result_.names[static_cast<std::size_t>(entry.result)];
-                name.calls = entry.calls;
-                name.defined = entry.defined;
-            }
+        for (std::size_t i = 0; i < result_.names.size(); ++i) {
+            const NameHeader& entry = names_.header(nameRecords_[i]);
+            CalledName& name = result_.names[i];
+            name.calls = entry.calls;
+            name.defined = entry.definitions != 0;
+            name.bound = entry.bindings != 0;
         }
         return std::move(result_);
     }
 
 private:
-    // The tokens of one source, as the reader gives them.
-    struct Code {
-        Checker& checker;
-        const lisp_detail::LispScanner& reader;
-
-        void end(LispPosition position)
-        {
-            if (!checker.frames_.empty())
-                checker.fault(position,
-                              u"list starting at " + positionText(checker.frames_.front().open) + u" is not closed");
-        }
-        void unclosedComment(LispPosition position)
-        {
-            checker.fault(reader.position(), u"comment starting at " + positionText(position) + u" is not closed");
-        }
-        void quote() { ++checker.quotes_; }
-        void open(LispPosition position)
-        {
-            if (position.column == 1 && !checker.frames_.empty()) {
-                checker.fault(position,
-                              u"list starting at " + positionText(checker.frames_.front().open) + u" is not closed");
-                checker.frames_.clear();
-                checker.clearScope();
-                checker.quotes_ = 0;
-            }
-            checker.openList(position);
-        }
-        void close(LispPosition position)
-        {
-            checker.quotes_ = 0;
-            if (checker.frames_.empty()) {
-                checker.fault(position, u"')' without a matching '('");
-            } else {
-                const Frame& frame = checker.frames_.back();
-                if (frame.mode != Mode::Parameters && frame.scopeMark != checker.scope_.size())
-                    checker.leaveScope(frame.scopeMark);
-                checker.frames_.pop_back();
-            }
-        }
-        void dot() {}
-        void string(LispPosition position, bool unterminated)
-        {
-            if (unterminated)
-                checker.fault(reader.position(), u"string starting at " + positionText(position) + u" is not closed");
-            checker.atom();
-        }
-        void number() { checker.atom(); }
-        void symbol(std::uint32_t begin, std::uint32_t length, LispPosition position)
-        {
-            Symbol s;
-            s.text = checker.source_.data() + begin;
-            s.length = length;
-            s.position = position;
-            s.offset = begin;
-            checker.symbol(s);
-        }
-    };
-
-    static Text positionText(LispPosition p)
+    // The tokens from the reading place to the end, or to a stop.
+    void run()
     {
-        const std::string text = std::to_string(p.line) + ":" + std::to_string(p.column);
-        return Text(text.begin(), text.end());
+        // The scanner in a local for the loop, so that its state stays in registers; a
+        // fault that stops the reading stops the loop.
+        LispScanner scanner = scanner_;
+        for (;;) {
+            const LispToken t = scanner.nextCode();
+            // Tests in the order of how often each kind comes, rather than a jump table: the
+            // processor predicts these branches from the ones before them.
+            if (t.kind == LispTokenKind::Symbol) {
+                Symbol s;
+                s.text = source_.data() + t.begin;
+                s.length = t.length;
+                s.position = t.position;
+                s.offset = t.begin;
+                symbol(s);
+            } else if (t.kind == LispTokenKind::Open) {
+                open(t);
+            } else if (t.kind == LispTokenKind::Close) {
+                close(t.position);
+                if (stopped_)
+                    return;
+            } else if (t.kind == LispTokenKind::Quote) {
+                ++quotes_;
+            } else if (t.kind == LispTokenKind::String || t.kind == LispTokenKind::Number) {
+                if (t.unterminated) {
+                    fault(t.position, u"string is not closed");
+                    if (stopped_)
+                        return;
+                }
+                atom();
+            } else if (t.kind == LispTokenKind::End) {
+                scanner_ = scanner;
+                return;
+            } else if (t.kind == LispTokenKind::BlockComment) {  // only an unclosed one comes here
+                fault(t.position, u"comment is not closed");
+                if (stopped_)
+                    return;
+            }
+        }
     }
 
+    // Faults past kMaxLispFaults in a file stop its reading.
     void fault(LispPosition position, Text message)
     {
+        if (fileFaults_ == kMaxLispFaults) {
+            if (!stopped_)
+                result_.unfinished.push_back(file_);
+            stopped_ = true;
+            return;
+        }
+        ++fileFaults_;
         result_.faults.push_back(LispFault{LispLocation{file_, position}, std::move(message)});
+    }
+
+    // Undoes what this file's reading found from offset (at position) on.
+    void rollBack(std::uint32_t offset, LispPosition position)
+    {
+        while (result_.calls.size() > firstCall_ && result_.calls.back().offset >= offset) {
+            --names_.header(nameRecords_[result_.calls.back().name]).calls;
+            result_.calls.pop_back();
+        }
+        while (result_.names.size() > firstName_ && result_.names.back().first.position >= position) {
+            names_.header(nameRecords_.back()).result = -1;
+            nameRecords_.pop_back();
+            result_.names.pop_back();
+        }
+        while (result_.definitions.size() > firstDefinition_ &&
+               result_.definitions.back().location.position >= position) {
+            const Text& name = result_.definitions.back().name;
+            const std::uint32_t length = static_cast<std::uint32_t>(name.size());
+            --names_.header(names_.find(name.data(), length, nameHash(name.data(), length))).definitions;
+            result_.definitions.pop_back();
+        }
+        while (!bindings_.empty() && bindings_.back().offset >= offset) {
+            --names_.header(bindings_.back().record).bindings;
+            bindings_.pop_back();
+        }
+        while (result_.faults.size() > firstFault_ && result_.faults.back().location.position >= position) {
+            result_.faults.pop_back();
+            --fileFaults_;
+        }
+    }
+
+    void open(const LispToken& t)
+    {
+        if (t.position.column == 1 && !frames_.empty() && frames_.front().mark == 0) {
+            frames_.front().mark = t.begin + 1;
+            frames_.front().markLine = t.position.line;
+        }
+        openList(t.position);
+    }
+
+    void close(LispPosition position)
+    {
+        quotes_ = 0;
+        if (frames_.empty()) {
+            fault(position, u"')' without a matching '('");
+            return;
+        }
+        const Frame& frame = frames_.back();
+        if (frame.mode != Mode::Parameters && frame.scopeMark != scope_.size())
+            scope_.leave(frame.scopeMark);
+        frames_.pop_back();
     }
 
     Role roleOfNext() const noexcept
@@ -391,6 +532,7 @@ private:
         if (frames_.empty())
             return Role::Code;
         const Frame& f = frames_.back();
+        const std::uint32_t i = f.index;
         switch (f.mode) {
         case Mode::Data:
         case Mode::MaybeLambda:
@@ -399,10 +541,13 @@ private:
             return Role::Code;
         case Mode::Parameters:
             return Role::Parameter;
+        case Mode::Callbacks:
+            return Role::CallbackPair;
+        case Mode::CallbackPair:
+            return i == 1 ? Role::QuotedFunction : Role::Data;
         case Mode::Code:
             break;
         }
-        const std::uint32_t i = f.index;
         if (i == 0)
             return Role::Head;
         switch (f.form) {
@@ -419,13 +564,13 @@ private:
         case Form::Cond:
             return Role::Clause;
         case Form::Quote:
-            return Role::Data;
+            return f.functionSlot && i == 1 ? Role::QuotedFunction : Role::Data;
         case Form::Function:
             return i == 1 ? Role::FunctionName : Role::Code;
-        case Form::FirstFn:
-            return i == 1 ? Role::FunctionValue : Role::Code;
-        case Form::SecondFn:
-            return i == 2 ? Role::FunctionValue : Role::Code;
+        case Form::TakesFunction:
+            return i == f.argument ? Role::FunctionValue : Role::Code;
+        case Form::TakesCallbacks:
+            return i == f.argument ? Role::Callbacks : Role::Code;
         case Form::Member:
             // The member name: quoted, it is data as anywhere else (no function given by
             // name here); a list that computes it is code.
@@ -448,7 +593,7 @@ private:
         quotes_ = 0;
         Frame frame;
         frame.open = position;
-        frame.scopeMark = static_cast<std::uint32_t>(scope_.size());
+        frame.scopeMark = scope_.size();
         if (!frames_.empty()) {
             Frame& parent = frames_.back();
             ++parent.index;
@@ -456,21 +601,46 @@ private:
                 frame.defineTarget = true;
                 frame.target = parent.target;
                 parent.hasSetqTarget = false;
-            } else if (role == Role::FunctionName && parent.defineTarget) {
+            } else if ((role == Role::FunctionName || role == Role::QuotedFunction) && parent.defineTarget) {
                 frame.defineTarget = true;
                 frame.target = parent.target;
             }
         }
         if (quoted) {
-            frame.mode = role == Role::FunctionValue || role == Role::SetqValue ? Mode::MaybeLambda : Mode::Data;
+            switch (role) {
+            case Role::FunctionValue:
+            case Role::SetqValue:
+            case Role::QuotedFunction:
+                frame.mode = Mode::MaybeLambda;
+                break;
+            case Role::Callbacks:
+                frame.mode = Mode::Callbacks;
+                break;
+            case Role::CallbackPair:
+                frame.mode = Mode::CallbackPair;
+                break;
+            default:
+                frame.mode = Mode::Data;
+                break;
+            }
         } else {
             switch (role) {
+            case Role::FunctionValue:
+            case Role::SetqValue:
+                frame.functionSlot = true;
+                frame.mode = Mode::Code;
+                break;
             case Role::Head:
             case Role::Code:
-            case Role::SetqValue:
             case Role::FunctionName:
-            case Role::FunctionValue:
+            case Role::Callbacks:
                 frame.mode = Mode::Code;
+                break;
+            case Role::QuotedFunction:
+                frame.mode = Mode::MaybeLambda;
+                break;
+            case Role::CallbackPair:
+                frame.mode = Mode::CallbackPair;
                 break;
             case Role::ParameterList:
                 frame.mode = Mode::Parameters;
@@ -495,8 +665,9 @@ private:
             return;
         Frame& frame = frames_.back();
         if (frame.mode == Mode::MaybeLambda && frame.index == 0) {
-            s.hash = checkHash(s.text, s.length);
-            if (specialForm(s.text, s.length, s.hash) == Form::Lambda) {
+            s.hash = nameHash(s.text, s.length);
+            const SpecialName* special = specialForm(s.text, s.length, s.hash);
+            if (special != nullptr && special->form == Form::Lambda) {
                 frame.mode = Mode::Code;
                 frame.form = Form::Lambda;
                 frame.index = 1;
@@ -511,42 +682,43 @@ private:
         }
         ++frame.index;
         if (quoted) {
-            if (role == Role::FunctionValue) {
-                s.hash = checkHash(s.text, s.length);
-                if (!isLocal(s))
-                    call(s);
-            }
+            if (role == Role::FunctionValue || role == Role::QuotedFunction)
+                callUnlessLocal(s);
             return;
         }
         switch (role) {
         case Role::Head: {
-            s.hash = checkHash(s.text, s.length);
-            if (isLocal(s))
+            s.hash = nameHash(s.text, s.length);
+            if (scope_.contains(s))
                 return;
             call(s);
-            frame.form = specialForm(s.text, s.length, s.hash);
-            if (frame.form == Form::Lambda && frame.defineTarget)
-                define(frame.target);
+            const SpecialName* special = specialForm(s.text, s.length, s.hash);
+            if (special != nullptr) {
+                frame.form = special->form;
+                frame.argument = special->argument;
+                if (frame.form == Form::Lambda && frame.defineTarget)
+                    define(frame.target);
+            }
             break;
         }
         case Role::FunctionName:
-            s.hash = checkHash(s.text, s.length);
-            if (!isLocal(s))
-                call(s);
+        case Role::QuotedFunction:
+            callUnlessLocal(s);
             break;
         case Role::DefunName:
-            s.hash = checkHash(s.text, s.length);
+            s.hash = nameHash(s.text, s.length);
             define(s);
             break;
         case Role::Parameter:
             if (!(s.length == 1 && s.text[0] == u'/')) {
-                s.hash = checkHash(s.text, s.length);
-                enterScope(s);
+                s.hash = nameHash(s.text, s.length);
+                scope_.enter(s);
+                bind(s);
             }
             break;
         case Role::LoopVariable:
-            s.hash = checkHash(s.text, s.length);
-            enterScope(s);
+            s.hash = nameHash(s.text, s.length);
+            scope_.enter(s);
             break;
         case Role::SetqTarget:
             frame.hasSetqTarget = true;
@@ -558,118 +730,37 @@ private:
         }
     }
 
-    // The names in scope, with a filter of their hashes' bits: most calls are of no local,
-    // and the filter tells so without a look at the names.
-    static std::uint64_t scopeBit(std::uint64_t hash) noexcept { return std::uint64_t{1} << (hash >> 58); }
-    void enterScope(const Symbol& s)
+    void callUnlessLocal(Symbol& s)
     {
-        scope_.push_back(s);
-        scopeFilter_ |= scopeBit(s.hash);
-    }
-    void leaveScope(std::uint32_t mark)
-    {
-        scope_.resize(mark);
-        scopeFilter_ = 0;
-        for (const Symbol& local : scope_)
-            scopeFilter_ |= scopeBit(local.hash);
-    }
-    void clearScope()
-    {
-        scope_.clear();
-        scopeFilter_ = 0;
+        s.hash = nameHash(s.text, s.length);
+        if (!scope_.contains(s))
+            call(s);
     }
 
-    bool isLocal(const Symbol& s) const noexcept
-    {
-        if ((scopeFilter_ & scopeBit(s.hash)) == 0)
-            return false;
-        for (auto it = scope_.rbegin(); it != scope_.rend(); ++it)
-            if (it->hash == s.hash && foldedNamesEqual(it->view(), s.view()))
-                return true;
-        return false;
-    }
-
-    NameHeader& header(std::size_t at) noexcept
-    {
-        return *std::launder(reinterpret_cast<NameHeader*>(records_.data() + at));
-    }
-    const NameHeader& header(std::size_t at) const noexcept
-    {
-        return *std::launder(reinterpret_cast<const NameHeader*>(records_.data() + at));
-    }
-    const char16_t* recordText(std::size_t at) const noexcept
-    {
-        return std::launder(reinterpret_cast<const char16_t*>(records_.data() + at + sizeof(NameHeader)));
-    }
-    std::size_t next(std::size_t at) const noexcept { return at + recordSize(header(at).length); }
-
-    // The record of s's name, added when new.
-    std::size_t find(const Symbol& s)
-    {
-        const std::uint64_t mask = slots_.size() - 1;
-        const std::uint64_t tag = s.hash & kTagMask;
-        std::uint64_t at = s.hash & mask;
-        for (;;) {
-            const std::uint64_t slot = slots_[at];
-            if (slot == 0)
-                break;
-            if ((slot & kTagMask) == tag) {
-                const std::size_t record = (slot & ~kTagMask) - 1;
-                if (header(record).length == s.length) {
-                    const char16_t* text = recordText(record);
-                    if (foldedEqual(text, s.text, s.length))
-                        return record;
-                }
-            }
-            at = (at + 1) & mask;
-        }
-        // A copy, kept beside the other names: comparing with the name where it was first
-        // written would fetch a far part of the source for every call.
-        const std::size_t record = records_.size();
-        records_.resize(record + recordSize(s.length));
-        NameHeader entry;
-        entry.length = s.length;
-        new (records_.data() + record) NameHeader(entry);
-        std::memcpy(records_.data() + record + sizeof(NameHeader), s.text, s.length * sizeof(char16_t));
-        slots_[at] = tag | (record + 1);
-        if (++names_ * 2 > slots_.size())
-            grow();
-        return record;
-    }
-
-    void grow()
-    {
-        slots_.assign(slots_.size() * 2, 0);
-        const std::uint64_t mask = slots_.size() - 1;
-        for (std::size_t record = 0; record < records_.size(); record = next(record)) {
-            const std::uint64_t hash = checkHash(recordText(record), header(record).length);
-            std::uint64_t at = hash & mask;
-            while (slots_[at] != 0)
-                at = (at + 1) & mask;
-            slots_[at] = (hash & kTagMask) | (record + 1);
-        }
-    }
-
-    // Calls and definitions wait in pending_ for their names' records, looked up kBatch at a
-    // time: the slots and records of a batch are fetched together rather than one miss after
-    // another. Nothing read meanwhile depends on a record.
+    // Calls, definitions and bindings wait in pending_ for their names' records, looked up
+    // kBatch at a time: the slots and records of a batch are fetched together rather than
+    // one miss after another. Nothing read meanwhile depends on a record.
+    enum class Use : std::uint8_t { Call, Definition, Binding };
     struct Pending {
         const char16_t* text = nullptr;
         std::uint64_t hash = 0;
         std::uint32_t length = 0;
         std::uint32_t offset = 0;
         LispPosition position;
-        bool definition = false;
+        Use use = Use::Call;
     };
     static constexpr std::size_t kBatch = 32;
 
-    void call(const Symbol& s)
+    void add(const Symbol& s, Use use)
     {
-        pending_.push_back(Pending{s.text, s.hash, s.length, s.offset, s.position, false});
-        VANTREL_PREFETCH(slots_.data() + (s.hash & (slots_.size() - 1)));
+        pending_.push_back(Pending{s.text, s.hash, s.length, s.offset, s.position, use});
+        names_.prefetch(s.hash);
         if (pending_.size() == kBatch)
             resolvePending();
     }
+
+    void call(const Symbol& s) { add(s, Use::Call); }
+    void bind(const Symbol& s) { add(s, Use::Binding); }
 
     void define(const Target& t)
     {
@@ -678,35 +769,30 @@ private:
         s.length = t.length;
         s.position = t.position;
         s.offset = t.offset;
+        s.hash = nameHash(s.text, s.length);
         define(s);
     }
 
     void define(const Symbol& s)
     {
-        const std::uint64_t hash = s.hash == 0 ? checkHash(s.text, s.length) : s.hash;
         result_.definitions.push_back(LispDefinition{Text(s.view()), LispLocation{file_, s.position}});
-        pending_.push_back(Pending{s.text, hash, s.length, s.offset, s.position, true});
-        VANTREL_PREFETCH(slots_.data() + (hash & (slots_.size() - 1)));
-        if (pending_.size() == kBatch)
-            resolvePending();
+        add(s, Use::Definition);
     }
 
     void resolvePending()
     {
-        const std::uint64_t mask = slots_.size() - 1;
+        for (const Pending& p : pending_)
+            names_.prefetchRecord(p.hash);
         for (const Pending& p : pending_) {
-            const std::uint64_t slot = slots_[p.hash & mask];
-            if (slot != 0 && (slot & kTagMask) == (p.hash & kTagMask))
-                VANTREL_PREFETCH(records_.data() + (slot & ~kTagMask) - 1);
-        }
-        for (const Pending& p : pending_) {
-            Symbol s;
-            s.text = p.text;
-            s.length = p.length;
-            s.hash = p.hash;
-            NameHeader& entry = header(find(s));
-            if (p.definition) {
-                entry.defined = true;
+            const std::size_t record = names_.find(p.text, p.length, p.hash);
+            NameHeader& entry = names_.header(record);
+            if (p.use == Use::Definition) {
+                ++entry.definitions;
+                continue;
+            }
+            if (p.use == Use::Binding) {
+                ++entry.bindings;
+                bindings_.push_back(Binding{record, p.offset});
                 continue;
             }
             if (entry.result < 0) {
@@ -715,6 +801,7 @@ private:
                 name.name.assign(p.text, p.length);
                 name.first = LispLocation{file_, p.position};
                 result_.names.push_back(std::move(name));
+                nameRecords_.push_back(record);
             }
             ++entry.calls;
             result_.calls.push_back(
@@ -723,26 +810,40 @@ private:
         pending_.clear();
     }
 
-    // The records of the names, one after another.
-    std::vector<std::byte> records_;
-    std::size_t names_ = 0;
-    // The high bits of the name's hash above kRecordBits and its record's offset + 1; 0 when
-    // empty. A power of two long, at most half full; the hash's bits rule out almost every
-    // other name before its record is read.
-    static constexpr unsigned kRecordBits = 40;
-    static constexpr std::uint64_t kTagMask = ~((std::uint64_t{1} << kRecordBits) - 1);
-    std::vector<std::uint64_t> slots_;
+    NameTable names_;
+    std::vector<std::size_t> nameRecords_;  // the record of each of result_.names
     std::vector<Pending> pending_;
+    struct Binding {
+        std::size_t record;
+        std::uint32_t offset;
+    };
+    std::vector<Binding> bindings_;  // of the file being read
     std::vector<Frame> frames_;
-    std::vector<Symbol> scope_;
-    std::uint64_t scopeFilter_ = 0;
+    Scope scope_;
+    LispScanner scanner_;
     std::uint32_t quotes_ = 0;
     std::uint32_t file_ = 0;
     TextView source_;
+    std::size_t fileFaults_ = 0;
+    bool stopped_ = false;
+    std::size_t firstName_ = 0, firstCall_ = 0, firstDefinition_ = 0, firstFault_ = 0;
     CheckResult result_;
 };
 
 }  // namespace
+
+std::span<const LispFunctionArgument> lispFunctionArguments() noexcept
+{
+    static const auto table = [] {
+        std::array<LispFunctionArgument, std::size(kSpecialNames) - kFirstFunctionTaking> rows{};
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const SpecialName& special = kSpecialNames[kFirstFunctionTaking + i];
+            rows[i] = LispFunctionArgument{special.name, special.argument, special.form == Form::TakesCallbacks};
+        }
+        return rows;
+    }();
+    return table;
+}
 
 CheckResult checkLispSources(std::span<const TextView> sources)
 {
@@ -766,10 +867,13 @@ std::vector<NameGroup> groupCalledNames(const std::vector<CalledName>& names, co
         }
         const bool n = inNanoCad.contains(name.name);
         const bool b = inBricsCad.contains(name.name);
-        groups.push_back(n && b  ? NameGroup::Both
-                             : n ? NameGroup::NanoCadOnly
-                             : b ? NameGroup::BricsCadOnly
-                                 : NameGroup::Neither);
+        // A name in neither list that a function of the program binds is that binding,
+        // seen through dynamic scope.
+        groups.push_back(n && b           ? NameGroup::Both
+                             : n          ? NameGroup::NanoCadOnly
+                             : b          ? NameGroup::BricsCadOnly
+                             : name.bound ? NameGroup::Own
+                                          : NameGroup::Neither);
     }
     return groups;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The lexical rules of LispReader, inline: LispReader's calls and the check's loop run this
-// one copy, and the check reads its tokens without a call per token. See lisp_source.h for
-// the rules; the state is LispReader's (offset, line, line start and column shift).
+// The lexical rules of LispReader, inline: LispReader and the check read their tokens
+// through this one scanner, the check without a call per token. See lisp_source.h for the
+// rules.
 
 #include <array>
 #include <cstdint>
@@ -54,16 +54,17 @@ constexpr bool isDigit(char16_t c) noexcept
 
 class LispScanner {
 public:
-    LispScanner(const char16_t* text, std::uint32_t size, std::uint32_t at, std::uint32_t line, std::uint32_t lineStart,
-                std::int64_t columnShift) noexcept
-        : text_(text), size_(size), at_(at), line_(line), lineStart_(lineStart), columnShift_(columnShift)
+    LispScanner() noexcept = default;
+    LispScanner(const char16_t* text, std::uint32_t size) noexcept : text_(text), size_(size), unclosedFrom_(size) {}
+    LispScanner(const char16_t* text, std::uint32_t size, const LispScanState& state) noexcept
+        : text_(text), size_(size), at_(state.at), line_(state.line), lineStart_(state.lineStart),
+          columnShift_(state.columnShift), unclosedFrom_(state.unclosedFrom)
     {
     }
+    LispScanState state() const noexcept { return LispScanState{at_, line_, lineStart_, columnShift_, unclosedFrom_}; }
 
     std::uint32_t at() const noexcept { return at_; }
-    std::uint32_t line() const noexcept { return line_; }
-    std::uint32_t lineStart() const noexcept { return lineStart_; }
-    std::int64_t columnShift() const noexcept { return columnShift_; }
+    std::uint32_t size() const noexcept { return size_; }
 
     LispPosition positionAt(std::uint32_t offset) const noexcept
     {
@@ -72,6 +73,17 @@ public:
     }
     LispPosition position() const noexcept { return positionAt(at_); }
 
+    // Goes on reading from a token that starts a line: offset is its first unit, on line.
+    void restartAt(std::uint32_t offset, std::uint32_t line) noexcept
+    {
+        at_ = offset;
+        line_ = line;
+        lineStart_ = offset;
+        columnShift_ = 0;
+    }
+    // The one dispatch of the reader: the token at the reading place, which it then passes.
+    // Tests in the order of how often each kind comes, rather than a jump table: the
+    // processor predicts these branches from the ones before them.
     LispToken next() noexcept
     {
         LispToken token;
@@ -80,38 +92,29 @@ public:
         if (at_ >= size_)
             return token;
         const char16_t c = text_[at_];
+        const std::uint8_t kind = c < 0x80 ? kClasses[c] : std::uint8_t{kAtom};
         std::uint32_t end = at_ + 1;
-        switch (c < 0x80 ? kClasses[c] : std::uint8_t{kAtom}) {
-        case kBlank:
-            token.kind = LispTokenKind::Blank;
-            end = skipBlanks(at_);
-            break;
-        case kOpen:
-            token.kind = LispTokenKind::Open;
-            break;
-        case kClose:
-            token.kind = LispTokenKind::Close;
-            break;
-        case kQuote:
-            token.kind = LispTokenKind::Quote;
-            break;
-        case kString:
-            token.kind = LispTokenKind::String;
-            end = skipString(at_, token.unterminated);
-            break;
-        case kSemicolon:
-            if (end < size_ && text_[end] == u'|') {
-                token.kind = LispTokenKind::BlockComment;
-                end = skipBlockComment(at_, token.unterminated);
-            } else {
-                token.kind = LispTokenKind::Comment;
-                end = skipLineComment(end);
-            }
-            break;
-        default:
+        if (kind == kAtom) {
             end = skipAtom(at_);
             token.kind = atomKind(at_, end);
-            break;
+        } else if (kind == kBlank) {
+            token.kind = LispTokenKind::Blank;
+            end = skipBlanks(at_);
+        } else if (kind == kOpen) {
+            token.kind = LispTokenKind::Open;
+        } else if (kind == kClose) {
+            token.kind = LispTokenKind::Close;
+        } else if (kind == kQuote) {
+            token.kind = LispTokenKind::Quote;
+        } else if (kind == kString) {
+            token.kind = LispTokenKind::String;
+            end = skipString(at_, token.unterminated);
+        } else if (end < size_ && text_[end] == u'|') {
+            token.kind = LispTokenKind::BlockComment;
+            end = skipBlockComment(at_, token.unterminated);
+        } else {
+            token.kind = LispTokenKind::Comment;
+            end = skipLineComment(end);
         }
         token.length = end - at_;
         at_ = end;
@@ -122,6 +125,7 @@ public:
     LispToken nextCode() noexcept
     {
         for (;;) {
+            // Blanks are passed here without a token of their own: most tokens follow one.
             if (at_ < size_ && text_[at_] <= 0x20)
                 at_ = skipBlanks(at_);
             const LispToken token = next();
@@ -129,62 +133,6 @@ public:
                 (token.kind == LispTokenKind::BlockComment && !token.unterminated))
                 continue;
             return token;
-        }
-    }
-
-    // Reads the rest of the text as nextCode() would, with one dispatch a token: each token
-    // goes to its call on code, in order, until code.end().
-    //   code.open(position)   code.close(position)   code.quote()   code.dot()   code.number()
-    //   code.string(position, unterminated)          code.symbol(begin, length, position)
-    //   code.unclosedComment(position)                code.end(position)
-    // where a string's or comment's fault is noticed at position() when its call comes.
-    template <class Code>
-    void readCode(Code& code)
-    {
-        for (;;) {
-            if (at_ < size_ && text_[at_] <= 0x20)
-                at_ = skipBlanks(at_);
-            const std::uint32_t begin = at_;
-            const LispPosition position = positionAt(begin);
-            if (begin >= size_) {
-                code.end(position);
-                return;
-            }
-            const char16_t c = text_[begin];
-            const std::uint8_t kind = c < 0x80 ? kClasses[c] : std::uint8_t{kAtom};
-            // Tests in the order of how often each comes, rather than a jump table: the
-            // processor predicts these branches from the ones before them.
-            if (kind == kAtom) {
-                const std::uint32_t end = skipAtom(begin);
-                at_ = end;
-                const LispTokenKind atom = atomKind(begin, end);
-                if (atom == LispTokenKind::Symbol)
-                    code.symbol(begin, end - begin, position);
-                else if (atom == LispTokenKind::Dot)
-                    code.dot();
-                else
-                    code.number();
-            } else if (kind == kOpen) {
-                at_ = begin + 1;
-                code.open(position);
-            } else if (kind == kClose) {
-                at_ = begin + 1;
-                code.close(position);
-            } else if (kind == kQuote) {
-                at_ = begin + 1;
-                code.quote();
-            } else if (kind == kString) {
-                bool unterminated = false;
-                at_ = skipString(begin, unterminated);
-                code.string(position, unterminated);
-            } else if (begin + 1 < size_ && text_[begin + 1] == u'|') {
-                bool unterminated = false;
-                at_ = skipBlockComment(begin, unterminated);
-                if (unterminated)
-                    code.unclosedComment(position);
-            } else {
-                at_ = skipLineComment(begin + 1);
-            }
         }
     }
 
@@ -210,32 +158,48 @@ private:
         }
     }
 
+    // The one line-break rule: CR LF, CR or LF is one break. text_[at] is CR or LF; gives
+    // the offset after the break, where the next line starts.
+    std::uint32_t lineBreak(std::uint32_t at) noexcept
+    {
+        if (text_[at++] == u'\r' && at < size_ && text_[at] == u'\n')
+            ++at;
+        newLine(at);
+        return at;
+    }
+
     // The code units from at on that are blanks, with the line breaks among them counted.
     std::uint32_t skipBlanks(std::uint32_t at) noexcept
     {
         while (at < size_ && text_[at] <= 0x20) {
-            const char16_t c = text_[at++];
-            if (c == u' ')
+            const char16_t c = text_[at];
+            if (c == u'\n' || c == u'\r') {
+                at = lineBreak(at);
                 continue;
-            if (c == u'\n') {
-                newLine(at);
-            } else if (c == u'\r') {
-                if (at < size_ && text_[at] == u'\n')
-                    ++at;
-                newLine(at);
-            } else if (c == u'\t') {
-                noteSpecial(at - 1);
             }
+            if (c == u'\t')
+                noteSpecial(at);
+            ++at;
         }
         return at;
     }
 
-    std::uint32_t skipString(std::uint32_t at, bool& unterminated) noexcept
+    // A string runs to its closing quote, over lines. One that the end of the text cuts off
+    // ends instead before the first line break followed by "(" in it, where a form most
+    // likely starts, so that the rest of the program is still read; when there is none, at
+    // the end. Once a string from offset p runs to the end, so does every string after p:
+    // a quote after p was there the escaped unit of a backslash pair, and a scan from the
+    // unit after it meets the same pairs. Such strings are not scanned to the end again.
+    std::uint32_t skipString(std::uint32_t begin, bool& unterminated) noexcept
     {
-        ++at;  // the opening quote
+        const bool known = begin > unclosedFrom_;
+        // The state at the first line break followed by "(": where a cut-off string ends.
+        std::uint32_t cut = 0, cutLine = 0, cutLineStart = 0;
+        std::int64_t cutShift = 0;
+        std::uint32_t at = begin + 1;  // after the opening quote
         while (at < size_) {
             const char16_t c = text_[at];
-            if (c == u'"')
+            if (c == u'"' && !known)
                 return at + 1;
             if (c > u'\\') {
                 if (isLowSurrogate(c))
@@ -250,15 +214,19 @@ private:
                 continue;
             }
             if (c == u'\n' || c == u'\r') {
-                std::uint32_t next = at + 1;
-                if (c == u'\r' && next < size_ && text_[next] == u'\n')
-                    ++next;
-                if (next < size_ && text_[next] == u'(') {
-                    unterminated = true;
-                    return at;  // the line break is left to the blank that follows
+                if (cut == 0) {
+                    const std::uint32_t state = line_, start = lineStart_;
+                    const std::int64_t shift = columnShift_;
+                    const std::uint32_t next = lineBreak(at);
+                    if (next < size_ && text_[next] == u'(') {
+                        cut = at, cutLine = state, cutLineStart = start, cutShift = shift;
+                        if (known)
+                            break;
+                    }
+                    at = next;
+                } else {
+                    at = lineBreak(at);
                 }
-                newLine(next);
-                at = next;
                 continue;
             }
             if (c == u'\t')
@@ -266,7 +234,12 @@ private:
             ++at;
         }
         unterminated = true;
-        return at;
+        if (!known)
+            unclosedFrom_ = begin;
+        if (cut == 0)
+            return at;
+        line_ = cutLine, lineStart_ = cutLineStart, columnShift_ = cutShift;
+        return cut;  // the line break is left to the blank that follows
     }
 
     std::uint32_t skipBlockComment(std::uint32_t at, bool& unterminated) noexcept
@@ -276,16 +249,13 @@ private:
             const char16_t c = text_[at];
             if (c == u'|' && at + 1 < size_ && text_[at + 1] == u';')
                 return at + 2;
-            ++at;
-            if (c == u'\n') {
-                newLine(at);
-            } else if (c == u'\r') {
-                if (at < size_ && text_[at] == u'\n')
-                    ++at;
-                newLine(at);
-            } else if (c == u'\t' || isLowSurrogate(c)) {
-                noteSpecial(at - 1);
+            if (c == u'\n' || c == u'\r') {
+                at = lineBreak(at);
+                continue;
             }
+            if (c == u'\t' || isLowSurrogate(c))
+                noteSpecial(at);
+            ++at;
         }
         unterminated = true;
         return at;
@@ -368,12 +338,13 @@ private:
         return LispTokenKind::Symbol;
     }
 
-    const char16_t* text_;
-    std::uint32_t size_;
-    std::uint32_t at_;
-    std::uint32_t line_;
-    std::uint32_t lineStart_;
-    std::int64_t columnShift_;
+    const char16_t* text_ = nullptr;
+    std::uint32_t size_ = 0;
+    std::uint32_t at_ = 0;
+    std::uint32_t line_ = 1;
+    std::uint32_t lineStart_ = 0;
+    std::int64_t columnShift_ = 0;
+    std::uint32_t unclosedFrom_ = 0xFFFFFFFFu;  // strings after this offset are cut off by the end
 };
 
 }  // namespace vantrel::lisp_detail

@@ -38,20 +38,17 @@ bool isLispNumber(TextView text) noexcept
 LispReader::LispReader(TextView source) noexcept
     : source_(source.size() > 0xFFFFFFFFu ? source.substr(0, 0xFFFFFFFFu) : source)
 {
+    state_.unclosedFrom = static_cast<std::uint32_t>(source_.size());
 }
 
 lisp_detail::LispScanner LispReader::scanner() const noexcept
 {
-    return lisp_detail::LispScanner(source_.data(), static_cast<std::uint32_t>(source_.size()), at_, line_, lineStart_,
-                                    columnShift_);
+    return lisp_detail::LispScanner(source_.data(), static_cast<std::uint32_t>(source_.size()), state_);
 }
 
 void LispReader::store(const lisp_detail::LispScanner& scanner) noexcept
 {
-    at_ = scanner.at();
-    line_ = scanner.line();
-    lineStart_ = scanner.lineStart();
-    columnShift_ = scanner.columnShift();
+    state_ = scanner.state();
 }
 
 LispPosition LispReader::position() const noexcept
@@ -63,14 +60,6 @@ LispToken LispReader::next() noexcept
 {
     lisp_detail::LispScanner s = scanner();
     const LispToken token = s.next();
-    store(s);
-    return token;
-}
-
-LispToken LispReader::nextCode() noexcept
-{
-    lisp_detail::LispScanner s = scanner();
-    const LispToken token = s.nextCode();
     store(s);
     return token;
 }

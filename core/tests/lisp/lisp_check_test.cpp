@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -121,31 +122,190 @@ const CheckCase kCheckCases[] = {
     {"positionsAfterTabsAndPairs",
      u"(a\t(b) \"\U0001F600\" (c))\n\t(d)",
      {{"a 1:2", "b 1:10", "c 1:18", "d 2:10"}, {}, {}}},
-    {"strayClose", u"(a))\n(b)", {{"a 1:2", "b 2:2"}, {}, {"1:4 ')' without a matching '('"}}},
-    {"unclosedListAtEnd",
-     u"(a (b)\n  (c)",
-     {{"a 1:2", "b 1:5", "c 2:4"}, {}, {"2:6 list starting at 1:1 is not closed"}}},
-    {"unclosedListResyncs",
-     u"(defun f (x)\n  (g x)\n(h)",
-     {{"defun 1:2", "g 2:4", "h 3:2"}, {"f 1:8"}, {"3:1 list starting at 1:1 is not closed"}}},
-    {"resyncDropsScope",
-     u"(defun f (h)\n(h)",
-     {{"defun 1:2", "h 2:2"}, {"f 1:8"}, {"2:1 list starting at 1:1 is not closed"}}},
-    {"unclosedStringAtEnd",
-     u"(a \"bc",
-     {{"a 1:2"}, {}, {"1:7 string starting at 1:4 is not closed", "1:7 list starting at 1:1 is not closed"}}},
-    {"unclosedStringResyncs",
-     u"(a \"bc)\n(d)",
-     {{"a 1:2", "d 2:2"}, {}, {"1:8 string starting at 1:4 is not closed", "2:1 list starting at 1:1 is not closed"}}},
-    {"unclosedComment", u"(a) ;| (b)\n(c)", {{"a 1:2"}, {}, {"2:4 comment starting at 1:5 is not closed"}}},
     {"specialFormsIgnoreAsciiCase",
      u"(SetQ a (f) b (Lambda () (g)))\n(DEFUN-Q go (x) (x))",
      {{"SetQ 1:2", "f 1:10", "Lambda 1:16", "g 1:27", "DEFUN-Q 2:2"}, {"b 1:13", "go 2:10"}, {}}},
     {"parameterShadowsSpecialForm", u"(defun f (setq) (setq (g) h))", {{"defun 1:2", "g 1:24"}, {"f 1:8"}, {}}},
+    {"mapcarQuoteFormName", u"(mapcar (quote strcase) l)", {{"mapcar 1:2", "quote 1:10", "strcase 1:16"}, {}, {}}},
+    {"mapcarQuoteFormLambdaIsCode",
+     u"(mapcar (quote (lambda (x) (f x))) l)",
+     {{"mapcar 1:2", "quote 1:10", "lambda 1:17", "f 1:29"}, {}, {}}},
+    {"quoteFormOutsideAFunctionSlotIsData",
+     u"(list (quote f) (quote (g)))",
+     {{"list 1:2", "quote 1:8", "quote 1:18"}, {}, {}}},
+    {"quoteFormOfALocalFunction",
+     u"(defun f (fn) (mapcar (quote fn) l))",
+     {{"defun 1:2", "mapcar 1:16", "quote 1:24"}, {"f 1:8"}, {}}},
+    {"mapCollectionTakesItsFunctionSecond",
+     u"(vlax-map-collection layers 'show)(vlax-map-collection 'layers x)",
+     {{"vlax-map-collection 1:2", "show 1:30", "vlax-map-collection 1:36"}, {}, {}}},
+    {"reactorCallbacks",
+     u"(vlr-object-reactor (list o) \"data\" '((:vlr-modified . on-mod) (:vlr-erased . on-erase)))",
+     {{"vlr-object-reactor 1:2", "list 1:22", "on-mod 1:56", "on-erase 1:79"}, {}, {}}},
+    {"reactorDataIsNotCallbacks",
+     u"(vlr-command-reactor '((:a . b)) '((:vlr-commandWillStart . on-start)))",
+     {{"vlr-command-reactor 1:2", "on-start 1:61"}, {}, {}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lisp, LispCheckTable, ::testing::ValuesIn(kCheckCases),
                          [](const ::testing::TestParamInfo<CheckCase>& row) { return std::string(row.param.name); });
+
+// Balanced sources in the layouts of real programs: nesting decides, so none has a fault.
+const CheckCase kLayoutCases[] = {
+    {"bodyLinesInColumnOne",
+     u"(defun foo ()\n(princ \"a\")\n(bar)\n)",
+     {{"defun 1:2", "princ 2:2", "bar 3:2"}, {"foo 1:8"}, {}}},
+    {"closeInColumnOne",
+     u"(defun foo (x)\n  (princ x)\n)\n(foo 1)",
+     {{"defun 1:2", "princ 2:4", "foo 4:2"}, {"foo 1:8"}, {}}},
+    {"quotedTableOneRowALine",
+     u"(setq layers '(\n(layer-a 1)\n(layer-b 2)\n))\n(car layers)",
+     {{"setq 1:2", "car 5:2"}, {}, {}}},
+    {"parameterCalledInColumnOne", u"(defun run (fn)\n(fn 1)\n)", {{"defun 1:2"}, {"run 1:8"}, {}}},
+    {"multiLineStringWithOpenAtLineStart",
+     u"(princ \"first\n(not a call)\nlast\")\n(terpri)",
+     {{"princ 1:2", "terpri 4:2"}, {}, {}}},
+    {"blockCommentOverLines",
+     u"(defun f ()\n;| old:\n(old-call)\n|;\n(new-call))",
+     {{"defun 1:2", "new-call 5:2"}, {"f 1:8"}, {}}},
+    {"crOnlyLineEnds", u"(defun f ()\r(g)\r)\r(h)", {{"defun 1:2", "g 2:2", "h 4:2"}, {"f 1:8"}, {}}},
+    {"crLfLineEnds", u"(defun f ()\r\n(g)\r\n)\r\n(h)", {{"defun 1:2", "g 2:2", "h 4:2"}, {"f 1:8"}, {}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LispCheckTable, ::testing::ValuesIn(kLayoutCases),
+                         [](const ::testing::TestParamInfo<CheckCase>& row) { return std::string(row.param.name); });
+
+// Sources that do not balance: each fault where a reader looks, and the rest still read.
+const CheckCase kFaultCases[] = {
+    {"strayClose", u"(a))\n(b)", {{"a 1:2", "b 2:2"}, {}, {"1:4 ')' without a matching '('"}}},
+    {"unclosedListAtEnd", u"(a (b)\n  (c)", {{"a 1:2", "b 1:5", "c 2:4"}, {}, {"1:1 '(' without a matching ')'"}}},
+    {"missingCloseBeforeColumnOne",
+     u"(defun f (x)\n  (g x)\n(h)",
+     {{"defun 1:2", "g 2:4", "h 3:2"},
+      {"f 1:8"},
+      {"1:1 '(' without a matching ')'; one is likely missing before the '(' at 3:1"}}},
+    {"firstColumnOneOpenIsTheMark",
+     u"(defun f ()\n(g)\n  (h)\n(k)",
+     {{"defun 1:2", "g 2:2", "h 3:4", "k 4:2"},
+      {"f 1:8"},
+      {"1:1 '(' without a matching ')'; one is likely missing before the '(' at 2:1"}}},
+    {"readingAgainDropsTheScope",
+     u"(defun f (h)\n  (g)\n(h)",
+     {{"defun 1:2", "g 2:4", "h 3:2"},
+      {"f 1:8"},
+      {"1:1 '(' without a matching ')'; one is likely missing before the '(' at 3:1"}}},
+    {"eachOpenListFound",
+     u"(defun f ()\n  (g)\n(defun k ()\n  (m)\n(n)",
+     {{"defun 1:2", "g 2:4", "defun 3:2", "m 4:4", "n 5:2"},
+      {"f 1:8", "k 3:8"},
+      {"1:1 '(' without a matching ')'; one is likely missing before the '(' at 3:1",
+       "3:1 '(' without a matching ')'; one is likely missing before the '(' at 5:1"}}},
+    {"definitionsAfterTheMarkAreReadOnce",
+     u"(progn\n(defun a () (b))\n(defun c () (d))",
+     {{"progn 1:2", "defun 2:2", "b 2:14", "defun 3:2", "d 3:14"},
+      {"a 2:8", "c 3:8"},
+      {"1:1 '(' without a matching ')'; one is likely missing before the '(' at 2:1"}}},
+    {"unclosedStringAtEnd",
+     u"(a \"bc",
+     {{"a 1:2"}, {}, {"1:1 '(' without a matching ')'", "1:4 string is not closed"}}},
+    {"unclosedStringEndsBeforeAColumnOneOpen",
+     u"(a \"bc)\n(d)",
+     {{"a 1:2", "d 2:2"},
+      {},
+      {"1:1 '(' without a matching ')'; one is likely missing before the '(' at 2:1", "1:4 string is not closed"}}},
+    {"unclosedComment", u"(a) ;| (b)\n(c)", {{"a 1:2"}, {}, {"1:5 comment is not closed"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, LispCheckTable, ::testing::ValuesIn(kFaultCases),
+                         [](const ::testing::TestParamInfo<CheckCase>& row) { return std::string(row.param.name); });
+
+std::u16string repeated(std::u16string_view text, std::size_t times)
+{
+    std::u16string out;
+    for (std::size_t i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+TEST(LispCheck, ReadingStopsAfterTooManyFaults)
+{
+    struct Row {
+        const char* name;
+        std::u16string source;
+    };
+    const Row rows[] = {
+        {"strayCloses", repeated(u")", 100'000) + u"(car x)"},
+        {"openLists", repeated(u"(a\n", 30) + u"(car x)"},
+        // The first string runs to the end (each \\" is in it), and so every one after it.
+        {"unclosedStrings", u"(a \"\n" + repeated(u"(b \\\"\n", 30) + u"(car x)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TextView sources[] = {row.source, u"(cdr y)"};
+        const CheckResult r = checkLispSources(sources);
+        EXPECT_EQ(r.faults.size(), kMaxLispFaults);
+        EXPECT_EQ(r.unfinished, (std::vector<std::uint32_t>{0}));
+        // The rest of the first file is not read; the next file is.
+        std::vector<std::string> names;
+        for (const CalledName& n : r.names)
+            names.push_back(toUtf8(n.name));
+        EXPECT_EQ(std::count(names.begin(), names.end(), "car"), 0);
+        EXPECT_EQ(names.back(), "cdr");
+    }
+    const std::u16string closes = repeated(u")", kMaxLispFaults);
+    const TextView twenty[] = {closes};
+    EXPECT_EQ(checkLispSources(twenty).faults.size(), kMaxLispFaults);
+    EXPECT_TRUE(checkLispSources(twenty).unfinished.empty());
+}
+
+// Every built-in that takes a function finds it in its argument, in each spelling, and
+// not in the argument after it.
+TEST(LispCheck, FunctionTakingBuiltIns)
+{
+    ASSERT_FALSE(lispFunctionArguments().empty());
+    for (const LispFunctionArgument& builtIn : lispFunctionArguments()) {
+        const std::u16string name(builtIn.name);
+        std::u16string before;
+        for (std::uint8_t i = 1; i < builtIn.argument; ++i)
+            before += u" a" + std::u16string(1, static_cast<char16_t>(u'0' + i));
+        const std::vector<std::u16string_view> spellings = builtIn.callbacks
+            ? std::vector<std::u16string_view>{u"'((:vlr-event . fn))", u"'((:a . x) (:b . fn))"}
+            : std::vector<std::u16string_view>{u"'fn", u"(quote fn)", u"(function fn)", u"'(lambda (x) (fn x))",
+                                               u"(lambda (x) (fn x))"};
+        for (const std::u16string_view spelling : spellings) {
+            SCOPED_TRACE(toUtf8(name) + " " + toUtf8(spelling));
+            const std::u16string there = u"(" + name + before + u" " + std::u16string(spelling) + u" l)";
+            const std::u16string after = u"(" + name + before + u" x " + std::u16string(spelling) + u")";
+            const Checked got = check(there);
+            EXPECT_EQ(std::count_if(got.calls.begin(), got.calls.end(),
+                                    [](const std::string& c) { return c.rfind("fn ", 0) == 0; }),
+                      1);
+            EXPECT_TRUE(got.faults.empty());
+            const Checked notThere = check(after);
+            // Elsewhere a quoted name is data; (function fn) and a lambda's body are still code.
+            const bool quoted = spelling[0] == u'\'' || spelling.substr(0, 6) == u"(quote";
+            EXPECT_EQ(std::count_if(notThere.calls.begin(), notThere.calls.end(),
+                                    [](const std::string& c) { return c.rfind("fn ", 0) == 0; }),
+                      quoted ? 0 : 1);
+        }
+    }
+}
+
+// A parameter's name called where no function around it binds it: dynamic scope.
+TEST(LispCheck, BoundNamesCalledElsewhereAreTheProgramsOwn)
+{
+    const TextView sources[] = {
+        u"((lambda (f) (g)) (lambda (x) (f x)))\n(defun h (list / tmp) (list 1))\n(list 2) (tmp)"};
+    const CheckResult r = checkLispSources(sources);
+    std::vector<std::string> names;
+    for (const CalledName& n : r.names)
+        names.push_back(toUtf8(n.name) + (n.bound ? " bound" : ""));
+    EXPECT_EQ(names, (std::vector<std::string>{"lambda", "g", "f bound", "defun", "list bound", "tmp bound"}));
+    const LineList lists{u"LAMBDA", u"DEFUN", u"LIST"};
+    EXPECT_EQ(groupCalledNames(r.names, lists, lists),
+              (std::vector<NameGroup>{NameGroup::Both, NameGroup::Neither, NameGroup::Own, NameGroup::Both,
+                                      NameGroup::Both, NameGroup::Own}));
+}
 
 TEST(LispCheck, CountsNamesAcrossFilesIgnoringAsciiCase)
 {
