@@ -25,8 +25,11 @@ wine_run="$here/../../../scripts/wine-run.sh"
 
 log() { printf 'e2e-wine: %s\n' "$*"; }
 
+# Under CI=true a missing tool fails the check: the CI set-up installs every one.
 for tool in wine xvfb-run xdotool xclip; do
-  command -v "$tool" >/dev/null 2>&1 || { log "SKIP: $tool is not installed (scripts/windows.sh installs it)"; exit 77; }
+  command -v "$tool" >/dev/null 2>&1 && continue
+  [ "${CI:-}" = true ] && { log "FAIL: $tool is not installed (scripts/windows.sh installs it)"; exit 1; }
+  log "SKIP: $tool is not installed (scripts/windows.sh installs it)"; exit 77
 done
 [ -f "$exe_src" ] || { log "FAIL: no program at $exe_src"; exit 1; }
 [ -n "${DISPLAY:-}" ] || exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
