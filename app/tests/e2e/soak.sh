@@ -8,9 +8,11 @@
 # 10,000-character texts), tab switches and both check boxes, chosen by RANDOM seeded with
 # VANTREL_SOAK_SEED (default 1) afresh at the start of each cycle, so that every cycle sends
 # the same input. It passes when the program still runs at the end, closes with status 0, no
-# sanitizer wrote a report, and its heap reached a plateau: from the end of the second cycle
-# to the end of the last, the bytes it holds allocated grew by at most 256 an action. A
-# program keeping 1 KB an action grows by more than 1 KB an action.
+# sanitizer wrote a report, and its heap reached a plateau. The heap is read every 50
+# actions; its floor (the least reading) over the second half of the run may lie at most 256
+# bytes an action above its floor over the first half. A reading taken while a long paste is
+# still held is higher, and the floors leave such readings out; a program keeping 1 KB an
+# action raises the floor by 1 KB an action.
 #
 # The check counts actions and bytes, not seconds or pages, so that a loaded machine, which
 # manages fewer actions a minute, sees the same figures. The heap in use is AddressSanitizer's
@@ -102,7 +104,7 @@ WRAPPER
   SECONDS=0
   for ((cycle = 1; cycle <= cycles; cycle++)); do
     RANDOM="$seed"
-    for ((i = 0; i < per_cycle; i++)); do
+    for ((i = 1; i <= per_cycle; i++)); do
       kill -0 "$app_pid" 2>/dev/null || fail "soak: the program ended after $actions actions"
       # An input the X server refuses is no fault of the program's: the run goes on.
       case $((RANDOM % 10)) in
@@ -120,11 +122,14 @@ WRAPPER
         9) at $((RANDOM % 2 == 0 ? 480 : 355)) 45 ;;   # "A->a" or "Missing only"
       esac || true
       actions=$((actions + 1))
+      ((i % 50 == 0)) || continue
+      settle
+      local bytes
+      bytes="$(heap)" || true
+      [[ "$bytes" =~ ^[0-9]+$ ]] || fail "soak: the heap probe did not answer"
+      held+=("$bytes")
+      log "soak heap after $actions actions: $bytes bytes (${SECONDS} s)"
     done
-    settle
-    held[cycle]="$(heap)" || true
-    [[ "${held[cycle]}" =~ ^[0-9]+$ ]] || fail "soak: the heap probe did not answer"
-    log "soak heap after $actions actions: ${held[cycle]} bytes (${SECONDS} s)"
   done
   stop_hog
   log "soak: $actions actions in $SECONDS s (seed $seed)"
@@ -136,9 +141,17 @@ WRAPPER
     cat "$work"/report* >&2
     fail "soak: a sanitizer reported"
   fi
-  local grown=$((held[cycles] - held[2])) measured=$(((cycles - 2) * per_cycle))
+  local half=$((${#held[@]} / 2)) early="" late="" k
+  for ((k = 0; k < ${#held[@]}; k++)); do
+    if ((k < half)); then
+      [ -n "$early" ] && ((early <= held[k])) || early="${held[k]}"
+    else
+      [ -n "$late" ] && ((late <= held[k])) || late="${held[k]}"
+    fi
+  done
+  local measured=$((half * 50)) grown=$((late - early))
   local per_action=$((grown / measured))
-  log "soak: the heap grew by $grown bytes over the $measured actions after the second cycle, $per_action an action"
-  ((per_action <= 256)) || fail "soak: the heap grew by $per_action bytes an action over $measured actions (limit 256)"
+  log "soak: the heap's floor went from $early to $late bytes, $grown over $measured actions, $per_action an action"
+  ((per_action <= 256)) || fail "soak: the heap's floor rose by $per_action bytes an action over $measured actions (limit 256)"
   log "soak passed"
 }
