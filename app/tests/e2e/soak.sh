@@ -9,8 +9,9 @@
 # VANTREL_SOAK_SEED (default 1) afresh at the start of each cycle, so that every cycle sends
 # the same input. It passes when the program still runs at the end, closes with status 0, no
 # sanitizer wrote a report, and its heap reached a plateau. The heap is read every 50
-# actions; its floor (the least reading) over the second half of the run may lie at most 256
-# bytes an action above its floor over the first half. A reading taken while a long paste is
+# actions from the second cycle on (the first fills caches and state); its floor (the least
+# reading) over the later half of those readings may lie at most 256 bytes an action above
+# its floor over the earlier half. A reading taken while a long paste is
 # still held is higher, and the floors leave such readings out; a program keeping 1 KB an
 # action raises the floor by 1 KB an action.
 #
@@ -122,7 +123,8 @@ WRAPPER
         9) at $((RANDOM % 2 == 0 ? 480 : 355)) 45 ;;   # "A->a" or "Missing only"
       esac || true
       actions=$((actions + 1))
-      ((i % 50 == 0)) || continue
+      # The first cycle fills the caches and the lists' state: it is not read.
+      ((cycle > 1 && i % 50 == 0)) || continue
       settle
       local bytes
       bytes="$(heap)" || true
