@@ -22,7 +22,8 @@ export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0${L
 echo "== fuzz build and tests"
 cmake --preset fuzz
 cmake --build --preset fuzz -j "$jobs"
-ctest --preset fuzz -j "$jobs" -LE large
+ctest --preset fuzz -j "$jobs" -LE large --output-junit "$PWD/build/fuzz/ctest-junit.xml"
+python3 scripts/skipped-tests.py build/fuzz/ctest-junit.xml
 
 declare -A max_len=([decode]=8192 [bricscad]=1024 [parse_integer]=64 [constants]=4096 [search]=4096 [lisp]=65536 [typelib]=8192 [pe]=8192)
 scratch="$(mktemp -d)"

@@ -23,6 +23,7 @@
 
 #include "cue_line_edit.h"
 #include "fixture.h"
+#include "vantrel/test_support.h"
 
 namespace vantrel::app::test {
 namespace {
@@ -168,7 +169,7 @@ TEST_F(Layout, WindowIsFixedCentredAndWithoutMaximise)
 TEST_F(Layout, FontIsTahomaWhereTheWineFontIsInstalled)
 {
     if (!QFile::exists(u"/usr/share/wine/fonts/tahoma.ttf"_s))
-        GTEST_SKIP() << "fonts-wine is not installed; the window falls back to DejaVu Sans";
+        VANTREL_SKIP_WITHOUT_PACKAGE("fonts-wine", "Tahoma is missing, so the window falls back to DejaVu Sans");
     const auto form = openWindow();
     for (const QWidget* w : {static_cast<QWidget*>(form.get()), static_cast<QWidget*>(form->Label1),
                              static_cast<QWidget*>(form->Edit2), static_cast<QWidget*>(form->ListBox3)}) {

@@ -245,7 +245,7 @@ TEST_F(VantrelCheck, ReadsAFileWithoutMarkInTheAnsiCodePage)
     const std::string command =
         "localedef -i ja_JP -f EUC-JP '" + (locales.path() / "ja_JP.eucJP").string() + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0 || !fs::exists(locales.path() / "ja_JP.eucJP"))
-        GTEST_SKIP() << "localedef cannot build ja_JP.eucJP here (package locales missing)";
+        VANTREL_SKIP_WITHOUT_PACKAGE("locales", "localedef cannot build ja_JP.eucJP here");
     const CheckRun r =
         runCheck(dir, withReference({"euc.lsp"}), {"LOCPATH=" + locales.path().string(), "LC_ALL=ja_JP.eucJP"});
     EXPECT_EQ(r.status, 0);

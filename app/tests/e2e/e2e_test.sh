@@ -31,8 +31,10 @@ log() { printf 'e2e: %s\n' "$*"; }
 # shellcheck source=drive.sh
 source "$(dirname "${BASH_SOURCE[0]}")/drive.sh"
 
+# Under CI=true a missing tool fails the check: the CI set-up installs every one.
 for tool in Xvfb xdotool xclip; do
   if ! command -v "$tool" >/dev/null 2>&1; then
+    if [ "${CI:-}" = true ]; then log "FAIL: $tool is not installed (scripts/setup.sh installs it)"; exit 1; fi
     log "SKIP: $tool is not installed (scripts/setup.sh installs it)"
     exit "$skip_status"
   fi
@@ -420,10 +422,10 @@ keyboard_only_run() {
 }
 if command -v python3 >/dev/null 2>&1; then keyboard_only_run; fi
 
-# --- soak: seeded random input for a bounded time (VANTREL_SOAK_SECONDS set) -------------------
+# --- soak: a count of seeded random actions (VANTREL_SOAK_ACTIONS set) ------------------------
 # The driver is soak.sh, run with this script's set-up, helpers and the X server.
-if [ -n "${VANTREL_SOAK_SECONDS:-}" ] && command -v python3 >/dev/null 2>&1; then
+if [ -n "${VANTREL_SOAK_ACTIONS:-}" ] && command -v python3 >/dev/null 2>&1; then
   # shellcheck source=soak.sh
   source "$(dirname "${BASH_SOURCE[0]}")/soak.sh"
-  soak_run "$VANTREL_SOAK_SECONDS"
+  soak_run "$VANTREL_SOAK_ACTIONS"
 fi

@@ -31,8 +31,11 @@ type_delay=40 shot_prefix=e2e_wine settle_seconds=1
 # shellcheck source=drive.sh
 source "$here/drive.sh"
 
+# Under CI=true a missing tool fails the check: the CI set-up installs every one.
 for tool in wine xvfb-run xdotool xclip; do
-  command -v "$tool" >/dev/null 2>&1 || { log "SKIP: $tool is not installed (scripts/windows.sh installs it)"; exit 77; }
+  command -v "$tool" >/dev/null 2>&1 && continue
+  [ "${CI:-}" = true ] && { log "FAIL: $tool is not installed (scripts/windows.sh installs it)"; exit 1; }
+  log "SKIP: $tool is not installed (scripts/windows.sh installs it)"; exit 77
 done
 [ -f "$exe_src" ] || { log "FAIL: no program at $exe_src"; exit 1; }
 [ -f "$layout_tool" ] || { log "FAIL: no layout table program at $layout_tool"; exit 1; }
