@@ -101,7 +101,7 @@ WRAPPER
     done
     log "soak: the program did not go idle within 30 s"
   }
-  local actions=0 cycles=$((total / per_cycle)) held=()
+  local actions=0 cycles=$((total / per_cycle)) held=() box
   SECONDS=0
   for ((cycle = 1; cycle <= cycles; cycle++)); do
     RANDOM="$seed"
@@ -119,8 +119,10 @@ WRAPPER
           marker_pid=$!
           sleep 0.2
           xdotool key --clearmodifiers ctrl+l ctrl+v ;;
-        8) at $((RANDOM % 2 == 0 ? 25 : 90)) 8 ;;      # a tab caption
-        9) at $((RANDOM % 2 == 0 ? 480 : 355)) 45 ;;   # "A->a" or "Missing only"
+        8) if ((RANDOM % 2 == 0)); then click_const_tab; else click_function_tab; fi ;;
+        9) # "A->a" or "Missing only", where the layout table puts them
+          box=$((RANDOM % 2 == 0 ? 1 : 2))
+          xdotool mousemove "$(control_x CheckBox$box 8)" "$(control_y CheckBox$box)" click 1 ;;
       esac || true
       actions=$((actions + 1))
       # The first cycle fills the caches and the lists' state: it is not read.
