@@ -6,8 +6,8 @@
 // BM_LspDiagnostics/<bytes>: a one-character change in an open program of that size, then
 // its diagnostics published. BM_LspCompletion, BM_LspHover, BM_LspDefinition: one request
 // in a 10 KB program whose workspace defines its own functions. BM_LspStart: a new server,
-// initialize with the lists and a workspace of 500 files, 10 MB; its counter rss_ratio is
-// the resident memory the server added, over the UTF-16 size of the workspace's sources.
+// initialize with the lists and a workspace of 500 files, 10 MB; its counter heap_ratio is
+// the heap the server holds then, over the UTF-16 size of the workspace's sources.
 // --vantrel_small swaps the sizes for small ones (the smoke check).
 
 #include <benchmark/benchmark.h>
@@ -25,8 +25,8 @@
 #include "vantrel/lsp/workspace.h"
 #include "vantrel/temp_dir.h"
 
-#if defined(__linux__)
-#include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
 #endif
 
 namespace {
@@ -56,6 +56,8 @@ Fixture& fixture()
     f.reference = f.dir.path() / "reference";
     f.workspace = f.dir.path() / "workspace";
     f.lists = bench::lispFunctionLists(kNamesPerList, 1);
+    fs::create_directories(f.reference);
+    fs::create_directories(f.workspace);
     bench::writeFile(f.reference / "NcadFuncList.txt", bench::nanoCadFile(f.lists.nanoCad));
     bench::writeFile(f.reference / "BcadAtomsFamily.txt", bench::bricsCadFile(f.lists.bricsCad));
     bench::writeFile(f.reference / "Vantrel.txt", bench::constantsFile(500, 1));
@@ -140,7 +142,8 @@ void BM_LspDiagnostics(benchmark::State& state)
     int version = 1;
     for (auto _ : state) {
         state.PauseTiming();
-        std::string body = change(++version, version % 2 == 0);
+        ++version;
+        std::string body = change(version, version % 2 == 0);
         state.ResumeTiming();
         benchmark::DoNotOptimize(client.send(std::move(body)));
     }
@@ -203,17 +206,11 @@ void BM_LspDefinition(benchmark::State& state)
     runRequest(state, "textDocument/definition", true);
 }
 
-std::size_t residentBytes()
+// The heap's bytes in use: what the server holds, whichever pages the allocator keeps.
+std::size_t heapInUse()
 {
-#if defined(__linux__)
-    std::FILE* file = std::fopen("/proc/self/statm", "r");
-    unsigned long size = 0, resident = 0;
-    if (file) {
-        if (std::fscanf(file, "%lu %lu", &size, &resident) != 2)
-            resident = 0;
-        std::fclose(file);
-    }
-    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+#if defined(__GLIBC__)
+    return ::mallinfo2().uordblks;
 #else
     return 0;
 #endif
@@ -224,13 +221,13 @@ void BM_LspStart(benchmark::State& state)
     Fixture& f = fixture();
     double ratio = 0;
     for (auto _ : state) {
-        const std::size_t before = residentBytes();
+        const std::size_t before = heapInUse();
         Client client(f.reference, &f.workspace);
         state.PauseTiming();
-        ratio = static_cast<double>(residentBytes() - before) / static_cast<double>(2 * f.workspaceUnits);
+        ratio = static_cast<double>(heapInUse() - before) / static_cast<double>(2 * f.workspaceUnits);
         state.ResumeTiming();
     }
-    state.counters["rss_ratio"] = ratio;
+    state.counters["heap_ratio"] = ratio;
 }
 
 void registerAll()

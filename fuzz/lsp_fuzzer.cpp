@@ -4,8 +4,9 @@
 // sizes the first byte chooses; the queue is stepped after every few messages, so that
 // cancellations meet queued requests. The server's reference folder does not exist.
 // The server reads no files (ServerOptions::readFiles off).
-// Oracles: each handled request (an object with a string method and a number or string id)
-// gets exactly one answer, when it is handled, and a notification none; every open
+// Oracles: each handled request (an object with a number or string id and a string method,
+// or malformed but for its id) gets exactly one answer, when it is handled, and a
+// notification none; every open
 // document's text is what a plain replay of the same didOpen and didChange messages gives,
 // positions counted naively over the text's lines.
 
@@ -148,8 +149,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 continue;
             out.clear();
             check(server.step(out), "a queued message was not there to handle");
-            const bool request = message.is_object() && message.contains("method") && message["method"].is_string() &&
-                message.contains("id") && (message["id"].is_number() || message["id"].is_string());
+            // A request, or a malformed one that still names its id (answered "invalid request");
+            // an answer from the client (an id, no method, a result or error) is not answered.
+            const bool named = message.is_object() && message.contains("id") &&
+                (message["id"].is_number() || message["id"].is_string());
+            const bool hasMethod = named && message.contains("method") && message["method"].is_string();
+            const bool request = named && (hasMethod || (!message.contains("result") && !message.contains("error")));
             int answers = 0;
             Json answer;
             for (const std::string& body : out) {
