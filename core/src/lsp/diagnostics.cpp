@@ -1,7 +1,8 @@
 #include "vantrel/lsp/diagnostics.h"
 
+#include "vantrel/lisp_diagnostics.h"
+
 #include <algorithm>
-#include <optional>
 
 namespace vantrel::lsp {
 
@@ -42,41 +43,32 @@ std::uint32_t LispPositionCursor::offsetOf(LispPosition position) noexcept
 std::vector<LispDiagnostic> lispDiagnostics(std::span<const TextView> sources, const CheckResult& result,
                                             const std::vector<NameGroup>& groups, Target target)
 {
-    const bool needNanoCad = target != Target::BricsCad;
-    const bool needBricsCad = target != Target::NanoCad;
+    // The core makes the diagnostics and their texts, as vantrel-check prints them; here
+    // each gets the offsets of its range in its file.
+    const CheckTarget checkTarget = target == Target::NanoCad ? CheckTarget::NanoCad
+        : target == Target::BricsCad                          ? CheckTarget::BricsCad
+                                                              : CheckTarget::Both;
     std::vector<LispDiagnostic> out;
-    std::optional<LispPositionCursor> cursor;
-    std::uint32_t cursorFile = 0;
-    for (const LispFault& fault : result.faults) {
-        const TextView source = sources[fault.location.file];
-        if (!cursor || fault.location.file != cursorFile) {
-            cursor.emplace(source);
-            cursorFile = fault.location.file;
+    for (std::uint32_t file = 0; file < sources.size(); ++file) {
+        LispPositionCursor cursor(sources[file]);
+        for (const vantrel::LispDiagnostic& d : vantrel::lispDiagnostics(result, groups, checkTarget, file)) {
+            LispDiagnostic item;
+            item.file = file;
+            item.position = d.position;
+            item.error = d.severity == DiagnosticSeverity::Error;
+            item.code = std::string(diagnosticCodeName(d.code));
+            item.message = lispDiagnosticMessage(d, result, groups, sources);
+            if (d.code == DiagnosticCode::Fault) {
+                item.offset = cursor.offsetOf(d.position);
+                item.length = item.offset < sources[file].size() ? 1u : 0u;
+            } else {
+                const CallSite& call = result.calls[d.index];
+                item.offset = call.offset;
+                item.length = static_cast<std::uint32_t>(result.names[call.name].name.size());
+            }
+            out.push_back(std::move(item));
         }
-        const std::uint32_t offset = cursor->offsetOf(fault.location.position);
-        out.push_back(LispDiagnostic{fault.location.file, fault.location.position, offset,
-                                     offset < source.size() ? 1u : 0u, true, "fault", toUtf8(fault.message)});
     }
-    for (const CallSite& call : result.calls) {
-        const NameGroup group = groups[call.name];
-        const char* text = nullptr;
-        bool error = true;
-        if (group == NameGroup::BricsCadOnly && needNanoCad)
-            text = " is not in nanoCAD's function list (BricsCAD has it)";
-        else if (group == NameGroup::NanoCadOnly && needBricsCad)
-            text = " is not in BricsCAD's function list (nanoCAD has it)";
-        else if (group == NameGroup::Neither)
-            text = " is in neither function list and not defined in the checked files", error = false;
-        if (text == nullptr)
-            continue;
-        const std::uint32_t length = static_cast<std::uint32_t>(result.names[call.name].name.size());
-        const TextView written = sources[call.location.file].substr(call.offset, length);
-        out.push_back(LispDiagnostic{call.location.file, call.location.position, call.offset, length, error,
-                                     error ? "missing" : "unknown", toUtf8(written) + text});
-    }
-    std::stable_sort(out.begin(), out.end(), [](const LispDiagnostic& a, const LispDiagnostic& b) {
-        return a.file != b.file ? a.file < b.file : a.position < b.position;
-    });
     return out;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The diagnostics of a LISP check, each where its text is, as vantrel-check words them
-// (after its "error: " or "warning: "):
+// The diagnostics of a LISP check, each where its text is: the core's (lisp_diagnostics.h),
+// worded as vantrel-check prints them after its "error: " or "warning: ", with offsets:
 //
 //   code "missing"  error    "vle-string-split is not in nanoCAD's function list (BricsCAD has it)"
 //                            "getcname is not in BricsCAD's function list (nanoCAD has it)"
@@ -9,7 +9,7 @@
 //   code "fault"    error    the reader's fault ("list starting at 3:1 is not closed")
 //
 // A call's diagnostic covers its name; a fault's covers the one code unit at its place
-// (none at the end of the text). Sorted by file, then line and column.
+// (none at the end of the text). By file, then line and column, a fault first at one place.
 
 #include <cstdint>
 #include <span>
