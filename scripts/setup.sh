@@ -12,7 +12,7 @@ if [ "${VANTREL_SETUP_DONE:-}" = 1 ] && [ "$#" -eq 0 ]; then exit 0; fi
 
 packages=(
   g++ cmake make pkg-config
-  libicu-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libicu-dev libgtest-dev libgmock-dev googletest libbenchmark-dev nlohmann-json3-dev
   qt6-base-dev libgl-dev
   fonts-noto-cjk fonts-wine
   locales
