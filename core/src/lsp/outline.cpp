@@ -1,10 +1,21 @@
 #include "vantrel/lsp/outline.h"
 
+#include "vantrel/folded_names.h"
 #include "vantrel/lisp_check.h"
 
 namespace vantrel::lsp {
 
 namespace {
+
+// The next token that is code: blanks and comments passed over.
+LispToken nextCode(LispReader& reader) noexcept
+{
+    LispToken token = reader.next();
+    while (token.kind == LispTokenKind::Blank || token.kind == LispTokenKind::Comment ||
+           token.kind == LispTokenKind::BlockComment)
+        token = reader.next();
+    return token;
+}
 
 // The ";" comment lines just above the line holding offset.
 std::vector<Text> commentAbove(TextView source, std::uint32_t offset)
@@ -44,7 +55,7 @@ Outline readOutline(TextView source)
     LispReader reader(source);
     bool inParameters = false;
     bool afterSlash = false;
-    for (LispToken token = reader.nextCode(); token.kind != LispTokenKind::End; token = reader.nextCode()) {
+    for (LispToken token = nextCode(reader); token.kind != LispTokenKind::End; token = nextCode(reader)) {
         if (inParameters) {
             if (token.kind == LispTokenKind::Symbol) {
                 const TextView name = reader.text(token);

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "vantrel/folded_names.h"
 #include "vantrel/lisp_check.h"
 #include "vantrel/lsp/diagnostics.h"
 #include "vantrel/lsp/document.h"
