@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xdotool xclip imagemagick python3
   clang-14 libclang-rt-14-dev clang-format-14
   hyperfine fzf
+  neovim nodejs
   "$@"
 )
 
