@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake make pkg-config
-  libicu-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libicu-dev libgtest-dev libgmock-dev googletest libbenchmark-dev nlohmann-json3-dev
   qt6-base-dev libgl-dev
   fonts-noto-cjk fonts-wine
   locales
