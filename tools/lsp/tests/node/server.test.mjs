@@ -165,7 +165,7 @@ describe('vantrel-lsp through vscode-jsonrpc', () => {
     };
     // In both lists; only BricsCAD's (missing from the target, so deprecated and last);
     // only nanoCAD's (the target has it).
-    assert.equal(item('strcat').detail, 'nanoCAD ✓ · BricsCAD ✓');
+    assert.equal(item('strcat').detail, 'nanoCAD ✓ · BricsCAD ✓ (both)');
     assert.equal(item('strcat').tags, undefined);
     assert.equal(item('ceiling').detail, 'nanoCAD ✗ · BricsCAD ✓ (BricsCAD only)');
     assert.deepEqual(item('ceiling').tags, [1]);

@@ -117,7 +117,7 @@ local function run()
     local item = items[label] or error('no completion item ' .. label, 0)
     return { detail = item.detail, tags = item.tags }
   end
-  check_equal('completion of a name in both lists', item_of('strcat'), { detail = 'nanoCAD ✓ · BricsCAD ✓' })
+  check_equal('completion of a name in both lists', item_of('strcat'), { detail = 'nanoCAD ✓ · BricsCAD ✓ (both)' })
   check_equal('completion of a name nanoCAD lacks', item_of('vle-string-split'),
     { detail = 'nanoCAD ✗ · BricsCAD ✓ (BricsCAD only)', tags = { 1 } })
   check_equal('completion of an own function', item_of('my-join'), { detail = 'own function, lib.lsp:2' })
