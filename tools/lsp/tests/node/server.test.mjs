@@ -13,6 +13,7 @@ import {
 import {
   CompletionRequest,
   DefinitionRequest,
+  DidChangeConfigurationNotification,
   DidChangeTextDocumentNotification,
   DidChangeWatchedFilesNotification,
   DidOpenTextDocumentNotification,
@@ -112,7 +113,7 @@ describe('vantrel-lsp through vscode-jsonrpc', () => {
     // The missing call replaced by one both lists have: only the warning is left.
     assert.deepEqual(
       await change([{ range: range(2, 3, 19), text: 'vl-string-search' }]),
-      [{ ...mainDiagnostics[1] }],
+      [mainDiagnostics[1]],
     );
     // A call only BricsCAD has, typed on a new line after lm:getattr.
     assert.deepEqual(await change([{ range: range(3, 17, 17), text: '\n  (ceiling 1.5)' }]), [
@@ -240,6 +241,22 @@ describe('vantrel-lsp through vscode-jsonrpc', () => {
         source: 'vantrel',
         code: 'missing',
         message: "ceiling is not in nanoCAD's function list (BricsCAD has it)",
+      },
+    ]);
+  });
+
+  test('a new target from didChangeConfiguration holds for the next diagnostics', async () => {
+    await connection.sendNotification(DidChangeConfigurationNotification.type, {
+      settings: { target: 'bricscad' },
+    });
+    // An edit that changes nothing, for the diagnostics to be made afresh.
+    assert.deepEqual(await change([{ range: range(0, 0, 0), text: '' }]), [
+      {
+        range: range(5, 3, 11),
+        severity: 1,
+        source: 'vantrel',
+        code: 'missing',
+        message: "acet-dxf is not in BricsCAD's function list (nanoCAD has it)",
       },
     ]);
   });
