@@ -144,6 +144,18 @@ std::uint32_t Server::State::offsetOf(const SourceFile& file, const Json& positi
     return file.document.offsetAt(Position{clamp(line), clamp(character)}, encoding);
 }
 
+std::pair<SourceFile*, std::uint32_t> Server::State::placeOf(const Json& params)
+{
+    const std::string& uri = params.at("textDocument").at("uri").get_ref<const std::string&>();
+    const Json& place = params.at("position");
+    const std::int64_t line = place.at("line").get<std::int64_t>();
+    const std::int64_t character = place.at("character").get<std::int64_t>();
+    if (line < 0 || character < 0)
+        throw RpcError{error_code::kInvalidParams, "invalid params: a negative position"};
+    SourceFile* file = fileOf(uri);
+    return {file, file == nullptr ? 0 : offsetOf(*file, place)};
+}
+
 const Outline& Server::State::outlineOf(SourceFile& file)
 {
     if (!file.outline)
@@ -217,10 +229,9 @@ void Server::State::buildListItems()
 
 Json Server::State::hover(const Json& params)
 {
-    SourceFile* file = fileOf(params.at("textDocument").at("uri").get<std::string>());
+    const auto [file, offset] = placeOf(params);
     if (file == nullptr)
         return nullptr;
-    const std::uint32_t offset = offsetOf(*file, params.at("position"));
     const Context context = contextAt(file->document.text(), offset);
     if (context.symbolEnd == 0)
         return nullptr;
@@ -265,10 +276,9 @@ Json Server::State::hover(const Json& params)
 
 std::string Server::State::completion(const Json& params)
 {
-    SourceFile* file = fileOf(params.at("textDocument").at("uri").get<std::string>());
+    const auto [file, offset] = placeOf(params);
     if (file == nullptr)
         return R"({"isIncomplete":false,"items":[]})";
-    const std::uint32_t offset = offsetOf(*file, params.at("position"));
     const Context context = contextAt(file->document.text(), offset);
     if (!context.inCode)
         return R"({"isIncomplete":false,"items":[]})";
@@ -321,11 +331,11 @@ std::string Server::State::completion(const Json& params)
 
 Json Server::State::definition(const Json& params)
 {
-    SourceFile* file = fileOf(params.at("textDocument").at("uri").get<std::string>());
+    const auto [file, offset] = placeOf(params);
     Json result = Json::array();
     if (file == nullptr)
         return result;
-    const Context context = contextAt(file->document.text(), offsetOf(*file, params.at("position")));
+    const Context context = contextAt(file->document.text(), offset);
     if (context.symbolEnd == 0)
         return result;
     const Text upper =
@@ -341,11 +351,11 @@ Json Server::State::definition(const Json& params)
 
 Json Server::State::references(const Json& params)
 {
-    SourceFile* file = fileOf(params.at("textDocument").at("uri").get<std::string>());
+    const auto [file, offset] = placeOf(params);
     Json result = Json::array();
     if (file == nullptr)
         return result;
-    const Context context = contextAt(file->document.text(), offsetOf(*file, params.at("position")));
+    const Context context = contextAt(file->document.text(), offset);
     if (context.symbolEnd == 0)
         return result;
     const Text upper =
@@ -411,10 +421,10 @@ Json Server::State::workspaceSymbol(const Json& params)
 
 Json Server::State::signatureHelp(const Json& params)
 {
-    SourceFile* file = fileOf(params.at("textDocument").at("uri").get<std::string>());
+    const auto [file, offset] = placeOf(params);
     if (file == nullptr)
         return nullptr;
-    const Context context = contextAt(file->document.text(), offsetOf(*file, params.at("position")));
+    const Context context = contextAt(file->document.text(), offset);
     if (!context.inCode || !context.inList || context.head.empty())
         return nullptr;
     const Text upper = upperText(context.head);

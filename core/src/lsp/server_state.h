@@ -116,6 +116,8 @@ struct Server::State {
     Json range(const SourceFile& file, std::uint32_t begin, std::uint32_t end) const;
     Json location(const SourceFile& file, std::uint32_t begin, std::uint32_t end) const;
     std::uint32_t offsetOf(const SourceFile& file, const Json& position) const;
+    // The document and offset of a request's textDocument and position (null when not open).
+    std::pair<SourceFile*, std::uint32_t> placeOf(const Json& params);
     const Outline& outlineOf(SourceFile& file);
     std::shared_ptr<const CheckResult> checkOf(const SourceFile& file) const;
     std::string displayName(const SourceFile& file) const;

@@ -2,14 +2,9 @@
 // The shape of a LISP source that the editor features need: every defun, defun-q and lambda
 // with its parameters, locals and extent, read with LispReader in one pass.
 //
-//   ;; Draws a point.
-//   ;; Asks first.
-//   (defun c:go (fn / x y) (lambda (a) a))
-//
-//   readOutline(that).scopes == {
-//     {defun "c:go", name at offset 36, parameters {fn}, locals {x, y}, form [30, 68),
-//      comment {";; Draws a point.", ";; Asks first."}},
-//     {lambda, parameters {a}, form [53, 67)}}
+//   readOutline(u"(defun c:go (fn / x y) (mapcar '(lambda (a) a) fn))").scopes == {
+//     {defun "c:go", name at offset 7, parameters {fn}, locals {x, y}, form [0, 51)},
+//     {lambda, parameters {a}, form [32, 46)}}
 //
 // A scope's comment is the run of lines holding only a ";" comment just above the line of
 // its "(", trimmed; a blank line ends the run. A "(" in column 1 met inside a form ends
@@ -42,8 +37,7 @@ struct Outline {
 
 Outline readOutline(TextView source);
 
-// The text and extent of a function's parameter list for hover and signature help:
-// "(c:go fn / x y)", or "(c:go)" for none.
+// A defun's name and parameter list as hover shows it: "(c:go fn / x y)", "(c:go)" for none.
 Text signatureText(const LispScope& scope);
 
 }  // namespace vantrel::lsp
