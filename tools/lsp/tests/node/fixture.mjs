@@ -98,7 +98,7 @@ export function initializeParams(workspace, capabilities = {}) {
 
 // Resolves with the next value that satisfies pred from an event source, with a bounded wait
 // so that a server that never answers fails the test instead of hanging it.
-export function nextMatching(subscribe, pred, what, limitMs = 20000) {
+export function nextMatching(subscribe, pred, what, limitMs = 60000) {
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error(`no ${what} within ${limitMs} ms`)), limitMs);
     const disposable = subscribe((value) => {

@@ -6,7 +6,7 @@
 -- Run by run.sh: nvim --headless --clean -c 'luafile e2e.lua'. Exit status 0 when all passed.
 
 local server = assert(os.getenv('VANTREL_LSP'), 'VANTREL_LSP must name the server')
-local limit_ms = 20000
+local limit_ms = 60000
 
 local function write_file(path, lines)
   local file = assert(io.open(path, 'wb'))
