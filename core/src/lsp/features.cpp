@@ -136,24 +136,15 @@ Json Server::State::location(const SourceFile& file, std::uint32_t begin, std::u
 
 std::uint32_t Server::State::offsetOf(const SourceFile& file, const Json& position) const
 {
-    const std::int64_t line = position.at("line").get<std::int64_t>();
-    const std::int64_t character = position.at("character").get<std::int64_t>();
-    if (line < 0 || character < 0)
-        throw RpcError{error_code::kInvalidParams, "invalid params: a negative position"};
-    const auto clamp = [](std::int64_t v) { return static_cast<std::uint32_t>(std::min<std::int64_t>(v, UINT32_MAX)); };
-    return file.document.offsetAt(Position{clamp(line), clamp(character)}, encoding);
+    return file.document.offsetAt(positionOf(position), encoding);
 }
 
 std::pair<SourceFile*, std::uint32_t> Server::State::placeOf(const Json& params)
 {
     const std::string& uri = params.at("textDocument").at("uri").get_ref<const std::string&>();
-    const Json& place = params.at("position");
-    const std::int64_t line = place.at("line").get<std::int64_t>();
-    const std::int64_t character = place.at("character").get<std::int64_t>();
-    if (line < 0 || character < 0)
-        throw RpcError{error_code::kInvalidParams, "invalid params: a negative position"};
+    const Position place = positionOf(params.at("position"));
     SourceFile* file = fileOf(uri);
-    return {file, file == nullptr ? 0 : offsetOf(*file, place)};
+    return {file, file == nullptr ? 0 : file->document.offsetAt(place, encoding)};
 }
 
 const Outline& Server::State::outlineOf(SourceFile& file)

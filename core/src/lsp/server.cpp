@@ -31,6 +31,20 @@ Text textOf(const Json& value)
 
 }  // namespace
 
+Position positionOf(const Json& position)
+{
+    const std::int64_t line = position.at("line").get<std::int64_t>();
+    const std::int64_t character = position.at("character").get<std::int64_t>();
+    if (line < 0 || character < 0)
+        throw RpcError{error_code::kInvalidParams, "invalid params: a negative position"};
+    const auto clamp = [](std::int64_t v) { return static_cast<std::uint32_t>(std::min<std::int64_t>(v, UINT32_MAX)); };
+    return Position{clamp(line), clamp(character)};
+}
+
+namespace {
+
+}  // namespace
+
 std::string fileKey(const std::string& uri)
 {
     const std::optional<std::filesystem::path> path = pathFromUri(uri);
@@ -55,7 +69,7 @@ void Server::receive(std::string body)
     }
     std::lock_guard lock(state_->mutex);
     const Json& message = queued.message;
-    if (message.is_object() && message.value("method", Json()) == "$/cancelRequest") {
+    if (message.is_object() && !message.contains("id") && message.value("method", Json()) == "$/cancelRequest") {
         const auto params = message.find("params");
         if (params != message.end() && params->is_object() && params->contains("id")) {
             const Json& id = (*params)["id"];
@@ -202,33 +216,46 @@ void Server::State::handle(Queued& queued)
                                                {"registerOptions", {{"watchers", watchers}}}}})}}}});
                 }
             } else if (method == "textDocument/didOpen") {
+                // Everything is read before anything changes, so that wrong params change nothing.
                 const Json& document = params.at("textDocument");
-                SourceFile& file = openFile(document.at("uri").get<std::string>());
+                const std::string& uri = document.at("uri").get_ref<const std::string&>();
+                Text text = textOf(document.at("text"));
+                const Json version = document.value("version", Json());
+                SourceFile& file = openFile(uri);
                 file.open = true;
-                file.version = document.value("version", Json()).is_number_integer()
-                    ? std::optional<std::int64_t>(document["version"].get<std::int64_t>())
-                    : std::nullopt;
-                setText(file, textOf(document.at("text")));
+                file.version = version.is_number_integer() ? std::optional<std::int64_t>(version.get<std::int64_t>())
+                                                           : std::nullopt;
+                setText(file, std::move(text));
             } else if (method == "textDocument/didChange") {
                 const Json& document = params.at("textDocument");
                 SourceFile* file = fileOf(document.at("uri").get<std::string>());
                 if (file == nullptr || !file->open)
                     return;
-                Document& text = file->document;
+                struct Change {
+                    std::optional<std::pair<Position, Position>> range;
+                    Text text;
+                };
+                std::vector<Change> changes;
                 for (const Json& change : params.at("contentChanges")) {
-                    const Text replacement = textOf(change.at("text"));
-                    if (change.contains("range")) {
-                        const Json& range = change["range"];
-                        const std::uint32_t begin = offsetOf(*file, range.at("start"));
-                        const std::uint32_t end = offsetOf(*file, range.at("end"));
-                        text.replace(std::min(begin, end), std::max(begin, end), replacement);
+                    Change c{std::nullopt, textOf(change.at("text"))};
+                    if (change.contains("range"))
+                        c.range.emplace(positionOf(change["range"].at("start")), positionOf(change["range"].at("end")));
+                    changes.push_back(std::move(c));
+                }
+                Document& text = file->document;
+                for (Change& change : changes) {
+                    if (change.range) {
+                        const std::uint32_t begin = text.offsetAt(change.range->first, encoding);
+                        const std::uint32_t end = text.offsetAt(change.range->second, encoding);
+                        text.replace(std::min(begin, end), std::max(begin, end), change.text);
                     } else {
-                        text = Document(replacement);
+                        text = Document(std::move(change.text));
                     }
                 }
-                if (document.contains("version") && document["version"].is_number_integer())
-                    file->version = document["version"].get<std::int64_t>();
-                setText(*file, text.text());
+                const Json version = document.value("version", Json());
+                if (version.is_number_integer())
+                    file->version = version.get<std::int64_t>();
+                refresh(*file);
             } else if (method == "textDocument/didClose") {
                 const std::string uri = params.at("textDocument").at("uri").get<std::string>();
                 SourceFile* file = fileOf(uri);
@@ -239,7 +266,7 @@ void Server::State::handle(Queued& queued)
                 notify("textDocument/publishDiagnostics", {{"uri", file->uri}, {"diagnostics", Json::array()}});
                 Text text;
                 bool onDisk = false;
-                if (file->onDisk && file->path) {
+                if (file->onDisk && file->path && options.readFiles) {
                     try {
                         text = decodeText(platform::readFileDenyWriters(*file->path),
                                           fileEncoding.empty() ? systemLoadSettings().ansiCodePage : fileEncoding);
@@ -258,7 +285,7 @@ void Server::State::handle(Queued& queued)
                 applySettings(settings.is_object() && settings.contains("vantrel") ? settings["vantrel"] : settings);
                 loadLists(warnings);
                 publishAll();
-            } else if (method == "workspace/didChangeWatchedFiles") {
+            } else if (method == "workspace/didChangeWatchedFiles" && options.readFiles) {
                 bool changed = false;
                 for (const Json& change : params.at("changes")) {
                     const std::string uri = change.at("uri").get<std::string>();
@@ -322,7 +349,8 @@ void Server::State::handle(Queued& queued)
                     folders.push_back(*path);
             }
             loadLists(warnings);
-            indexFolders();
+            if (options.readFiles)
+                indexFolders();
             phase = Phase::Running;
             Json result = {{"capabilities",
                             {{"positionEncoding", encodingName()},
@@ -465,8 +493,12 @@ SourceFile* Server::State::fileOf(const std::string& uri)
 
 void Server::State::setText(SourceFile& file, Text text)
 {
-    if (&file.document.text() != &text && file.document.text() != text)
-        file.document = Document(std::move(text));
+    file.document = Document(std::move(text));
+    refresh(file);
+}
+
+void Server::State::refresh(SourceFile& file)
+{
     const TextView source = file.document.text();
     auto check = std::make_shared<const CheckResult>(checkLispSources(std::span<const TextView>(&source, 1)));
     std::vector<Definition> definitions;

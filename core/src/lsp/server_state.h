@@ -105,6 +105,8 @@ struct Server::State {
     void loadLists(std::vector<std::string>& problems);
     void indexFolders();
     void setText(SourceFile& file, Text text);
+    // Checks the file's text again and publishes what that changes.
+    void refresh(SourceFile& file);
     void publish(SourceFile& file);
     void publishAll();
     SourceFile& openFile(const std::string& uri);
@@ -132,5 +134,7 @@ struct Server::State {
 };
 
 std::string fileKey(const std::string& uri);
+// A request's position; RpcError for a negative one, json exceptions for a wrong shape.
+Position positionOf(const Json& position);
 
 }  // namespace vantrel::lsp

@@ -53,6 +53,8 @@ namespace vantrel::lsp {
 
 struct ServerOptions {
     std::filesystem::path defaultReferenceFolder;
+    // Off: the workspace folders and watched files are not read (the fuzz target).
+    bool readFiles = true;
 };
 
 class Server {
