@@ -81,7 +81,7 @@ int main(int argc, char* argv[])
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     vantrel::lsp::Server server({vantrel::platform::executableDirectory()});
-    // fread waits on a read that only the client's closing ends; the thread is left to the
+    // read waits on input that only the client's closing ends; the thread is left to the
     // process's end rather than joined.
     std::thread reader(readInput, std::ref(server));
     reader.detach();
