@@ -22,6 +22,7 @@ packages=(
   mingw-w64-tools libwine
   g++-mingw-w64-x86-64-posix wine wine64 ninja-build
   stress-ng
+  neovim nodejs
   "$@"
 )
 

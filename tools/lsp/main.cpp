@@ -20,6 +20,10 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace {
@@ -33,10 +37,18 @@ void readInput(vantrel::lsp::Server& server)
     vantrel::lsp::MessageReader reader;
     std::vector<char> buffer(1 << 16);
     while (true) {
-        const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), stdin);
-        if (n == 0)
+        // read, not fread: fread waits until the buffer is full, and a client waits for the
+        // answer to a message far smaller than that.
+#if defined(_WIN32)
+        const int n = _read(0, buffer.data(), static_cast<unsigned>(buffer.size()));
+#else
+        const ssize_t n = ::read(STDIN_FILENO, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+#endif
+        if (n <= 0)
             break;
-        reader.feed(std::string_view(buffer.data(), n));
+        reader.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
         while (std::optional<vantrel::lsp::Frame> frame = reader.next()) {
             if (frame->kind == vantrel::lsp::Frame::Kind::Message)
                 server.receive(std::move(frame->text));
@@ -69,7 +81,7 @@ int main(int argc, char* argv[])
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     vantrel::lsp::Server server({vantrel::platform::executableDirectory()});
-    // fread waits on a read that only the client's closing ends; the thread is left to the
+    // read waits on input that only the client's closing ends; the thread is left to the
     // process's end rather than joined.
     std::thread reader(readInput, std::ref(server));
     reader.detach();
