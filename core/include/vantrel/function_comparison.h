@@ -59,7 +59,7 @@ struct LispFiles {
     std::vector<Text> errors;  // one message per file that could not be read or holds faults
 };
 // Reads each file (decoded as the reference files are) and checks those read. A file's
-// faults make one message, its path first: "/src/go.lsp:3:7: list starting at 3:1 is not closed", with
+// faults make one message, its path first: "/src/go.lsp:3:1: '(' without a matching ')'", with
 // " (and 2 more faults)" when it holds more.
 bool isLispFile(const std::filesystem::path& path);
 LispFiles readLispFiles(std::span<const std::filesystem::path> paths, const LoadSettings& settings);

@@ -304,7 +304,7 @@ TEST_F(Program, DiagnosticsForBothSystemsAndFaults)
         published(open("(getcname x))\n(car x"), uri),
         (Json::array({diagnostic(0, 1, 9, 1, "missing", "getcname is not in BricsCAD's function list (nanoCAD has it)"),
                       diagnostic(0, 12, 13, 1, "fault", "')' without a matching '('"),
-                      diagnostic(1, 6, 6, 1, "fault", "list starting at 2:1 is not closed")})));
+                      diagnostic(1, 0, 1, 1, "fault", "'(' without a matching ')'")})));
 }
 
 TEST_F(Program, DiagnosticsFollowIncrementalChanges)

@@ -6,7 +6,7 @@
 //                            "getcname is not in BricsCAD's function list (nanoCAD has it)"
 //                            (only for a system the target holds)
 //   code "unknown"  warning  "lm:getattr is in neither function list and not defined in the checked files"
-//   code "fault"    error    the reader's fault ("list starting at 3:1 is not closed")
+//   code "fault"    error    the reader's fault ("')' without a matching '('")
 //
 // A call's diagnostic covers its name; a fault's covers the one code unit at its place
 // (none at the end of the text). By file, then line and column, a fault first at one place.
