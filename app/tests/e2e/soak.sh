@@ -2,14 +2,16 @@
 # passed, so it runs with their X server, work folder and helpers (log, fail, the xdotool
 # and clipboard wrappers, close_program). Not a program of its own.
 #
-# soak_run ACTIONS: seeded random input, ACTIONS actions in cycles of 200 (at least 600).
+# soak_run ACTIONS: seeded random input, ACTIONS actions in cycles of 200 (at least 800).
 # Meant for the AddressSanitizer build. Typed text, keys (the lists' moves, Enter, Escape,
 # Ctrl+C, Ctrl+D, Ctrl+F, Ctrl+L, Tab), clicks, double clicks, pastes (line breaks, tabs,
 # 10,000-character texts), tab switches and both check boxes, chosen by RANDOM seeded with
 # VANTREL_SOAK_SEED (default 1) afresh at the start of each cycle, so that every cycle sends
 # the same input. It passes when the program still runs at the end, closes with status 0, no
 # sanitizer wrote a report, and its heap reached a plateau. The heap is read every 50
-# actions from the second cycle on (the first fills caches and state); its floor (the least
+# actions from the third cycle on: the first two fill caches and state (a run here grew by
+# 300 KB between the second cycle's first readings and the third's, then stayed within 7 KB
+# over 750 actions); its floor (the least
 # reading) over the later half of those readings may lie at most 256 bytes an action above
 # its floor over the earlier half. A reading taken while a long paste is
 # still held is higher, and the floors leave such readings out; a program keeping 1 KB an
@@ -27,7 +29,7 @@
 #                        soak, as a loaded machine would, and stops them at its end
 soak_run() {
   local total="$1" dir="$work/soak" per_cycle=200 probe="${VANTREL_HEAP_PROBE_LIBRARY:-}"
-  ((total >= 3 * per_cycle)) || fail "soak: $total actions are too few for a plateau (at least $((3 * per_cycle)))"
+  ((total >= 4 * per_cycle)) || fail "soak: $total actions are too few for a plateau (at least $((4 * per_cycle)))"
   [ -f "$probe" ] || fail "soak: VANTREL_HEAP_PROBE_LIBRARY names no library ('$probe')"
   mkdir -p "$dir"
   # The program, started through a script that preloads the probe into it alone (not into
@@ -101,7 +103,7 @@ WRAPPER
     done
     log "soak: the program did not go idle within 30 s"
   }
-  local actions=0 cycles=$((total / per_cycle)) held=() box
+  local actions=0 cycles=$((total / per_cycle)) held=() box warm_cycles=2
   SECONDS=0
   for ((cycle = 1; cycle <= cycles; cycle++)); do
     RANDOM="$seed"
@@ -125,8 +127,8 @@ WRAPPER
           xdotool mousemove "$(control_x CheckBox$box 8)" "$(control_y CheckBox$box)" click 1 ;;
       esac || true
       actions=$((actions + 1))
-      # The first cycle fills the caches and the lists' state: it is not read.
-      ((cycle > 1 && i % 50 == 0)) || continue
+      # The first cycles fill the caches and the lists' state: they are not read.
+      ((cycle > warm_cycles && i % 50 == 0)) || continue
       settle
       local bytes
       bytes="$(heap)" || true
