@@ -9,13 +9,13 @@
 # VANTREL_SOAK_SEED (default 1) afresh at the start of each cycle, so that every cycle sends
 # the same input. It passes when the program still runs at the end, closes with status 0, no
 # sanitizer wrote a report, and its heap reached a plateau. The heap is read every 50
-# actions from the third cycle on: the first two fill caches and state (a run here grew by
-# 300 KB between the second cycle's first readings and the third's, then stayed within 7 KB
-# over 750 actions); its floor (the least
-# reading) over the later half of those readings may lie at most 256 bytes an action above
-# its floor over the earlier half. A reading taken while a long paste is
-# still held is higher, and the floors leave such readings out; a program keeping 1 KB an
-# action raises the floor by 1 KB an action.
+# actions from the third cycle on (the first two fill caches and state). The readings fall in
+# four windows, each with its floor (the least reading: one taken while a long paste is still
+# held is higher, and the floor leaves it out). The least rise of the floor from one window to
+# the next may be at most 256 bytes an action. A program keeping 1 KB an action raises every
+# window's floor by 1 KB an action; a cache that fills once, at whatever point of the run the
+# random input first needs it (runs here grew by 300 to 400 KB once, after 350 actions in one
+# and after 800 in another), raises one window's floor and leaves the others flat.
 #
 # The check counts actions and bytes, not seconds or pages, so that a loaded machine, which
 # manages fewer actions a minute, sees the same figures. The heap in use is AddressSanitizer's
@@ -147,17 +147,24 @@ WRAPPER
     cat "$work"/report* >&2
     fail "soak: a sanitizer reported"
   fi
-  local half=$((${#held[@]} / 2)) early="" late="" k
-  for ((k = 0; k < ${#held[@]}; k++)); do
-    if ((k < half)); then
-      [ -n "$early" ] && ((early <= held[k])) || early="${held[k]}"
-    else
-      [ -n "$late" ] && ((late <= held[k])) || late="${held[k]}"
+  # Four windows of readings, each with its floor. A leak raises every window's floor over
+  # the one before; a cache that fills once raises one of them, and another shows its floor
+  # flat. So the least rise between neighbouring windows is the growth that counts.
+  local windows=4 size=$((${#held[@]} / 4)) w k floor floors=() least=""
+  ((size >= 2)) || fail "soak: ${#held[@]} heap readings are too few for $windows windows"
+  for ((w = 0; w < windows; w++)); do
+    floor=""
+    for ((k = w * size; k < (w + 1) * size; k++)); do
+      [ -n "$floor" ] && ((floor <= held[k])) || floor="${held[k]}"
+    done
+    floors+=("$floor")
+    if ((w > 0)); then
+      local rise=$((floor - floors[w - 1]))
+      [ -n "$least" ] && ((least <= rise)) || least="$rise"
     fi
   done
-  local measured=$((half * 50)) grown=$((late - early))
-  local per_action=$((grown / measured))
-  log "soak: the heap's floor went from $early to $late bytes, $grown over $measured actions, $per_action an action"
-  ((per_action <= 256)) || fail "soak: the heap's floor rose by $per_action bytes an action over $measured actions (limit 256)"
+  local measured=$((size * 50)) per_action=$((least / (size * 50)))
+  log "soak: the heap's floors over windows of $measured actions: ${floors[*]} bytes; the least rise $least bytes, $per_action an action"
+  ((per_action <= 256)) || fail "soak: the heap's floor rose by at least $per_action bytes an action in every window of $measured actions (limit 256)"
   log "soak passed"
 }
