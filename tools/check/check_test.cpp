@@ -556,8 +556,19 @@ LimitedRun runLimited(const TempDir& dir, const std::vector<std::string>& args, 
 
 constexpr std::size_t kMiB = 1024 * 1024;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VANTREL_CHECK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTREL_CHECK_ASAN 1
+#endif
+#endif
+
 TEST_F(VantrelCheck, MillionsOfDiagnosticsFitInBoundedMemory)
 {
+#if defined(VANTREL_CHECK_ASAN)
+    GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
+#endif
     // 20 MB of calls of a name in neither list: 2,995,931 warnings, each written as its file's
     // check ends rather than held as text to the end.
     std::string bytes;
@@ -574,6 +585,9 @@ TEST_F(VantrelCheck, MillionsOfDiagnosticsFitInBoundedMemory)
 
 TEST_F(VantrelCheck, OutOfMemoryNamesTheFile)
 {
+#if defined(VANTREL_CHECK_ASAN)
+    GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
+#endif
     // 64 MB of text needs 128 MB once decoded, beside its bytes: more than the 96 MiB allowed.
     dir.write("big.lsp", std::string(64 * kMiB, 'a'));
     const LimitedRun r = runLimited(dir, withReference({"prog.lsp", "big.lsp"}), 96 * 1024);

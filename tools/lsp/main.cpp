@@ -8,6 +8,7 @@
 // input) without shutdown, 2 for a usage error.
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -96,5 +97,9 @@ int main(int argc, char* argv[])
         if (server.exited())
             break;
     }
-    return server.exitStatus();
+    // The reader thread may still be inside read(), holding the server. The process ends
+    // here without unwinding main's frame, so that thread never meets a destroyed server.
+    const int status = server.exitStatus();
+    std::fflush(stdout);
+    std::_Exit(status);
 }
