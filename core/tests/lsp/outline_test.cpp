@@ -20,8 +20,10 @@ std::vector<std::string> shapes(TextView source)
         for (const Text& p : s.parameters)
             text += toUtf8(p) + " ";
         text += "/";
-        for (const Text& l : s.locals)
-            text += " " + toUtf8(l);
+        for (const Text& l : s.locals) {
+            text += ' ';  // one piece at a time: MinGW's g++ 12 at -O3 takes " " + s for an overlapping copy
+            text += toUtf8(l);
+        }
         text += ")[" + std::to_string(s.begin) + "," + std::to_string(s.end) + ")";
         out.push_back(text);
     }
