@@ -375,10 +375,11 @@ TEST_F(Program, AMissingListIsOneWarning)
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0]["method"], "window/showMessage");
     EXPECT_EQ(notes[0]["params"]["type"], 2);
-    const std::string folder = reference.path().string();
+    const std::string nanoCad = (reference.path() / "NcadFuncList.txt").string();
+    const std::string bricsCad = (reference.path() / "BcadAtomsFamily.txt").string();
     EXPECT_EQ(notes[0]["params"]["message"],
-              "no nanoCAD function list: " + folder + "/NcadFuncList.txt is missing or empty; " +
-                  "no BricsCAD function list: " + folder + "/BcadAtomsFamily.txt is missing or empty");
+              "no nanoCAD function list: " + nanoCad + " is missing or empty; " +
+                  "no BricsCAD function list: " + bricsCad + " is missing or empty");
 }
 
 TEST_F(Program, HoverOnBuiltInsAndOwnFunctions)
