@@ -7,6 +7,7 @@
 #include <string>
 
 #include "lisp_names.h"
+#include "lisp_recovery.h"
 #include "lisp_scanner.h"
 #include "vantrel/folded_names.h"
 
@@ -356,6 +357,12 @@ Text positionText(LispPosition p)
     return Text(text.begin(), text.end());
 }
 
+// The fault of a list left open whose ")" most likely belongs before the "(" at mark.
+Text missingClose(LispPosition mark)
+{
+    return u"'(' without a matching ')'; one is likely missing before the '(' at " + positionText(mark);
+}
+
 class Checker {
 public:
     Checker() { pending_.reserve(kBatch); }
@@ -379,9 +386,12 @@ public:
         frames_.clear();
         scope_.leave(0);
         quotes_ = 0;
+        restarts_.clear();
+        nextRestart_ = 0;
         // Nesting alone decides what a form is. Only a text that leaves a list open is read
         // again: from the first "(" in column 1 inside that list, where its ")" most likely
-        // belongs, as a new top-level form.
+        // belongs, as a new top-level form. The places where the readings after that would
+        // start afresh are found at once, and the one reading again starts afresh at each.
         for (;;) {
             run();
             resolvePending();
@@ -397,11 +407,12 @@ public:
             }
             const LispPosition mark{outer.markLine, 1};
             rollBack(outer.mark - 1, mark);
-            fault(outer.open,
-                  u"'(' without a matching ')'; one is likely missing before the '(' at " + positionText(mark));
+            fault(outer.open, missingClose(mark));
             if (stopped_)
                 break;
             scanner_.restartAt(outer.mark - 1, outer.markLine);
+            restarts_ = lisp_detail::laterRestarts(scanner_, fileFaults_);
+            nextRestart_ = 0;
         }
         std::stable_sort(result_.faults.begin() + static_cast<std::ptrdiff_t>(firstFault_), result_.faults.end(),
                          [](const LispFault& a, const LispFault& b) { return a.location < b.location; });
@@ -439,6 +450,8 @@ private:
                 symbol(s);
             } else if (t.kind == LispTokenKind::Open) {
                 open(t);
+                if (stopped_)
+                    return;
             } else if (t.kind == LispTokenKind::Close) {
                 close(t.position);
                 if (stopped_)
@@ -508,10 +521,27 @@ private:
     void open(const LispToken& t)
     {
         if (t.position.column == 1 && !frames_.empty() && frames_.front().mark == 0) {
-            frames_.front().mark = t.begin + 1;
-            frames_.front().markLine = t.position.line;
+            if (nextRestart_ < restarts_.size() && restarts_[nextRestart_] == t.begin) {
+                startAfresh(t.position);
+                if (stopped_)
+                    return;
+            } else {
+                frames_.front().mark = t.begin + 1;
+                frames_.front().markLine = t.position.line;
+            }
         }
         openList(t.position);
+    }
+
+    // At a place where the recovery reads afresh: the outermost list is left open there.
+    void startAfresh(LispPosition mark)
+    {
+        ++nextRestart_;
+        const Frame outer = frames_.front();
+        frames_.clear();
+        scope_.leave(0);
+        quotes_ = 0;
+        fault(outer.open, missingClose(mark));
     }
 
     void close(LispPosition position)
@@ -821,6 +851,8 @@ private:
     std::vector<Frame> frames_;
     Scope scope_;
     LispScanner scanner_;
+    std::vector<std::uint32_t> restarts_;  // offsets of the "(" where the reading starts afresh
+    std::size_t nextRestart_ = 0;
     std::uint32_t quotes_ = 0;
     std::uint32_t file_ = 0;
     TextView source_;
