@@ -232,11 +232,7 @@ Json Server::State::hover(const Json& params)
     std::string text;
     if (definedCount.count(upper) != 0) {
         // The definition in this file first, then in the others by their names.
-        std::vector<SourceFile*> order{file};
-        for (auto& [key, other] : files)
-            if (&other != file)
-                order.push_back(&other);
-        for (SourceFile* holder : order) {
+        for (SourceFile* holder : filesFrom(file)) {
             const auto found = std::find_if(holder->definitions.begin(), holder->definitions.end(),
                                             [&](const Definition& d) { return d.upper == upper; });
             if (found == holder->definitions.end())
@@ -320,46 +316,66 @@ std::string Server::State::completion(const Json& params)
     return items;
 }
 
-Json Server::State::definition(const Json& params)
+std::vector<SourceFile*> Server::State::filesFrom(SourceFile* first)
+{
+    std::vector<SourceFile*> order{first};
+    for (auto& [key, other] : files)
+        if (&other != first)
+            order.push_back(&other);
+    return order;
+}
+
+std::optional<Text> Server::State::ownFunctionAt(const Json& params)
 {
     const auto [file, offset] = placeOf(params);
-    Json result = Json::array();
     if (file == nullptr)
-        return result;
+        return std::nullopt;
     const Context context = contextAt(file->document.text(), offset);
     if (context.symbolEnd == 0)
-        return result;
-    const Text upper =
+        return std::nullopt;
+    Text upper =
         upperText(TextView(file->document.text()).substr(context.symbolBegin, context.symbolEnd - context.symbolBegin));
     if (definedCount.count(upper) == 0)
+        return std::nullopt;
+    return upper;
+}
+
+namespace {
+// Where a file defines the function of that upper-case name, each name's begin and end.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> definitionSpans(const SourceFile& file, const Text& upper)
+{
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> spans;
+    for (const Definition& d : file.definitions)
+        if (d.upper == upper)
+            spans.emplace_back(d.offset, d.offset + static_cast<std::uint32_t>(d.name.size()));
+    return spans;
+}
+}  // namespace
+
+Json Server::State::definition(const Json& params)
+{
+    Json result = Json::array();
+    const std::optional<Text> upper = ownFunctionAt(params);
+    if (!upper)
         return result;
     for (auto& [key, holder] : files)
-        for (const Definition& d : holder.definitions)
-            if (d.upper == upper)
-                result.push_back(location(holder, d.offset, d.offset + static_cast<std::uint32_t>(d.name.size())));
+        for (const auto& [begin, end] : definitionSpans(holder, *upper))
+            result.push_back(location(holder, begin, end));
     return result;
 }
 
 Json Server::State::references(const Json& params)
 {
-    const auto [file, offset] = placeOf(params);
     Json result = Json::array();
-    if (file == nullptr)
+    const std::optional<Text> found = ownFunctionAt(params);
+    if (!found)
         return result;
-    const Context context = contextAt(file->document.text(), offset);
-    if (context.symbolEnd == 0)
-        return result;
-    const Text upper =
-        upperText(TextView(file->document.text()).substr(context.symbolBegin, context.symbolEnd - context.symbolBegin));
-    if (definedCount.count(upper) == 0)
-        return result;
+    const Text& upper = *found;
     const bool declarations = params.value("context", Json::object()).value("includeDeclaration", false);
     for (auto& [key, holder] : files) {
         std::vector<std::pair<std::uint32_t, std::uint32_t>> places;
         if (declarations)
-            for (const Definition& d : holder.definitions)
-                if (d.upper == upper)
-                    places.emplace_back(d.offset, d.offset + static_cast<std::uint32_t>(d.name.size()));
+            places = definitionSpans(holder, upper);
         // A file that does not hold the name in any case calls it nowhere.
         const TextView text = holder.document.text();
         if (std::search(text.begin(), text.end(), upper.begin(), upper.end(),
@@ -421,11 +437,7 @@ Json Server::State::signatureHelp(const Json& params)
     const Text upper = upperText(context.head);
     if (definedCount.count(upper) == 0)
         return nullptr;
-    std::vector<SourceFile*> order{file};
-    for (auto& [key, other] : files)
-        if (&other != file)
-            order.push_back(&other);
-    for (SourceFile* holder : order)
+    for (SourceFile* holder : filesFrom(file))
         for (const LispScope& scope : outlineOf(*holder).scopes) {
             if (scope.lambda || upperText(scope.name) != upper)
                 continue;

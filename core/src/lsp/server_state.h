@@ -121,6 +121,10 @@ struct Server::State {
     std::uint32_t offsetOf(const SourceFile& file, const Json& position) const;
     // The document and offset of a request's textDocument and position (null when not open).
     std::pair<SourceFile*, std::uint32_t> placeOf(const Json& params);
+    // The upper-case name at a request's position when the program defines a function of it.
+    std::optional<Text> ownFunctionAt(const Json& params);
+    // That file first, then every other open or indexed file: where a definition is looked for.
+    std::vector<SourceFile*> filesFrom(SourceFile* first);
     const Outline& outlineOf(SourceFile& file);
     std::shared_ptr<const CheckResult> checkOf(const SourceFile& file) const;
     std::string displayName(const SourceFile& file) const;
