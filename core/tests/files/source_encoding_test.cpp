@@ -28,14 +28,22 @@ void PrintTo(const SourceCase& c, std::ostream* out)
     *out << c.name;
 }
 
+// A code page as the system names it: an ICU converter, or the number on Windows.
+SourceEncoding codePage(const char* icu, const char* windows)
+{
+#if defined(_WIN32)
+    static_cast<void>(icu);
+    return {Kind::CodePage, windows};
+#else
+    static_cast<void>(windows);
+    return {Kind::CodePage, icu};
+#endif
+}
+
 class DecodeSourceRows : public ::testing::TestWithParam<SourceCase> {};
 
 TEST_P(DecodeSourceRows, ReadsTheTextAsNamedOrGuessed)
 {
-#if defined(_WIN32)
-    if (GetParam().name == std::string_view("shiftJis"))
-        GTEST_SKIP() << "a code page named by number reads Shift_JIS as U+FFFD under Wine here; not yet traced";
-#endif
     EXPECT_EQ(decodeSource(GetParam().bytes, GetParam().unmarked), GetParam().expected);
 }
 
@@ -56,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SourceCase{"namedBigEndian", "\0(\0a\0)"sv, {Kind::Utf16Be, "UTF-8"}, u"(a)"},
                       SourceCase{"namedUtf16OneByte", "(", {Kind::Utf16Le, "UTF-8"}, u""},
                       SourceCase{"namedCodePageWins", "(\0a\0)\0"sv, {Kind::CodePage, "UTF-8"}, u"(\0a\0)\0"sv},
-                      SourceCase{"shiftJis", "(\x8A\xD6\x90\x94)", {Kind::CodePage, "windows-932"}, u"(関数)"},
+                      SourceCase{"shiftJis", "(\x8A\xD6\x90\x94)", codePage("windows-932", "932"), u"(関数)"},
                       SourceCase{"markWinsOverNamed", "\xFF\xFE(\0"sv, {Kind::Utf16Be, "UTF-8"}, u"("},
                       SourceCase{"utf8MarkWinsOverGuess", "\xEF\xBB\xBF(\0a\0"sv, kGuess, u"(\0a\0"sv}),
     [](const ::testing::TestParamInfo<SourceCase>& row) { return std::string(row.param.name); });
@@ -70,18 +78,6 @@ struct NamedCase {
 void PrintTo(const NamedCase& c, std::ostream* out)
 {
     *out << c.name;
-}
-
-// A code page as the system names it: an ICU converter, or the number on Windows.
-SourceEncoding codePage(const char* icu, const char* windows)
-{
-#if defined(_WIN32)
-    static_cast<void>(icu);
-    return {Kind::CodePage, windows};
-#else
-    static_cast<void>(windows);
-    return {Kind::CodePage, icu};
-#endif
 }
 
 class SourceEncodingNamedRows : public ::testing::TestWithParam<NamedCase> {};
