@@ -58,6 +58,7 @@
 #include "vantrel/constants.h"
 #include "vantrel/function_comparison.h"
 #include "vantrel/line_list.h"
+#include "vantrel/prepared_reference_data.h"
 #include "vantrel/shown_constants.h"
 
 class QAction;

@@ -11,7 +11,7 @@
 #include <QUrl>
 
 #include "file_drops.h"
-#include "vantrel/function_comparison.h"
+#include "vantrel/lisp_file.h"
 #include "vantrel/shown_constants.h"
 
 namespace vantrel::app::test {

@@ -1,7 +1,7 @@
 #pragma once
 // The LISP Function tab without its window: the two function lists side by side, the names
 // each lacks, and which entries of each a set of filters keeps, with the counts under each
-// list. Lives in core/src/functions/ with the search and the marks.
+// list. Lives in core/src/functions/function_comparison.cpp.
 //
 // FunctionComparison views both lists in the order they are shown and holds the marks of
 // findMissingNames. show(side, filters) applies the filters in turn, each narrowing what the
@@ -18,52 +18,26 @@
 //       -> indices {0, 2}, shown 2, held 3, missing 2
 //   c.show(FunctionSide::bricsCad, {makeQuery(u"zz"), false}).empty == EmptyReason::noMatch
 //
-// The LISP files dropped on the tab: isLispFile tells them by their extension, .lsp (ASCII
-// case ignored: "GO.LSP" is one, "go.lsp.txt" and "lsp" are not); readLispFiles reads and
-// checks them (a file that cannot be read, and each file's faults, become messages), and
-// calledNames places the names they call in both lists. The program's own names (defined in the files) are left out.
+// calledNames places the names that LISP files call (readLispFiles, lisp_file.h) in both
+// lists; the program's own names (defined in the files) are left out.
 //   LispFiles files = readLispFiles({"/src/go.lsp"});   // (defun c:go () (car (vle-x)) (lm:y))
 //   CalledNames called = c.calledNames(files);
 //       -> files {"go.lsp"}, nanoCad {1}, bricsCad {0}, notInNanoCad {}, notInBricsCad {},
 //          inNeither {"vle-x", "lm:y"}
 //   c.show(FunctionSide::nanoCad, {makeQuery(u""), false, &called}) -> indices {1}
-//
-// prepareReferenceData: what the window needs from the reference files before it fills its
-// lists, made on a thread of its own while the toolkit starts:
-//   auto prepared = std::async(std::launch::async, [dir] { return prepareReferenceData(dir); });
-// The files are read (loadReferenceData, which sorts the BricsCAD list) and the nanoCAD names
-// are sorted with the same collation locale, then marked against the BricsCAD list. An error
-// in sorting or marking is kept in `failure`, so that the load messages are still shown first.
 
 #include <cstddef>
 #include <cstdint>
-#include <exception>
-#include <filesystem>
-#include <span>
 #include <vector>
 
 #include "vantrel/function_search.h"
 #include "vantrel/line_list.h"
-#include "vantrel/lisp_check.h"
+#include "vantrel/lisp_file.h"
 #include "vantrel/missing_names.h"
-#include "vantrel/reference_data.h"
 
 namespace vantrel {
 
 enum class FunctionSide { nanoCad, bricsCad };
-
-// LISP files read and checked together.
-struct LispFiles {
-    std::vector<Text> names;   // the file name (no folder) of each file read, in the order given
-    CheckResult check;         // of the files read, indexed like names
-    std::vector<Text> errors;  // one message per file that could not be read or holds faults
-};
-// Reads each file (decoded as the reference files are) and checks those read. A file's
-// faults make one message, its path first: "/src/go.lsp:3:1: '(' without a matching ')'", with
-// " (and 2 more faults)" when it holds more.
-bool isLispFile(const std::filesystem::path& path);
-LispFiles readLispFiles(std::span<const std::filesystem::path> paths, const LoadSettings& settings);
-LispFiles readLispFiles(std::span<const std::filesystem::path> paths);  // systemLoadSettings()
 
 class FunctionComparison;
 
@@ -137,14 +111,5 @@ private:
     Side nanoCad_;
     Side bricsCad_;
 };
-
-struct PreparedReferenceData {
-    ReferenceData loaded;  // bcadtxtSL sorted, ncadtxtSL and vantrelSL in file order
-    LineList ncadSorted;   // ncadtxtSL sorted as the BricsCAD list is
-    MissingNames missing;  // findMissingNames(ncadSorted, loaded.bcadtxtSL)
-    std::exception_ptr failure;
-};
-PreparedReferenceData prepareReferenceData(const std::filesystem::path& directory, const LoadSettings& settings);
-PreparedReferenceData prepareReferenceData(const std::filesystem::path& directory);  // systemLoadSettings()
 
 }  // namespace vantrel

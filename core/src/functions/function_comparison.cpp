@@ -1,14 +1,9 @@
 #include "vantrel/function_comparison.h"
 
 #include <algorithm>
-#include <string>
 #include <utility>
 
-#include "vantrel/collation.h"
-#include "vantrel/decoding.h"
-#include "vantrel/error.h"
 #include "vantrel/folded_names.h"
-#include "vantrel/platform.h"
 
 namespace vantrel {
 
@@ -30,61 +25,7 @@ void narrow(ShownNames& shown, Keep keep, Pick pick)
     }
 }
 
-Text numberText(std::size_t n)
-{
-    const std::string digits = std::to_string(n);
-    return Text(digits.begin(), digits.end());
-}
-
 }  // namespace
-
-bool isLispFile(const std::filesystem::path& path)
-{
-    return upperText(platform::pathText(path.extension())) == u".LSP";
-}
-
-LispFiles readLispFiles(std::span<const std::filesystem::path> paths, const LoadSettings& settings)
-{
-    LispFiles files;
-    std::vector<Text> texts;
-    std::vector<Text> fullNames;
-    for (const std::filesystem::path& path : paths) {
-        const Text fullName = platform::pathText(path);
-        try {
-            texts.push_back(decodeText(platform::readFileDenyWriters(path), settings.ansiCodePage));
-        } catch (const Error& e) {
-            // The platform's messages name the file; a decoding fault's does not.
-            files.errors.push_back(e.message().find(fullName) == Text::npos ? fullName + u": " + e.message()
-                                                                            : e.message());
-            continue;
-        }
-        files.names.push_back(platform::pathText(path.filename()));
-        fullNames.push_back(fullName);
-    }
-    const std::vector<TextView> views(texts.begin(), texts.end());
-    files.check = checkLispSources(views);
-
-    // The faults come by file: one message for each file's run of them.
-    const std::vector<LispFault>& faults = files.check.faults;
-    for (std::size_t at = 0; at < faults.size();) {
-        const LispFault& first = faults[at];
-        std::size_t end = at + 1;
-        while (end < faults.size() && faults[end].location.file == first.location.file)
-            ++end;
-        Text message = fullNames[first.location.file] + u':' + numberText(first.location.position.line) + u':' +
-            numberText(first.location.position.column) + u": " + first.message;
-        if (end - at > 1)
-            message += u" (and " + numberText(end - at - 1) + (end - at == 2 ? u" more fault)" : u" more faults)");
-        files.errors.push_back(std::move(message));
-        at = end;
-    }
-    return files;
-}
-
-LispFiles readLispFiles(std::span<const std::filesystem::path> paths)
-{
-    return readLispFiles(paths, systemLoadSettings());
-}
 
 FunctionComparison::FunctionComparison(const LineList& nanoCad, const LineList& bricsCad, MissingNames missing)
     : nanoCad_(makeSide(nanoCad, std::move(missing.first))), bricsCad_(makeSide(bricsCad, std::move(missing.second)))
@@ -196,24 +137,6 @@ CalledNames FunctionComparison::calledNames(const LispFiles& files) const
                 picked.push_back(static_cast<std::uint32_t>(i));
     }
     return called;
-}
-
-PreparedReferenceData prepareReferenceData(const std::filesystem::path& directory, const LoadSettings& settings)
-{
-    PreparedReferenceData data{loadReferenceData(directory, settings), {}, {}, {}};
-    try {
-        // The one collation of both lists: loading sorted the BricsCAD list with it.
-        data.ncadSorted = sortedNames(data.loaded.ncadtxtSL, settings.collationLocale);
-        data.missing = findMissingNames(data.ncadSorted, data.loaded.bcadtxtSL);
-    } catch (...) {
-        data.failure = std::current_exception();
-    }
-    return data;
-}
-
-PreparedReferenceData prepareReferenceData(const std::filesystem::path& directory)
-{
-    return prepareReferenceData(directory, systemLoadSettings());
 }
 
 }  // namespace vantrel

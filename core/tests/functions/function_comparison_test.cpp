@@ -103,51 +103,6 @@ TEST(FunctionComparison, MarksAreTheMissingNamesOfEachSide)
     EXPECT_EQ(&comparison.list(FunctionSide::bricsCad), &kBricsCad) << "the lists are viewed, not copied";
 }
 
-TEST(LispFiles, AreToldByTheirExtensionInAnyCase)
-{
-    struct Row {
-        const char* name;
-        std::filesystem::path path;
-        bool lisp;
-    };
-    const Row rows[] = {
-        {"lowerCase", "/src/go.lsp", true},           {"upperCase", "GO.LSP", true},
-        {"mixedCase", "dir.x/Go.Lsp", true},          {"otherExtension", "/src/go.txt", false},
-        {"lspInsideTheName", "go.lsp.txt", false},    {"noExtension", "lsp", false},
-        {"folderNamedLikeOne", "/src/x.lsp/", false}, {"nonAsciiName", u8"/src/\u00e9t\u00e9.lsp", true},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(isLispFile(row.path), row.lisp);
-    }
-}
-
-TEST(PrepareReferenceData, SortsBothListsInOneLocaleAndMarksThem)
-{
-    const test::TempDir dir;
-    dir.write("NcadFuncList.txt", "vl-load-com\nCAR\nABS\n");
-    dir.write("BcadAtomsFamily.txt", "(\"car\" \"ACAD_STRLSORT\" \"ABS\")\n");
-    const PreparedReferenceData data = prepareReferenceData(dir.path(), LoadSettings{"UTF-8", "en_US"});
-    ASSERT_FALSE(data.failure);
-    EXPECT_EQ(data.loaded.ncadtxtSL, (LineList{u"vl-load-com", u"CAR", u"ABS"})) << "kept in file order";
-    EXPECT_EQ(data.ncadSorted, (LineList{u"ABS", u"CAR", u"vl-load-com"}));
-    EXPECT_EQ(data.loaded.bcadtxtSL, (LineList{u"ABS", u"ACAD_STRLSORT", u"car"}));
-    EXPECT_EQ(data.missing.first, (std::vector<bool>{false, false, true}));
-    EXPECT_EQ(data.missing.second, (std::vector<bool>{false, true, false}));
-    EXPECT_TRUE(data.loaded.errors.empty());
-}
-
-TEST(PrepareReferenceData, WithoutFilesGivesEmptyListsAndNoError)
-{
-    const test::TempDir dir;
-    const PreparedReferenceData data = prepareReferenceData(dir.path(), LoadSettings{"UTF-8", ""});
-    EXPECT_FALSE(data.failure);
-    EXPECT_TRUE(data.ncadSorted.empty());
-    EXPECT_TRUE(data.loaded.bcadtxtSL.empty());
-    EXPECT_TRUE(data.missing.first.empty());
-    EXPECT_TRUE(data.loaded.errors.empty());
-}
-
 }  // namespace
 }  // namespace vantrel
 
@@ -253,54 +208,6 @@ TEST(CalledNames, PicksEveryEntryOfANameInAnyCase)
     const CalledNames called = comparison.calledNames(filesOf({u"(cAr 1)"}));
     EXPECT_EQ(called.nanoCad, (std::vector<std::uint32_t>{0, 1}));
     EXPECT_EQ(called.bricsCad, std::vector<std::uint32_t>{0});
-}
-
-TEST(ReadLispFiles, ReadsEveryFileAndNamesItWithoutItsFolder)
-{
-    const test::TempDir dir;
-    const std::filesystem::path paths[] = {dir.write("one.lsp", "(car 1)\n"),
-                                           dir.write("two.lsp", std::string_view("\xFF\xFE(\0c\0d\0r\0)\0", 12))};
-    const LispFiles files = readLispFiles(paths, LoadSettings{"UTF-8", ""});
-    EXPECT_EQ(files.names, (std::vector<Text>{u"one.lsp", u"two.lsp"}));
-    EXPECT_EQ(files.errors, std::vector<Text>{});
-    ASSERT_EQ(files.check.names.size(), 2u);
-    EXPECT_EQ(files.check.names[0].name, u"car");
-    EXPECT_EQ(files.check.names[1].name, u"cdr");
-    EXPECT_EQ(files.check.names[1].first.file, 1u);
-}
-
-TEST(ReadLispFiles, AFileThatCannotBeReadIsReportedAndTheOthersAreRead)
-{
-    const test::TempDir dir;
-    const std::filesystem::path paths[] = {dir.path() / "gone.lsp", dir.write("here.lsp", "(car 1)")};
-    const LispFiles files = readLispFiles(paths, LoadSettings{"UTF-8", ""});
-    // The reason is the system's own (Windows words it otherwise), as reading the file gives it.
-    Text expected;
-    try {
-        platform::readFileDenyWriters(paths[0]);
-    } catch (const Error& error) {
-        expected = error.message();
-    }
-    EXPECT_EQ(files.errors, std::vector<Text>{expected});
-    EXPECT_NE(expected.find(u"gone.lsp"), Text::npos);
-    EXPECT_EQ(files.names, std::vector<Text>{u"here.lsp"});
-    ASSERT_EQ(files.check.names.size(), 1u);
-    EXPECT_EQ(files.check.names[0].first.file, 0u) << "indexed like the files read";
-}
-
-TEST(ReadLispFiles, EachFileWithFaultsMakesOneMessage)
-{
-    const test::TempDir dir;
-    const std::filesystem::path paths[] = {dir.write("a.lsp", "(car 1))\n(cdr 2))\n(abs 3))\n"),
-                                           dir.write("b.lsp", "(car 1))\n(cdr 2))\n"), dir.write("c.lsp", "(car 1))\n"),
-                                           dir.write("d.lsp", "(car 1)\n")};
-    const LispFiles files = readLispFiles(paths, LoadSettings{"UTF-8", ""});
-    const auto at = [&](std::size_t i) { return platform::pathText(paths[i]); };
-    EXPECT_EQ(files.errors,
-              (std::vector<Text>{at(0) + u":1:8: ')' without a matching '(' (and 2 more faults)",
-                                 at(1) + u":1:8: ')' without a matching '(' (and 1 more fault)",
-                                 at(2) + u":1:8: ')' without a matching '('"}));
-    EXPECT_EQ(files.names.size(), 4u) << "a file with faults is still read";
 }
 
 }  // namespace
