@@ -21,7 +21,7 @@
 #include "list_box.h"
 #include "vantrel/constants.h"
 #include "vantrel/function_comparison.h"
-#include "vantrel/function_search.h"
+#include "vantrel/name_search.h"
 
 namespace vantrel::app {
 

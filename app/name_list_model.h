@@ -19,7 +19,7 @@
 #include <QString>
 
 #include "item_data_role.h"
-#include "vantrel/function_search.h"
+#include "vantrel/name_search.h"
 #include "vantrel/line_list.h"
 
 namespace vantrel::app {

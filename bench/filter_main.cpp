@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "vantrel/decoding.h"
-#include "vantrel/function_search.h"
+#include "vantrel/name_search.h"
 #include "vantrel/text.h"
 
 int main(int argc, char* argv[])

@@ -30,7 +30,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "vantrel/function_search.h"
+#include "vantrel/name_search.h"
 #include "vantrel/line_list.h"
 #include "vantrel/lisp_file.h"
 #include "vantrel/missing_names.h"

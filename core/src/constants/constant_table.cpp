@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "vantrel/error.h"
-#include "vantrel/function_search.h"
+#include "vantrel/name_search.h"
 
 namespace vantrel {
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "vantrel/constants.h"
-#include "vantrel/function_search.h"
+#include "vantrel/name_search.h"
 #include "vantrel/platform.h"
 #include "vantrel/reference_data.h"
 #include "vantrel/test_support.h"

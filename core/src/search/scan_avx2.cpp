@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstring>
 
-#include "functions/search_plan.h"
+#include "search/search_plan.h"
 
 #if VANTREL_X86_64
 namespace vantrel::detail {

@@ -1,12 +1,12 @@
 // The AND search of the function-name lists: the query, and the table of scan paths that
 // matchingIndices picks from. The plan and the scans themselves: search_plan.h.
 
-#include "vantrel/function_search.h"
+#include "vantrel/name_search.h"
 
 #include <algorithm>
 
-#include "functions/search_plan.h"
-#include "vantrel/detail/function_search_scan.h"
+#include "search/search_plan.h"
+#include "vantrel/detail/name_search_scan.h"
 
 namespace vantrel {
 

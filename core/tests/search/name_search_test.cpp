@@ -1,4 +1,4 @@
-#include "vantrel/function_search.h"
+#include "vantrel/name_search.h"
 
 #include <gtest/gtest.h>
 

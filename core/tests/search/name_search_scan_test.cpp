@@ -4,7 +4,7 @@
 // separator counts kept in vector lanes), words whose rarest unit is not their first, and
 // hits in the last few code units of the buffer (the scalar tail).
 
-#include "vantrel/function_search.h"
+#include "vantrel/name_search.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include <tuple>
 #include <vector>
 
-#include "vantrel/detail/function_search_scan.h"
+#include "vantrel/detail/name_search_scan.h"
 #include "vantrel/test_support.h"
 
 namespace vantrel {

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "vantrel/function_search.h"
+#include "vantrel/name_search.h"
 
 namespace vantrel::detail {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <limits>
 
-#include "functions/search_plan.h"
+#include "search/search_plan.h"
 
 namespace vantrel::detail {
 

@@ -1,5 +1,5 @@
 #pragma once
-// The plan of one search and the scans that carry it out. function_search.cpp holds the
+// The plan of one search and the scans that carry it out. name_search.cpp holds the
 // search's interface and its table of scan paths; each path has a source of its own:
 // scan_scalar.cpp (every processor) and scan_avx2.cpp (x86-64 processors with AVX2).
 //
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/cpu_features.h"
-#include "vantrel/function_search.h"
+#include "vantrel/name_search.h"
 #include "vantrel/line_list.h"
 #include "vantrel/text.h"
 
