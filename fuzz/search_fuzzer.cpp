@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "vantrel/detail/name_search_scan.h"
-#include "vantrel/name_search.h"
+#include "vantrel/search/detail/name_search_scan.h"
+#include "vantrel/search/name_search.h"
 
 namespace {
 

@@ -27,10 +27,10 @@
 #endif
 
 #include "output_file.h"
-#include "vantrel/error.h"
-#include "vantrel/escaping.h"
-#include "vantrel/platform.h"
-#include "vantrel/type_library.h"
+#include "vantrel/platform/platform.h"
+#include "vantrel/text/error.h"
+#include "vantrel/text/escaping.h"
+#include "vantrel/typelib/type_library.h"
 
 namespace {
 
