@@ -58,6 +58,6 @@ std::vector<Text> splitWords(TextView text)
     }
 }
 
-// toUtf8 and fromUtf8 are the platform's: core/src/platform/.
+// toUtf8 and fromUtf8 are the platform's: core/platform/.
 
 }  // namespace vantrel

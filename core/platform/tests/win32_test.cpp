@@ -1,6 +1,6 @@
 // The Windows side of the platform: share modes that keep writers out, devices and folders
 // in place of files, the system's ANSI code page and its collation. The tests run with
-// LC_ALL=ja_JP.UTF-8 (core/tests/CMakeLists.txt), which under Wine makes the ANSI code page 932.
+// LC_ALL=ja_JP.UTF-8 (core/platform/tests/CMakeLists.txt), which under Wine makes the ANSI code page 932.
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
 #pragma once
+// Code: core/collation/collation.cpp, with icu_collation.cpp or win32_collation.cpp.
 // Sorting names the way the lists show them: ascending, ignoring case, in the user's
 // locale order (an ICU collator at secondary strength; the root collation when the user's
 // locale is unset, "C" or "POSIX"). Stable: entries that compare equal keep their order.
-// Lives in core/src/collation/: collation.cpp, with icu_collation.cpp or win32_collation.cpp.
 //
 //   sortNames({u"cdr", u"CAR", u"_X", u"ABS", u"car"}, "")
 //     == {u"_X", u"ABS", u"CAR", u"car", u"cdr"}

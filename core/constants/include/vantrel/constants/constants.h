@@ -1,4 +1,5 @@
 #pragma once
+// Code: core/constants/constant_table.cpp, and integer_text.cpp for the integers.
 // The constants file (vantrelSL): enumeration type blocks of this shape
 //
 //   type
@@ -49,8 +50,6 @@
 // TypeMatches::types holds them) in the order the list is sorted in once (order: every type
 // once, sortedIndices of typeNames()), so that a filter never sorts.
 //   typesInOrder({2, 0, 1}, {0, 2}) == {2, 0}
-//
-// The table lives in core/src/constants/constant_table.cpp, the integers in integer_text.cpp.
 
 #include <cstdint>
 #include <memory>

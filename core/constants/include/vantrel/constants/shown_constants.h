@@ -1,4 +1,5 @@
 #pragma once
+// Code: core/constants/shown_constants.cpp.
 // What the CONST tab lists: the constants file (vantrelSL), or the enumerations of type
 // libraries dropped on the tab, read into a constants text of their own that is never
 // written anywhere.
@@ -23,7 +24,7 @@
 //   shown.showLibraries(readLibraryConstants({"C:\\x\\mshtml.tlb"}));
 //   shown.label() == u"MSHTML 4.0 · mshtml.tlb";  shown.showFile() == true (it changed)
 //
-// Lives in core/src/constants/shown_constants.cpp.
+//
 
 #include <cstdint>
 #include <filesystem>

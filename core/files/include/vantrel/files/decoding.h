@@ -1,6 +1,6 @@
 #pragma once
+// Code: core/files/decoding.cpp (its paths: detail/decoding_paths.h).
 // Bytes of a reference file to text, and text to lines.
-// Lives in core/src/files/decoding.cpp (its paths: detail/decoding_paths.h).
 //
 // decodeText: a byte-order mark chooses the encoding, tested in this order:
 //   EF BB BF -> UTF-8 (strict: overlong forms, surrogates, values above U+10FFFF, truncated

@@ -1,6 +1,6 @@
 #pragma once
+// Code: core/files/reference_data.cpp and comma_text.cpp.
 // The three reference files beside the executable, loaded into line lists.
-// Lives in core/src/files/: reference_data.cpp and comma_text.cpp.
 //
 //   BcadAtomsFamily.txt -> bcadtxtSL: the names of the list on its first line, sorted
 //   NcadFuncList.txt    -> ncadtxtSL: every line, in file order

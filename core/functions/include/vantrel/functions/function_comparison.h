@@ -1,7 +1,8 @@
 #pragma once
+// Code: core/functions/function_comparison.cpp.
 // The LISP Function tab without its window: the two function lists side by side, the names
 // each lacks, and which entries of each a set of filters keeps, with the counts under each
-// list. Lives in core/src/functions/function_comparison.cpp.
+// list.
 //
 // FunctionComparison views both lists in the order they are shown and holds the marks of
 // findMissingNames. show(side, filters) applies the filters in turn, each narrowing what the

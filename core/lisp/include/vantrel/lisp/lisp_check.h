@@ -1,4 +1,5 @@
 #pragma once
+// Code: core/lisp/lisp_check.cpp, with the name table in lisp_names.cpp.
 // Which functions a LISP program calls, and which of them each system lacks.
 //
 // checkLispSources reads every source (decoded UTF-16 text, one per file) with LispReader and

@@ -1,7 +1,8 @@
 #pragma once
+// Code: core/lisp/lisp_diagnostics.cpp.
 // The check's result as diagnostics: what vantrel-check prints and the language server
 // pushes, made in one place so that the two always agree.
-// Lives in core/src/lisp/lisp_diagnostics.cpp.
+//
 //
 // visitLispDiagnostics gives one file's diagnostics in order of line and column, a fault
 // before a call at the same place: each fault of the source (an error), then for each call

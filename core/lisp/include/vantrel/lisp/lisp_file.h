@@ -1,6 +1,7 @@
 #pragma once
+// Code: core/lisp/lisp_file.cpp.
 // One LISP file read as the check reads it: its bytes decoded (decodeSource, decoding.h), and
-// refused when it is a binary file. Lives in core/src/lisp/lisp_file.cpp.
+// refused when it is a binary file.
 //
 //   readLispFile("go.lsp", {})   == u"(defun c:go () (princ))"   for that file in UTF-8
 //   readLispFile("nosuch.lsp", {})  throws Error, english() "nosuch.lsp: No such file or directory"

@@ -1,4 +1,5 @@
 #pragma once
+// Code: core/lisp/lisp_source.cpp.
 // The reader of AutoLISP source: UTF-16 text cut into tokens, in one pass, with no copy and
 // no allocation. Every code unit of the source belongs to exactly one token, so the tokens'
 // texts, joined in order, give back the source; blanks and comments are tokens too.

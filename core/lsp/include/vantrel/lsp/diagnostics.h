@@ -1,4 +1,5 @@
 #pragma once
+// Code: core/lsp/diagnostics.cpp.
 // The diagnostics of a LISP check, each where its text is: the core's (lisp_diagnostics.h),
 // worded as vantrel-check prints them after its "error: " or "warning: ", with offsets:
 //

@@ -1,4 +1,5 @@
 #pragma once
+// Code: core/lsp/document.cpp.
 // An open document's text, with the lines that editor positions count: a line ends at
 // CR LF, CR or LF. A position's character counts UTF-16 code units of its line, or UTF-8
 // bytes when the client asked for that encoding.

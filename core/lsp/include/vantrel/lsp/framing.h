@@ -1,4 +1,5 @@
 #pragma once
+// Code: core/lsp/framing.cpp.
 // The framing of JSON-RPC messages on a byte stream: a header of "Name: value" lines ended
 // by CR LF, an empty line, then Content-Length bytes of body.
 //

@@ -1,4 +1,5 @@
 #pragma once
+// Code: core/lsp/outline.cpp.
 // The shape of a LISP source that the editor features need: every defun, defun-q and lambda
 // with its parameters, locals and extent, read with LispReader in one pass.
 //

@@ -1,4 +1,5 @@
 #pragma once
+// Code: core/lsp/server.cpp and features.cpp.
 // The language server: JSON-RPC messages in, answers and notifications out, over the check
 // of the core. The program (tools/lsp) frames stdin and stdout around it.
 //

@@ -1,4 +1,5 @@
 #pragma once
+// Code: core/lsp/workspace.cpp.
 // File URIs and the LISP sources of the workspace folders.
 //
 //   pathFromUri("file:///home/a/my%20lib/x.lsp") == "/home/a/my lib/x.lsp"

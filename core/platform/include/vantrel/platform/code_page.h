@@ -1,4 +1,5 @@
 #pragma once
+// Code: core/platform/icu.cpp, or core/platform/win32.cpp.
 // Decoding bytes of one ANSI code page, named as platform::ansiCodePage() names it: an ICU
 // converter name on POSIX systems, a code page number on Windows. A name the system does not
 // know reads as UTF-8. Bytes the code page cannot map become what the system makes of them

@@ -1,4 +1,5 @@
 #pragma once
+// Code: this header, and detail::haveAvx2() in core/platform/posix.cpp or win32.cpp.
 // What the vector paths of the core need to know of the compiler and the processor, the
 // same for GCC, Clang (MinGW included) and MSVC on x86-64:
 //

@@ -1,8 +1,7 @@
 #pragma once
-// The few services the core needs from the operating system. One interface; the POSIX
-// side lives in core/src/platform/posix.cpp (with ICU in icu.cpp), the Win32 side in
-// core/src/platform/win32.cpp, and CMake builds the one for the target. The processor
-// checks of the vector paths are in core/src/platform/cpu_features.h.
+// Code: core/platform/posix.cpp with icu.cpp, or core/platform/win32.cpp (the one for the target).
+// The few services the core needs from the operating system. One interface, one
+// implementation per system. The processor checks of the vector paths are in cpu_features.h.
 //
 //   executableDirectory()  == "/opt/vantrel/"        for /opt/vantrel/Vantrel, links resolved
 //                          == L"C:\\Tools\\"         for C:\Tools\Vantrel.exe

@@ -1,7 +1,8 @@
 #pragma once
+// Code: core/search/missing_names.cpp.
 // Which names of each function list the other list lacks: the question behind every port of
 // LISP code between the two systems.
-// Lives in core/src/search/missing_names.cpp.
+//
 //
 // findMissingNames(first, second).first[i] is true when no entry of second equals first[i]
 // ignoring ASCII case (the letters upperText maps) and exactly equal in every other code

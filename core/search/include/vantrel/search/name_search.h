@@ -1,7 +1,7 @@
 #pragma once
+// Code: core/search/name_search.cpp, search_plan.cpp, scan_scalar.cpp and scan_avx2.cpp.
 // The AND search of name lists: the function names of the LISP Function tab, the type and
 // constant names of the CONST tab.
-// Lives in core/src/search/: name_search.cpp, the plan and one source per scan path.
 //
 // The query's words are the edit text's runs of code units above U+0020, each upperText'ed:
 // any run of blanks (spaces, tabs, line breaks, other controls) separates two words, and no

@@ -1,9 +1,10 @@
 #pragma once
+// Code: core/text/error.cpp.
 // The one error type of the core. Every failure a user can meet (a file that cannot be
 // opened or decoded, a constant value that is not an integer) is a vantrel::Error whose
 // message is the text the window shows, and whose english() is the same fault in the
 // command-line tools' language.
-// Lives in core/src/text/error.cpp.
+//
 //
 //   notAnIntegerError(u"$FFFFFFFFF").message() == u"'$FFFFFFFFF' は整数ではありません"
 //   notAnIntegerError(u"$FFFFFFFFF").english() == u"'$FFFFFFFFF' is not an integer"

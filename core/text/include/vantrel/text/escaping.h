@@ -1,7 +1,8 @@
 #pragma once
+// Code: core/text/escaping.cpp.
 // Control characters made visible, for messages that name a file or a name taken from
 // outside: a NUL would cut a line short, a line break would split it and ESC would colour
-// the terminal. Lives in core/src/text/escaping.cpp.
+// the terminal.
 //
 // Each unit below U+0020, and U+007F, is written as a C escape: \0 \t \n \r by their short
 // forms, the others as \x and two upper-case hex digits. Every other character, a backslash

@@ -1,8 +1,9 @@
 #pragma once
+// Code: core/text/folded_names.cpp.
 // Names compared ignoring ASCII case: the one rule by which LISP names meet, in the check,
 // the missing-name marks, the comparison of called names and the type-library reader. Only
 // a..z and A..Z fold into each other; every other code unit, '@' and '`' or 'É' and 'é'
-// included, stands for itself. Lives in core/src/text/folded_names.cpp.
+// included, stands for itself.
 //
 //   foldedNamesEqual(u"vla-Get-Name", u"VLA-GET-NAME") == true
 //   foldedNamesEqual(u"A@B", u"a`b")                  == false   '@' and '`' are not letters

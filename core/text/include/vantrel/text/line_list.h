@@ -1,9 +1,10 @@
 #pragma once
+// Code: core/text/line_list.cpp.
 // An ordered list of lines, indexed from 0, stored compactly: all lines sit in one
 // contiguous UTF-16 buffer, each followed by a U+0000 separator, with one offset per
 // line. A million short names cost their text plus 4 bytes each, and a search can scan
 // the whole buffer in one pass without crossing from one line into the next.
-// Lives in core/src/text/line_list.cpp.
+//
 //
 //   LineList l{u"CAR", u"", u"CDR"};
 //   l.size() == 3;  l[1] == u"";  l.buffer() == u"CAR\0\0CDR\0" (as a view);  l.offset(2) == 5

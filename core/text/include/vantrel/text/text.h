@@ -1,7 +1,6 @@
 #pragma once
+// Code: core/text/text.cpp, and utf8.cpp for toUtf8 and fromUtf8, which need no platform code.
 // Text helpers over UTF-16 code units. Positions are 1-based; 0 means "not found".
-// Lives in core/src/text/: text.cpp, and utf8.cpp for toUtf8 and fromUtf8, which need no
-// platform code.
 //
 //   findText(u"AB", u"XXABAB")   == 3      first occurrence, exact code units
 //   findText(u"", u"ABC")        == 0      an empty searched-for text is never found

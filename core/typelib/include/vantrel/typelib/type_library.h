@@ -1,4 +1,5 @@
 #pragma once
+// Code: core/typelib/type_library.cpp, msft_reader.cpp, pe_reader.cpp and constants_text.cpp.
 // The enumerations of COM type libraries, read from the bytes of a file, and written as a
 // constants file (see constants.h) in the shape of a Delphi type-library import.
 //

@@ -1,4 +1,5 @@
 #pragma once
+// Code: core/files/decoding.cpp.
 // The loops behind decodeText and splitLinesInPlace, one entry per path. The public calls
 // run the AVX2 path where the processor has it and the scalar path elsewhere; tests and the
 // fuzzer run every path the machine can run through this table, so the scalar loops are

@@ -1,4 +1,5 @@
 #pragma once
+// Code: core/search/name_search.cpp, scan_scalar.cpp and scan_avx2.cpp.
 // The scans behind matchingIndices, one entry per path. matchingIndices runs the vector path
 // where the processor has it and the scalar path elsewhere; tests and the fuzzer run every
 // path the machine can run through this table, whichever one the dispatch would pick.

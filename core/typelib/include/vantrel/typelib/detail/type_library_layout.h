@@ -1,6 +1,7 @@
 #pragma once
+// Code: this header; the readers in core/typelib/ and the tests' fixtures use it.
 // Where the fields of MSFT type libraries and PE images are: the one list of offsets that the
-// readers (core/src/typelib) and the tests' fixtures both use. All fields are little-endian.
+// readers (core/typelib/) and the tests' fixtures both use. All fields are little-endian.
 
 #include <cstdint>
 
