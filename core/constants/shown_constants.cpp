@@ -1,14 +1,16 @@
 #include "vantrel/constants/shown_constants.h"
 
 #include <algorithm>
+#include <exception>
+#include <iterator>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include "vantrel/collation/collation.h"
 #include "vantrel/files/decoding.h"
 #include "vantrel/platform/platform.h"
 #include "vantrel/text/error.h"
+#include "vantrel/typelib/library_files.h"
 
 namespace vantrel {
 
@@ -60,40 +62,34 @@ LibraryConstants::LibraryConstants(Text constantsText, Text label)
 
 LibraryConstants readLibraryConstants(const std::vector<std::filesystem::path>& files)
 {
+    // The libraries' messages name a file by its name alone, the banner by its path.
+    typelib::ConvertedLibraries converted = typelib::convertLibraryFiles(files, [](const std::filesystem::path& file) {
+        return typelib::LibraryFileNames{platform::pathText(file.filename()), platform::pathText(file)};
+    });
     std::vector<typelib::TypeLibrary> libraries;
     std::vector<Text> fileNames;
-    Text text;
     Text failures;
-    std::vector<std::filesystem::path> read;
-    for (const std::filesystem::path& file : files) {
-        // The same file dropped twice, or under two names, is listed once.
-        const auto same = [&file](const std::filesystem::path& earlier) {
-            std::error_code error;
-            return std::filesystem::equivalent(earlier, file, error);
-        };
-        if (std::any_of(read.begin(), read.end(), same))
-            continue;
-        const Text fileName = platform::pathText(file.filename());
-        try {
-            std::vector<typelib::TypeLibrary> found =
-                typelib::readTypeLibraries(platform::readFileDenyWriters(file), fileName);
-            const Text path = platform::pathText(file);
-            for (typelib::TypeLibrary& library : found) {
-                typelib::appendConstantsText(library, path, text);
-                libraries.push_back(std::move(library));
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        typelib::ConvertedFile& file = converted.files[i];
+        if (file.sameAs)
+            continue;  // listed once
+        if (file.failure != nullptr) {
+            try {
+                std::rethrow_exception(file.failure);  // running out of memory goes on up
+            } catch (const Error& e) {
+                if (!failures.empty())
+                    failures += u'\n';
+                failures += e.message();
             }
-            fileNames.push_back(fileName);
-            read.push_back(file);
-        } catch (const Error& e) {
-            if (!failures.empty())
-                failures += u'\n';
-            failures += e.message();
+            continue;
         }
+        fileNames.push_back(platform::pathText(files[i].filename()));
+        std::move(file.libraries.begin(), file.libraries.end(), std::back_inserter(libraries));
     }
     if (!failures.empty())
         throw Error(std::move(failures));
     Text label = libraryLabel(libraries, fileNames);
-    return LibraryConstants(std::move(text), std::move(label));
+    return LibraryConstants(std::move(converted.text), std::move(label));
 }
 
 const LineList ShownConstants::kNoLines;
