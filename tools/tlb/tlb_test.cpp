@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "hostile_inputs.h"
-#include "run_program.h"
+#include "typelib/tests/hostile_inputs.h"
+#include "typelib/tests/run_program.h"
 #include "vantrel/test_support.h"
 #include "vantrel/typelib/type_library.h"
 
