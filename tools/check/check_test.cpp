@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "vantrel/error.h"
-#include "vantrel/platform.h"
+#include "vantrel/platform/platform.h"
 #include "vantrel/test_support.h"
+#include "vantrel/text/error.h"
 
 #if defined(_WIN32)
 #include <windows.h>
