@@ -31,10 +31,12 @@ namespace {
 
 int report(const std::string& arguments, const std::string& probe, bool probed, const std::string& exit)
 {
+    // Appended piece by piece: g++ 12 at -O3 warns falsely of overlapping copies in
+    // "a" + string + "b".
     std::string out = arguments;
-    out += "cwd " + std::filesystem::current_path().string() + "\n";
+    out.append("cwd ").append(std::filesystem::current_path().string()).append("\n");
     if (probed)
-        out += "VANTREL_PROBE " + probe + "\n";
+        out.append("VANTREL_PROBE ").append(probe).append("\n");
     std::fwrite(out.data(), 1, out.size(), stdout);
     char buffer[4096];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;)
@@ -56,7 +58,7 @@ int wmain(int argc, wchar_t** argv)
     ::_setmode(2, _O_BINARY);
     std::string arguments;
     for (int i = 1; i < argc; ++i)
-        arguments += "[" + utf8(argv[i]) + "]\n";
+        arguments.append("[").append(utf8(argv[i])).append("]\n");
     const wchar_t* probe = ::_wgetenv(L"VANTREL_PROBE");
     const wchar_t* exit = ::_wgetenv(L"VANTREL_EXIT");
     return report(arguments, probe ? utf8(probe) : "", probe != nullptr, exit ? utf8(exit) : "");
@@ -66,7 +68,7 @@ int main(int argc, char** argv)
 {
     std::string arguments;
     for (int i = 1; i < argc; ++i)
-        arguments += "[" + std::string(argv[i]) + "]\n";
+        arguments.append("[").append(argv[i]).append("]\n");
     const char* probe = std::getenv("VANTREL_PROBE");
     const char* exit = std::getenv("VANTREL_EXIT");
     return report(arguments, probe ? probe : "", probe != nullptr, exit ? exit : "");
