@@ -195,6 +195,13 @@ int openFor(const fs::path& path, int flags)
     ::_exit(127);
 }
 
+// Makes fd the child's descriptor target. A descriptor that already is target (this process
+// had target closed, so open returned it) only loses its close-on-exec flag.
+bool redirect(int fd, int target)
+{
+    return fd == target ? ::fcntl(fd, F_SETFD, 0) == 0 : ::dup2(fd, target) >= 0;
+}
+
 #endif
 
 }  // namespace
@@ -339,7 +346,7 @@ ProgramRun runProgram(const fs::path& program, const std::vector<std::string>& a
         throw std::runtime_error("runProgram: pipe failed");
     const pid_t pid = ::fork();
     if (pid == 0) {
-        if (::dup2(input, 0) < 0 || ::dup2(output, 1) < 0 || ::dup2(error, 2) < 0)
+        if (!redirect(input, 0) || !redirect(output, 1) || !redirect(error, 2))
             failChild(report[1]);
         if (!directory.empty() && ::chdir(directory.c_str()) != 0)
             failChild(report[1]);
