@@ -12,6 +12,7 @@
 
 #include <unicode/ucnv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -254,6 +255,35 @@ void prepareHeap() noexcept
     // of each being mapped and unmapped on its own; larger ones (a million names) are mapped
     // and given huge pages by the code that fills them, and go back to the system when freed.
     ::mallopt(M_MMAP_THRESHOLD, 4 << 20);
+#endif
+}
+
+void prepareHeapFor(std::size_t bytes) noexcept
+{
+#if defined(__GLIBC__)
+    // glibc's largest threshold: blocks up to 32 MiB come from the heap.
+    constexpr int kLargestHeapBlock = 32 << 20;
+    constexpr int kMappingsByDefault = 65536;
+    const std::size_t reserve = std::clamp(bytes, std::size_t{8} << 20, std::size_t{1} << 30);
+    ::mallopt(M_ARENA_MAX, 1);
+    // Blocks the size of a whole file's text are carved from the heap and, when freed, kept
+    // there for the next one, instead of each being mapped on its own: a mapping starts and
+    // ends off the 2 MiB boundaries, and its edges fault in 4 KiB at a time.
+    ::mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+    ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(reserve + (std::size_t{8} << 20)));
+    // The heap grows by the reserve as one block (no mapping meanwhile, whatever its size),
+    // marked for huge pages before any page inside it is touched, then freed into the heap's
+    // top. A page written first would keep its 2 MiB from a huge page; so this comes first,
+    // before any other block is carved from the heap's top.
+    ::mallopt(M_MMAP_MAX, 0);
+    void* block = std::malloc(reserve);
+    ::mallopt(M_MMAP_MAX, kMappingsByDefault);
+    if (block != nullptr) {
+        adviseLargeBuffer(block, reserve);
+        std::free(block);
+    }
+#else
+    static_cast<void>(bytes);
 #endif
 }
 

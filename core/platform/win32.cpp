@@ -219,6 +219,8 @@ std::string collationLocale()
 
 void prepareHeap() noexcept {}
 
+void prepareHeapFor(std::size_t) noexcept {}
+
 // Large pages on Windows need a privilege users do not hold: nothing to ask for.
 void adviseLargeBuffer(const void*, std::size_t) noexcept {}
 
