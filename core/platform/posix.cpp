@@ -18,7 +18,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
+#include "vantrel/platform/file_bytes.h"
 #include "vantrel/platform/platform.h"
 #include "vantrel/text/error.h"
 
@@ -69,7 +71,26 @@ bool isRegularFile(const std::filesystem::path& path) noexcept
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-std::string readFileDenyWriters(const std::filesystem::path& path)
+namespace {
+
+// Room for the first read: one byte more than the size found, so that reading the whole
+// file needs no growth and a file that grew meanwhile is still read to its end. The string
+// is zero-filled by its resize; the huge-page hint comes before that first write.
+void makeRoom(std::string& bytes, std::size_t room)
+{
+    bytes.reserve(room);
+    adviseLargeBuffer(bytes.data(), bytes.capacity());
+    bytes.resize(bytes.capacity());
+}
+
+void makeRoom(FileBytes& bytes, std::size_t room)
+{
+    bytes.resize(room);
+    adviseLargeBuffer(bytes.data(), bytes.size());
+}
+
+template <typename Bytes>
+Bytes readDenyingWriters(const std::filesystem::path& path)
 {
     const auto fail = [&path](TextView reason) { return fileOpenError(pathText(path), reason); };
 
@@ -109,13 +130,9 @@ std::string readFileDenyWriters(const std::filesystem::path& path)
             throw fail(systemReason(error));
     }
 
-    std::string bytes;
+    Bytes bytes;
     std::size_t length = 0;
-    // One byte more than the size found, so that reading the whole file needs no growth
-    // and a file that grew meanwhile is still read to its end.
-    bytes.reserve(status.st_size > 0 ? static_cast<std::size_t>(status.st_size) + 1 : 64 * 1024);
-    adviseLargeBuffer(bytes.data(), bytes.capacity());
-    bytes.resize(bytes.capacity());
+    makeRoom(bytes, status.st_size > 0 ? static_cast<std::size_t>(status.st_size) + 1 : 64 * 1024);
     for (;;) {
         if (length == bytes.size())
             bytes.resize(bytes.size() * 2);
@@ -133,6 +150,29 @@ std::string readFileDenyWriters(const std::filesystem::path& path)
     }
     bytes.resize(length);
     return bytes;
+}
+
+}  // namespace
+
+void FileBytes::resize(std::size_t n)
+{
+    if (n > size_) {
+        std::unique_ptr<char[]> grown(new char[n]);
+        if (size_ > 0)
+            std::memcpy(grown.get(), data_.get(), size_);
+        data_ = std::move(grown);
+    }
+    size_ = n;
+}
+
+std::string readFileDenyWriters(const std::filesystem::path& path)
+{
+    return readDenyingWriters<std::string>(path);
+}
+
+FileBytes readFileBytesDenyWriters(const std::filesystem::path& path)
+{
+    return readDenyingWriters<FileBytes>(path);
 }
 
 Text pathText(const std::filesystem::path& path)

@@ -225,14 +225,17 @@ struct Source {
 // Each file's bytes, its UTF-16 text (two bytes a byte of ASCII) and its call sites (under a
 // byte a byte) make about four times its size in buffers, for which the heap is readied
 // first: they are faulted in by huge pages where the system offers them, rather than 4 KiB
-// at a time.
+// at a time. A file above 16 MiB has a text above the heap's largest block, mapped on its
+// own whatever the heap holds, and is left out: a reserve for it would only take address
+// space.
 void prepareHeapForSources(const std::vector<std::filesystem::path>& files)
 {
+    constexpr std::uintmax_t kLargestCounted = std::uintmax_t{16} << 20;
     std::uintmax_t bytes = 0;
     for (const std::filesystem::path& path : files) {
         std::error_code error;
         const std::uintmax_t size = std::filesystem::file_size(path, error);
-        if (!error)
+        if (!error && size <= kLargestCounted)
             bytes += size;
     }
     platform::prepareHeapFor(static_cast<std::size_t>(std::min<std::uintmax_t>(bytes, SIZE_MAX / 4) * 4));
