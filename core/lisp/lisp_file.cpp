@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "vantrel/platform/file_bytes.h"
 #include "vantrel/platform/platform.h"
 #include "vantrel/text/error.h"
 
@@ -44,7 +45,7 @@ Text readLispFile(const std::filesystem::path& path, const SourceEncoding& unmar
     const Text name = platform::pathText(path);
     Text text;
     try {
-        text = decodeSource(platform::readFileDenyWriters(path), unmarked);
+        text = decodeSource(platform::readFileBytesDenyWriters(path).view(), unmarked);
     } catch (const Error& e) {
         // The platform's messages name the file; a decoding fault's does not.
         if (e.english().find(name) != Text::npos)

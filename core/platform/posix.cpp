@@ -12,12 +12,15 @@
 
 #include <unicode/ucnv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
+#include "vantrel/platform/file_bytes.h"
 #include "vantrel/platform/platform.h"
 #include "vantrel/text/error.h"
 
@@ -68,7 +71,26 @@ bool isRegularFile(const std::filesystem::path& path) noexcept
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-std::string readFileDenyWriters(const std::filesystem::path& path)
+namespace {
+
+// Room for the first read: one byte more than the size found, so that reading the whole
+// file needs no growth and a file that grew meanwhile is still read to its end. The string
+// is zero-filled by its resize; the huge-page hint comes before that first write.
+void makeRoom(std::string& bytes, std::size_t room)
+{
+    bytes.reserve(room);
+    adviseLargeBuffer(bytes.data(), bytes.capacity());
+    bytes.resize(bytes.capacity());
+}
+
+void makeRoom(FileBytes& bytes, std::size_t room)
+{
+    bytes.resize(room);
+    adviseLargeBuffer(bytes.data(), bytes.size());
+}
+
+template <typename Bytes>
+Bytes readDenyingWriters(const std::filesystem::path& path)
 {
     const auto fail = [&path](TextView reason) { return fileOpenError(pathText(path), reason); };
 
@@ -108,13 +130,9 @@ std::string readFileDenyWriters(const std::filesystem::path& path)
             throw fail(systemReason(error));
     }
 
-    std::string bytes;
+    Bytes bytes;
     std::size_t length = 0;
-    // One byte more than the size found, so that reading the whole file needs no growth
-    // and a file that grew meanwhile is still read to its end.
-    bytes.reserve(status.st_size > 0 ? static_cast<std::size_t>(status.st_size) + 1 : 64 * 1024);
-    adviseLargeBuffer(bytes.data(), bytes.capacity());
-    bytes.resize(bytes.capacity());
+    makeRoom(bytes, status.st_size > 0 ? static_cast<std::size_t>(status.st_size) + 1 : 64 * 1024);
     for (;;) {
         if (length == bytes.size())
             bytes.resize(bytes.size() * 2);
@@ -132,6 +150,29 @@ std::string readFileDenyWriters(const std::filesystem::path& path)
     }
     bytes.resize(length);
     return bytes;
+}
+
+}  // namespace
+
+void FileBytes::resize(std::size_t n)
+{
+    if (n > size_) {
+        std::unique_ptr<char[]> grown(new char[n]);
+        if (size_ > 0)
+            std::memcpy(grown.get(), data_.get(), size_);
+        data_ = std::move(grown);
+    }
+    size_ = n;
+}
+
+std::string readFileDenyWriters(const std::filesystem::path& path)
+{
+    return readDenyingWriters<std::string>(path);
+}
+
+FileBytes readFileBytesDenyWriters(const std::filesystem::path& path)
+{
+    return readDenyingWriters<FileBytes>(path);
 }
 
 Text pathText(const std::filesystem::path& path)
@@ -254,6 +295,35 @@ void prepareHeap() noexcept
     // of each being mapped and unmapped on its own; larger ones (a million names) are mapped
     // and given huge pages by the code that fills them, and go back to the system when freed.
     ::mallopt(M_MMAP_THRESHOLD, 4 << 20);
+#endif
+}
+
+void prepareHeapFor(std::size_t bytes) noexcept
+{
+#if defined(__GLIBC__)
+    // glibc's largest threshold: blocks up to 32 MiB come from the heap.
+    constexpr int kLargestHeapBlock = 32 << 20;
+    constexpr int kMappingsByDefault = 65536;
+    const std::size_t reserve = std::clamp(bytes, std::size_t{8} << 20, std::size_t{1} << 30);
+    ::mallopt(M_ARENA_MAX, 1);
+    // Blocks the size of a whole file's text are carved from the heap and, when freed, kept
+    // there for the next one, instead of each being mapped on its own: a mapping starts and
+    // ends off the 2 MiB boundaries, and its edges fault in 4 KiB at a time.
+    ::mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+    ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(reserve + (std::size_t{8} << 20)));
+    // The heap grows by the reserve as one block (no mapping meanwhile, whatever its size),
+    // marked for huge pages before any page inside it is touched, then freed into the heap's
+    // top. A page written first would keep its 2 MiB from a huge page; so this comes first,
+    // before any other block is carved from the heap's top.
+    ::mallopt(M_MMAP_MAX, 0);
+    void* block = std::malloc(reserve);
+    ::mallopt(M_MMAP_MAX, kMappingsByDefault);
+    if (block != nullptr) {
+        adviseLargeBuffer(block, reserve);
+        std::free(block);
+    }
+#else
+    static_cast<void>(bytes);
 #endif
 }
 

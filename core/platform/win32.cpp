@@ -6,11 +6,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vantrel/platform/code_page.h"
+#include "vantrel/platform/file_bytes.h"
 #include "vantrel/platform/platform.h"
 #include "vantrel/text/error.h"
 
@@ -128,7 +132,10 @@ bool isRegularFile(const std::filesystem::path& path) noexcept
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-std::string readFileDenyWriters(const std::filesystem::path& path)
+namespace {
+
+template <typename Bytes>
+Bytes readDenyingWriters(const std::filesystem::path& path)
 {
     const auto fail = [&path](TextView reason) { return fileOpenError(pathText(path), reason); };
 
@@ -150,7 +157,7 @@ std::string readFileDenyWriters(const std::filesystem::path& path)
     if (static_cast<std::uint64_t>(size.QuadPart) > kLargestFile)
         throw fail(systemReason(ERROR_FILE_TOO_LARGE));
 
-    std::string bytes;
+    Bytes bytes;
     std::size_t length = 0;
     // One byte more than the size found, so that a file that grew meanwhile is still read
     // to its end.
@@ -170,6 +177,29 @@ std::string readFileDenyWriters(const std::filesystem::path& path)
     }
     bytes.resize(length);
     return bytes;
+}
+
+}  // namespace
+
+void FileBytes::resize(std::size_t n)
+{
+    if (n > size_) {
+        std::unique_ptr<char[]> grown(new char[n]);
+        if (size_ > 0)
+            std::memcpy(grown.get(), data_.get(), size_);
+        data_ = std::move(grown);
+    }
+    size_ = n;
+}
+
+std::string readFileDenyWriters(const std::filesystem::path& path)
+{
+    return readDenyingWriters<std::string>(path);
+}
+
+FileBytes readFileBytesDenyWriters(const std::filesystem::path& path)
+{
+    return readDenyingWriters<FileBytes>(path);
 }
 
 Text pathText(const std::filesystem::path& path)
@@ -218,6 +248,8 @@ std::string collationLocale()
 }
 
 void prepareHeap() noexcept {}
+
+void prepareHeapFor(std::size_t) noexcept {}
 
 // Large pages on Windows need a privilege users do not hold: nothing to ask for.
 void adviseLargeBuffer(const void*, std::size_t) noexcept {}

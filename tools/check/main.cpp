@@ -14,6 +14,7 @@
 // error or a file that cannot be read.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "console.h"
@@ -220,6 +222,25 @@ struct Source {
     Text text;
 };
 
+// Each file's bytes, its UTF-16 text (two bytes a byte of ASCII) and its call sites (under a
+// byte a byte) make about four times its size in buffers, for which the heap is readied
+// first: they are faulted in by huge pages where the system offers them, rather than 4 KiB
+// at a time. A file above 16 MiB has a text above the heap's largest block, mapped on its
+// own whatever the heap holds, and is left out: a reserve for it would only take address
+// space.
+void prepareHeapForSources(const std::vector<std::filesystem::path>& files)
+{
+    constexpr std::uintmax_t kLargestCounted = std::uintmax_t{16} << 20;
+    std::uintmax_t bytes = 0;
+    for (const std::filesystem::path& path : files) {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        if (!error && size <= kLargestCounted)
+            bytes += size;
+    }
+    platform::prepareHeapFor(static_cast<std::size_t>(std::min<std::uintmax_t>(bytes, SIZE_MAX / 4) * 4));
+}
+
 // Thrown when memory runs out: the one line to write before stopping.
 struct OutOfMemory {
     std::string subject;
@@ -318,6 +339,7 @@ int run(const std::vector<std::filesystem::path>& args)
         writeText(stdout, std::string(kUsage) + std::string(kHelp));
         return 0;
     }
+    prepareHeapForSources(options.files);
     const LoadSettings settings = systemLoadSettings();
     SourceEncoding encoding{SourceEncoding::Kind::Guess, settings.ansiCodePage};
     if (options.encoding) {
@@ -360,9 +382,6 @@ int wmain(int argc, wchar_t* argv[])
 int main(int argc, char* argv[])
 #endif
 {
-    // The program's text and its calls are tens of megabytes for a large program: faulted
-    // in by huge pages where the system offers them rather than 4 KiB at a time.
-    platform::prepareHeap();
     try {
         std::vector<std::filesystem::path> args;
         for (int i = 1; i < argc; ++i)

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "vantrel/platform/file_bytes.h"
 #include "vantrel/run_program.h"
 #include "vantrel/test_support.h"
 #include "vantrel/text/error.h"
@@ -83,9 +84,32 @@ TEST(ReadFileDenyWriters, ReadsEveryByte)
     std::string bytes;
     for (unsigned i = 0; i < 300000; ++i)
         bytes.push_back(static_cast<char>(i * 7919U % 251U));
-    EXPECT_EQ(platform::readFileDenyWriters(dir.write("big.bin", bytes)), bytes);
-    EXPECT_EQ(platform::readFileDenyWriters(dir.write("empty.bin", "")), "");
-    EXPECT_EQ(platform::readFileDenyWriters(dir.write("nul.bin", std::string("A\0B", 3))), std::string("A\0B", 3));
+    const std::pair<const char*, std::string> cases[] = {
+        {"big.bin", bytes},
+        {"empty.bin", ""},
+        {"nul.bin", std::string("A\0B", 3)},
+    };
+    for (const auto& [name, content] : cases) {
+        SCOPED_TRACE(name);
+        const fs::path file = dir.write(name, content);
+        EXPECT_EQ(platform::readFileDenyWriters(file), content);
+        EXPECT_EQ(platform::readFileBytesDenyWriters(file).view(), content);
+    }
+}
+
+TEST(FileBytes, GrowsKeepingItsBytes)
+{
+    platform::FileBytes bytes;
+    EXPECT_EQ(bytes.view(), "");
+    bytes.resize(3);
+    std::memcpy(bytes.data(), "CAR", 3);
+    bytes.resize(100000);
+    EXPECT_EQ(bytes.view().substr(0, 3), "CAR");
+    bytes.resize(2);
+    EXPECT_EQ(bytes.view(), "CA");
+    bytes.resize(5);
+    EXPECT_EQ(bytes.view().substr(0, 2), "CA");
+    EXPECT_EQ(bytes.size(), 5u);
 }
 
 TEST(ReadFileDenyWriters, FailuresGiveTheOpenErrorWithTheReason)
@@ -103,6 +127,7 @@ TEST(ReadFileDenyWriters, FailuresGiveTheOpenErrorWithTheReason)
         // clang 14 cannot capture a structured binding in a lambda: capture a reference.
         const fs::path& file = path;
         EXPECT_VANTREL_ERROR(platform::readFileDenyWriters(file), openMessage(path, reason)) << path;
+        EXPECT_VANTREL_ERROR(platform::readFileBytesDenyWriters(file), openMessage(path, reason)) << path;
     }
 }
 

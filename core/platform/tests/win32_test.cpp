@@ -14,6 +14,7 @@
 
 #include "vantrel/collation/collation.h"
 #include "vantrel/files/reference_data.h"
+#include "vantrel/platform/file_bytes.h"
 #include "vantrel/platform/platform.h"
 #include "vantrel/test_support.h"
 
@@ -122,8 +123,10 @@ TEST(ReadFileDenyWriters, FailuresGiveTheOpenErrorWithTheSystemsReason)
         {dir.path() / "folder", ERROR_ACCESS_DENIED},
         {dir.path() / "NUL", ERROR_INVALID_FUNCTION},
     };
-    for (const auto& [path, error] : cases)
+    for (const auto& [path, error] : cases) {
         EXPECT_VANTREL_ERROR(platform::readFileDenyWriters(path), openMessage(path, error)) << path;
+        EXPECT_VANTREL_ERROR(platform::readFileBytesDenyWriters(path), openMessage(path, error)) << path;
+    }
 }
 
 TEST(ReadFileDenyWriters, RefusesAFileAnotherProgramIsWriting)
@@ -134,8 +137,10 @@ TEST(ReadFileDenyWriters, RefusesAFileAnotherProgramIsWriting)
         const OpenHandle writer(file, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
         ASSERT_TRUE(writer.valid());
         EXPECT_VANTREL_ERROR(platform::readFileDenyWriters(file), openMessage(file, ERROR_SHARING_VIOLATION));
+        EXPECT_VANTREL_ERROR(platform::readFileBytesDenyWriters(file), openMessage(file, ERROR_SHARING_VIOLATION));
     }
     EXPECT_EQ(platform::readFileDenyWriters(file), "CAR\r\n") << "the writer has gone";
+    EXPECT_EQ(platform::readFileBytesDenyWriters(file).view(), "CAR\r\n") << "the writer has gone";
 }
 
 TEST(ReadFileDenyWriters, SharesWithReadersAndKeepsNoHandle)

@@ -15,6 +15,8 @@
 //                             on Windows "", the user's default locale
 //   prepareHeap()          at the start of main: the start-up's allocations fault in a few huge
 //                             pages instead of a thousand small ones
+//   prepareHeapFor(4 * 10'000'000)  the same in a tool about to read a 10 MB input, its big
+//                             buffers included
 
 #include <cstddef>
 #include <filesystem>
@@ -62,6 +64,14 @@ std::string collationLocale();
 // new 4 KiB page costs a page fault on first use, which on a virtual machine can take longer
 // than filling the page. Call once, first thing in main; a hint, it never fails.
 void prepareHeap() noexcept;
+
+// prepareHeap for a tool that knows how big its input is: readies the heap for short-lived
+// buffers of about `bytes` in all, each up to 32 MiB (a program's bytes, its decoded text, its
+// call sites). They come from the heap, backed by huge pages where the system offers them,
+// and a freed one's memory serves the next, instead of each buffer being mapped afresh and
+// faulted in 4 KiB at a time. Call once, in place of prepareHeap, before the heap has
+// grown. A hint, it never fails.
+void prepareHeapFor(std::size_t bytes) noexcept;
 
 // Large buffers about to be filled (decoded text, line lists, sort keys): asks the system
 // to back them with huge pages where it offers them, so that filling tens of megabytes

@@ -1,0 +1,34 @@
+#pragma once
+// Code: core/platform/posix.cpp or core/platform/win32.cpp (the one for the target).
+// A file read as readFileDenyWriters (platform.h) reads it, into bytes that were not
+// zero-filled first: for a caller that decodes a large file's bytes and lets them go, so
+// that their buffer is written once, by the read itself.
+//
+//   FileBytes b = readFileBytesDenyWriters(p);   b.view() == readFileDenyWriters(p)
+//   readFileBytesDenyWriters("nosuch.lsp")       throws the same Error as readFileDenyWriters
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+namespace vantrel::platform {
+
+// Bytes that grow without being zero-filled.
+class FileBytes {
+public:
+    const char* data() const noexcept { return data_.get(); }
+    char* data() noexcept { return data_.get(); }
+    std::size_t size() const noexcept { return size_; }
+    std::string_view view() const noexcept { return {data_.get(), size_}; }
+    // Keeps the first min(size(), n) bytes; the bytes past them are unset.
+    void resize(std::size_t n);
+
+private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+};
+
+FileBytes readFileBytesDenyWriters(const std::filesystem::path& path);
+
+}  // namespace vantrel::platform
