@@ -198,12 +198,11 @@ TEST_F(VantrelCheck, FileThatCannotBeReadDoesNotStopTheOthers)
               std::string::npos)
         << r.err;
 #else
-    const std::string missing = toUtf8(fileOpenError(u"missing.lsp", u"No such file or directory").message());
-    const std::string folder = toUtf8(fileOpenError(u"folder.lsp", u"Is a directory").message());
     EXPECT_EQ(r.err,
-              "vantrel-check: error: " + missing + "\n" + "vantrel-check: error: " + folder + "\n" +
-                  "b.lsp:1:2: warning: lm:x is in neither function list and not defined in the checked files\n" +
-                  "1 file, 1 call of 1 name: 0 missing from nanoCAD, 0 from BricsCAD, 1 unknown\n");
+              "vantrel-check: error: missing.lsp: No such file or directory\n"
+              "vantrel-check: error: folder.lsp: Is a directory\n"
+              "b.lsp:1:2: warning: lm:x is in neither function list and not defined in the checked files\n"
+              "1 file, 1 call of 1 name: 0 missing from nanoCAD, 0 from BricsCAD, 1 unknown\n");
 #endif
 }
 
@@ -318,7 +317,8 @@ TEST_P(VantrelCheckUsage, NamesTheProblemAndExitsWith2)
     EXPECT_EQ(r.err,
               "vantrel-check: error: " + GetParam().problem +
                   "\n"
-                  "usage: vantrel-check [--target nanocad|bricscad|both] [--reference DIR] [--list] FILE...\n");
+                  "usage: vantrel-check [--target nanocad|bricscad|both] [--reference DIR] [--encoding ENC] [--list] "
+                  "FILE...\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -328,7 +328,15 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"unknownTarget",
                                 {"--target", "autocad", "prog.lsp"},
                                 "unknown target 'autocad' (nanocad, bricscad or both)"},
-                      UsageCase{"targetWithoutValue", {"prog.lsp", "--target"}, "--target needs a value"}),
+                      UsageCase{"targetWithoutValue", {"prog.lsp", "--target"}, "--target needs a value"},
+                      UsageCase{"unknownEncoding",
+                                {"--encoding", "latin", "prog.lsp"},
+                                "unknown encoding 'latin' (utf-8, utf-16le, utf-16be, ansi or a code page number)"},
+                      UsageCase{"unknownCodePage",
+                                {"--encoding=99999", "prog.lsp"},
+                                "unknown encoding '99999' (utf-8, utf-16le, utf-16be, ansi or a code page number)"},
+                      UsageCase{"encodingWithoutValue", {"prog.lsp", "--encoding"}, "--encoding needs a value"},
+                      UsageCase{"controlsEscaped", {"--fast\x1B[31m", "prog.lsp"}, "unknown option '--fast\\x1B[31m'"}),
     [](const ::testing::TestParamInfo<UsageCase>& row) { return std::string(row.param.name); });
 
 TEST_F(VantrelCheck, MissingFunctionListIsAnError)
@@ -343,21 +351,237 @@ TEST_F(VantrelCheck, MissingFunctionListIsAnError)
 
 TEST_F(VantrelCheck, ReadsTheListsBesideTheProgramByDefault)
 {
+    // The build puts the sample lists beside the program: no --reference is needed.
     const fs::path beside = fs::path(VANTREL_CHECK_PROGRAM).parent_path();
-    if (fs::exists(beside / "NcadFuncList.txt") || fs::exists(beside / "BcadAtomsFamily.txt"))
-        GTEST_SKIP() << "function lists lie beside the program";
-    const CheckRun r = runCheck(dir, {"prog.lsp"});
-    EXPECT_EQ(r.status, 2);
-#if defined(_WIN32)
-    // There the program finds its folder as a drive path, the test as the build's own.
-    EXPECT_EQ(r.err.rfind("vantrel-check: error: no nanoCAD function list: ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find("\\NcadFuncList.txt is missing or empty\n"), std::string::npos) << r.err;
-#else
-    EXPECT_NE(r.err.find("no nanoCAD function list: " + toUtf8(platform::pathText(beside / "NcadFuncList.txt"))),
-              std::string::npos)
-        << r.err;
-#endif
+    EXPECT_EQ(readBytes(beside / "NcadFuncList.txt"), readBytes(fs::path(VANTREL_SAMPLE_DIR) / "NcadFuncList.txt"));
+    EXPECT_EQ(readBytes(beside / "BcadAtomsFamily.txt"),
+              readBytes(fs::path(VANTREL_SAMPLE_DIR) / "BcadAtomsFamily.txt"));
+    dir.write("plain.lsp", "(strcat (car x))");
+    const CheckRun r = runCheck(dir, {"plain.lsp"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "1 file, 2 calls of 2 names: 0 missing from nanoCAD, 0 from BricsCAD, 0 unknown\n");
 }
+
+TEST_F(VantrelCheck, ReadsOnlyTheTwoFunctionLists)
+{
+    // A constants file that cannot be decoded is not the check's concern.
+    dir.write("Vantrel.txt", "\xEF\xBB\xBF\xFF");
+    dir.write("plain.lsp", "(car x)");
+    const CheckRun r = runCheck(dir, withReference({"plain.lsp"}));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "1 file, 1 call of 1 name: 0 missing from nanoCAD, 0 from BricsCAD, 0 unknown\n");
+}
+
+TEST_F(VantrelCheck, FunctionListThatCannotBeDecodedIsNamed)
+{
+    dir.write("NcadFuncList.txt",
+              "\xEF\xBB\xBF"
+              "CAR\xFF\r\n");
+    const CheckRun r = runCheck(dir, withReference({"prog.lsp"}));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "vantrel-check: error: " + toUtf8(platform::pathText(dir.path() / "NcadFuncList.txt")) +
+                  ": No mapping for the Unicode character exists in the target multi-byte code page\n");
+}
+
+// The LISP recipes of the README's section on the reference files, in their order.
+std::vector<std::string> readmeRecipes()
+{
+    const std::string readme = readBytes(VANTREL_README);
+    const std::size_t begin = readme.find("## Using your own reference files");
+    const std::size_t end = readme.find("\n## ", begin + 1);
+    std::vector<std::string> recipes;
+    const std::string open = "```lisp\n";
+    for (std::size_t at = readme.find(open, begin); at < end; at = readme.find(open, at)) {
+        at += open.size();
+        const std::size_t close = readme.find("```", at);
+        recipes.push_back(readme.substr(at, close - at));
+        at = close;
+    }
+    return recipes;
+}
+
+TEST_F(VantrelCheck, ReadmeRecipesCallOnlyFunctionsBothListsHold)
+{
+    const std::vector<std::string> recipes = readmeRecipes();
+    ASSERT_EQ(recipes.size(), 2u);
+    EXPECT_NE(recipes[0].find("(prin1 (reverse names) file)"), std::string::npos) << recipes[0];
+    EXPECT_NE(recipes[1].find("(write-line (strcase (vl-symbol-name sym)) file)"), std::string::npos) << recipes[1];
+    dir.write("bricscad.lsp", recipes[0]);
+    dir.write("nanocad.lsp", recipes[1]);
+    const CheckRun r = runCheck(dir, {"--list", "bricscad.lsp", "nanocad.lsp"});
+    EXPECT_EQ(r.status, 0);
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_NE(line.find("\tboth\t"), std::string::npos) << line;
+    EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+}
+
+TEST_F(VantrelCheck, ListsAsTheRecipesWriteThemReadBack)
+{
+    // prin1 of the names' list, with no line break after it; write-line's lines.
+    TempDir lists;
+    lists.write("BcadAtomsFamily.txt", "(\"VLE-X\" \"CAR\" \"ACET-STR-FORMAT\")");
+    lists.write("NcadFuncList.txt", "CAR\r\nNCAD-ONLY\r\nACET-STR-FORMAT\r\n");
+    dir.write("uses.lsp", "(vle-x (car (ncad-only)) (acet-str-format))");
+    const CheckRun r = runCheck(dir, {"--reference", lists.path().string(), "uses.lsp"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "uses.lsp:1:2: error: vle-x is not in nanoCAD's function list (BricsCAD has it)\n"
+              "uses.lsp:1:14: error: ncad-only is not in BricsCAD's function list (nanoCAD has it)\n"
+              "1 file, 4 calls of 4 names: 1 missing from nanoCAD, 1 from BricsCAD, 0 unknown\n");
+}
+
+// A file as bytes, how it is read, and what the check says of it.
+struct FileCase {
+    const char* name;
+    std::string file;  // the file's name
+    std::string bytes;
+    std::vector<std::string> options;
+    int status;
+    std::string err;
+};
+
+void PrintTo(const FileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class VantrelCheckFile : public VantrelCheck, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(VantrelCheckFile, ReadsItAsTheUserSays)
+{
+    const FileCase& c = GetParam();
+    std::ofstream(dir.path() / fs::path(fromUtf8(c.file)), std::ios::binary) << c.bytes;
+    std::vector<std::string> args = c.options;
+    args.push_back(c.file);
+    const CheckRun r = runCheck(dir, withReference(args), {"LC_ALL=C.UTF-8"});
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+}
+
+// "(x)" as UTF-16 without a mark.
+const std::string kLittleX("(\0x\0)\0", 6);
+const std::string kBigX("\0(\0x\0)", 6);
+const std::string kOneUnknownX = "1:2: warning: x is in neither function list and not defined in the checked files\n"
+                                 "1 file, 1 call of 1 name: 0 missing from nanoCAD, 0 from BricsCAD, 1 unknown\n";
+const std::string kNothingRead = "0 files, 0 calls of 0 names: 0 missing from nanoCAD, 0 from BricsCAD, 0 unknown\n";
+// "(関数)" in Shift_JIS.
+const std::string kShiftJis = "(\x8A\xD6\x90\x94)";
+const std::string kUnknownKansu =
+    "1:2: warning: 関数 is in neither function list and not defined in the checked files\n"
+    "1 file, 1 call of 1 name: 0 missing from nanoCAD, 0 from BricsCAD, 1 unknown\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, VantrelCheckFile,
+    ::testing::Values(
+        FileCase{"utf16LittleEndianGuessed", "le.lsp", kLittleX, {}, 0, "le.lsp:" + kOneUnknownX},
+        FileCase{"utf16BigEndianGuessed", "be.lsp", kBigX, {}, 0, "be.lsp:" + kOneUnknownX},
+        FileCase{"utf16Named",
+                 "le.lsp",
+                 std::string("(\0x\0)\0", 6) + "\n",
+                 {"--encoding", "utf-16le"},
+                 0,
+                 "le.lsp:" + kOneUnknownX},
+        FileCase{"utf16WithJapaneseGuessed",
+                 "ja.lsp",
+                 std::string("(\0\xA2\x95x\0)\0", 8),
+                 {},
+                 0,
+                 "ja.lsp:1:2: warning: 関x is in neither function list and not defined in the checked files\n"
+                 "1 file, 1 call of 1 name: 0 missing from nanoCAD, 0 from BricsCAD, 1 unknown\n"},
+        FileCase{"shiftJisByCodePage", "sjis.lsp", kShiftJis, {"--encoding", "932"}, 0, "sjis.lsp:" + kUnknownKansu},
+        FileCase{"shiftJisInUtf8Locale",
+                 "sjis.lsp",
+                 kShiftJis,
+                 {},
+                 0,
+                 "sjis.lsp:1:2: warning: \xEF\xBF\xBD\xD6\x90\xEF\xBF\xBD is in neither function list "
+                 "and not defined in the checked files\n"
+                 "1 file, 1 call of 1 name: 0 missing from nanoCAD, 0 from BricsCAD, 1 unknown\n"},
+        FileCase{"markWinsOverEncoding",
+                 "mark.lsp",
+                 "\xEF\xBB\xBF(x)",
+                 {"--encoding", "utf-16be"},
+                 0,
+                 "mark.lsp:" + kOneUnknownX},
+        FileCase{"binary",
+                 "tool.lsp",
+                 std::string("MZ\x90\0\x03\0\0\0", 8),
+                 {},
+                 2,
+                 "vantrel-check: error: tool.lsp: binary file, not checked\n" + kNothingRead},
+        FileCase{"nulInText",
+                 "nul.lsp",
+                 std::string("(car\0 x)", 8),
+                 {},
+                 2,
+                 "vantrel-check: error: nul.lsp: binary file, not checked\n" + kNothingRead},
+        FileCase{"badUtf8AfterMark",
+                 "bad.lsp",
+                 "\xEF\xBB\xBF(x \xFF)",
+                 {},
+                 2,
+                 "vantrel-check: error: bad.lsp: No mapping for the Unicode character exists in the target "
+                 "multi-byte code page\n" +
+                     kNothingRead},
+        FileCase{"fileNameControlsEscaped", "a\nb\x1B.lsp", "(x)", {}, 0, "a\\nb\\x1B.lsp:" + kOneUnknownX}),
+    [](const ::testing::TestParamInfo<FileCase>& row) { return std::string(row.param.name); });
+
+#if !defined(_WIN32)
+// A run under a cap on its address space (RLIMIT_AS, through the shell's ulimit -v): its exit
+// status, the number of lines on standard error and the last of them.
+struct LimitedRun {
+    int status = -1;
+    std::size_t lines = 0;
+    std::string last;
+};
+
+LimitedRun runLimited(const TempDir& dir, const std::vector<std::string>& args, std::size_t kibibytes)
+{
+    const fs::path err = dir.path() / "stderr.txt";
+    std::string command = "cd '" + dir.path().string() + "' && (ulimit -v " + std::to_string(kibibytes) + " && exec '" +
+        std::string(VANTREL_CHECK_PROGRAM) + "'";
+    for (const std::string& arg : args)
+        command += " '" + arg + "'";
+    command += ") >/dev/null 2>'" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    LimitedRun run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(err, std::ios::binary);
+    for (std::string line; std::getline(in, line); ++run.lines)
+        run.last = line;
+    return run;
+}
+
+constexpr std::size_t kMiB = 1024 * 1024;
+
+TEST_F(VantrelCheck, MillionsOfDiagnosticsFitInBoundedMemory)
+{
+    // 20 MB of calls of a name in neither list: 2,995,931 warnings, each written as its file's
+    // check ends rather than held as text to the end.
+    std::string bytes;
+    while (bytes.size() + 7 <= 20 * kMiB)
+        bytes += "(lm:x)\n";
+    dir.write("many.lsp", bytes);
+    const std::size_t calls = bytes.size() / 7;
+    const LimitedRun r = runLimited(dir, withReference({"many.lsp"}), 200 * 1024);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.lines, calls + 1);
+    EXPECT_EQ(r.last, "1 file, 2,995,931 calls of 1 name: 0 missing from nanoCAD, 0 from BricsCAD, 1 unknown");
+    EXPECT_EQ(calls, 2995931u);
+}
+
+TEST_F(VantrelCheck, OutOfMemoryNamesTheFile)
+{
+    // 64 MB of text needs 128 MB once decoded, beside its bytes: more than the 96 MiB allowed.
+    dir.write("big.lsp", std::string(64 * kMiB, 'a'));
+    const LimitedRun r = runLimited(dir, withReference({"prog.lsp", "big.lsp"}), 96 * 1024);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.lines, 1u);
+    EXPECT_EQ(r.last, "vantrel-check: big.lsp: out of memory");
+}
+#endif
 
 }  // namespace
 }  // namespace vantrel

@@ -1,9 +1,9 @@
 // vantrel-check: which functions a LISP program calls that the target system lacks.
 //
-//   vantrel-check [--target nanocad|bricscad|both] [--reference DIR] [--list] FILE...
+//   vantrel-check [--target nanocad|bricscad|both] [--reference DIR] [--encoding ENC] [--list] FILE...
 //
-// Reads the function lists from DIR (by default the executable's folder), checks every FILE
-// and writes one diagnostic per call site to standard error, as compilers do:
+// Reads the two function lists from DIR (by default the executable's folder), checks every
+// FILE and writes one diagnostic per call site to standard error, as compilers do:
 //
 //   src/blocks.lsp:112:8: error: vle-string-split is not in nanoCAD's function list (BricsCAD has it)
 //   src/blocks.lsp:140:4: warning: lm:getattr is in neither function list and not defined in the checked files
@@ -17,54 +17,140 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console.h"
 #include "vantrel/decoding.h"
 #include "vantrel/error.h"
+#include "vantrel/escaping.h"
 #include "vantrel/lisp_check.h"
+#include "vantrel/lisp_diagnostics.h"
+#include "vantrel/lisp_file.h"
 #include "vantrel/platform.h"
 #include "vantrel/reference_data.h"
-
-#if defined(_WIN32)
-#include <windows.h>
-#endif
 
 namespace {
 
 using namespace vantrel;
+using tools::writeText;
 
 constexpr std::string_view kUsage =
-    "usage: vantrel-check [--target nanocad|bricscad|both] [--reference DIR] [--list] FILE...\n";
+    "usage: vantrel-check [--target nanocad|bricscad|both] [--reference DIR] [--encoding ENC] [--list] FILE...\n";
 
-enum class Target { NanoCad, BricsCad, Both };
+constexpr std::string_view kHelp =
+    "\n"
+    "Checks the functions that LISP programs call against nanoCAD's and BricsCAD's function lists.\n"
+    "\n"
+    "  --target SYSTEM   the system the program is to run on: nanocad, bricscad or both (the default)\n"
+    "  --reference DIR   the folder of NcadFuncList.txt and BcadAtomsFamily.txt; without it, the\n"
+    "                    folder of this program (a build puts the sample lists there)\n"
+    "  --encoding ENC    how a file without a byte-order mark is read: utf-8, utf-16le, utf-16be,\n"
+    "                    ansi (the system's code page) or a code page number (932 for Shift_JIS);\n"
+    "                    without it, UTF-16 when its zero bytes say so, else the system's code page\n"
+    "  --list            each called name, its group and its number of calls, on standard output\n"
+    "\n"
+    "Exit status: 0 when the target lacks nothing, 1 when it does or a file holds faults, 2 for a\n"
+    "usage error or a file that cannot be read.\n";
 
-// Writes UTF-8 text: to a Windows console as UTF-16, so that it shows whatever the console's
-// code page; elsewhere as the bytes themselves.
-void write(std::FILE* stream, std::string_view text)
+constexpr std::string_view kTool = "vantrel-check: ";
+
+std::string shown(const std::filesystem::path& path)
 {
-#if defined(_WIN32)
-    const HANDLE handle = ::GetStdHandle(stream == stdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-    DWORD mode = 0;
-    if (handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode)) {
-        std::fflush(stream);
-        const Text wide = fromUtf8(text);
-        DWORD written = 0;
-        ::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-        return;
+    return escapedControls(toUtf8(platform::pathText(path)));
+}
+
+struct Options {
+    CheckTarget target = CheckTarget::Both;
+    std::filesystem::path reference;
+    std::optional<std::string> encoding;
+    bool list = false;
+    bool help = false;
+    std::vector<std::filesystem::path> files;
+};
+
+// The options, or the problem that stops the run.
+struct Parsed {
+    Options options;
+    std::string problem;
+};
+
+Parsed parseArguments(const std::vector<std::filesystem::path>& args)
+{
+    Parsed parsed;
+    Options& options = parsed.options;
+    const auto fail = [&parsed](std::string problem) {
+        parsed.problem = escapedControls(problem);
+        return parsed;
+    };
+    bool optionsEnd = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string arg = toUtf8(platform::pathText(args[i]));
+        if (optionsEnd || arg.empty() || arg[0] != '-' || arg == "-") {
+            options.files.push_back(args[i]);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnd = true;
+            continue;
+        }
+        if (arg == "--list") {
+            options.list = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            return parsed;
+        }
+        std::string name = arg;
+        std::string value;
+        std::filesystem::path valuePath;
+        const std::size_t equals = arg.find('=');
+        if (equals != std::string::npos) {
+            name = arg.substr(0, equals);
+            value = arg.substr(equals + 1);
+            valuePath = std::filesystem::path(args[i].native().substr(args[i].native().find('=') + 1));
+        } else if (arg == "--target" || arg == "--reference" || arg == "--encoding") {
+            if (i + 1 >= args.size())
+                return fail(arg + " needs a value");
+            valuePath = args[++i];
+            value = toUtf8(platform::pathText(valuePath));
+        }
+        if (name == "--target") {
+            if (value == "nanocad")
+                options.target = CheckTarget::NanoCad;
+            else if (value == "bricscad")
+                options.target = CheckTarget::BricsCad;
+            else if (value == "both")
+                options.target = CheckTarget::Both;
+            else
+                return fail("unknown target '" + value + "' (nanocad, bricscad or both)");
+        } else if (name == "--reference") {
+            if (value.empty())
+                return fail("--reference needs a folder");
+            options.reference = valuePath;
+        } else if (name == "--encoding") {
+            options.encoding = value;
+        } else {
+            return fail("unknown option '" + arg + "'");
+        }
     }
-#endif
-    std::fwrite(text.data(), 1, text.size(), stream);
+    if (!options.help && options.files.empty())
+        return fail("no files to check");
+    return parsed;
 }
 
 int usageError(std::string_view problem)
 {
-    std::string text = "vantrel-check: error: ";
+    std::string text(kTool);
+    text += "error: ";
     text += problem;
     text += '\n';
     text += kUsage;
-    write(stderr, text);
+    writeText(stderr, text);
     return 2;
 }
 
@@ -99,222 +185,171 @@ const char* groupWord(NameGroup group)
     return "";
 }
 
-struct Options {
-    Target target = Target::Both;
-    std::filesystem::path reference;
-    bool list = false;
-    std::vector<std::filesystem::path> files;
-};
+// The lists the target needs, or nothing when one cannot be had (the reasons written).
+std::optional<ReferenceData> loadLists(const Options& options, const LoadSettings& settings)
+{
+    const std::filesystem::path directory =
+        options.reference.empty() ? platform::executableDirectory() : options.reference;
+    ReferenceData data = loadFunctionLists(directory, settings);
+    std::string err;
+    for (const Text& message : data.englishErrors)
+        err += std::string(kTool) + "error: " + escapedControls(toUtf8(message)) + "\n";
+    // An empty list is named unless its file's failure was just told.
+    const auto lacking = [&](const LineList& list, const char* file, const char* which) {
+        const Text path = platform::pathText(directory / file);
+        if (!list.empty() || std::any_of(data.englishErrors.begin(), data.englishErrors.end(), [&](const Text& m) {
+                return m.find(path) != Text::npos;
+            }))
+            return;
+        err += std::string(kTool) + "error: no " + which + " function list: " + shown(directory / file) +
+            " is missing or empty\n";
+    };
+    if (options.target != CheckTarget::BricsCad)
+        lacking(data.ncadtxtSL, "NcadFuncList.txt", "nanoCAD");
+    if (options.target != CheckTarget::NanoCad)
+        lacking(data.bcadtxtSL, "BcadAtomsFamily.txt", "BricsCAD");
+    if (!data.englishErrors.empty() || !err.empty()) {
+        writeText(stderr, err);
+        return std::nullopt;
+    }
+    return data;
+}
 
 struct Source {
-    std::filesystem::path path;
-    std::string name;  // as given, for diagnostics
+    std::string name;  // as given, escaped, for messages
     Text text;
 };
 
-struct Diagnostic {
-    std::size_t fileRank;
-    LispPosition position;
-    std::string text;  // after "file:line:col: "
+// Thrown when memory runs out: the one line to write before stopping.
+struct OutOfMemory {
+    std::string subject;
 };
-// The position of a line about a whole file ("file: text"), after the file's other lines.
-constexpr LispPosition kWholeFile{0xFFFFFFFFu, 0xFFFFFFFFu};
 
-int run(const std::vector<std::filesystem::path>& args)
+// Reads every file that can be read; a file that cannot is reported and sets `failed`.
+std::vector<Source> readSources(const Options& options, const SourceEncoding& encoding, bool& failed)
 {
-    Options options;
-    bool optionsEnd = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string arg = toUtf8(platform::pathText(args[i]));
-        if (optionsEnd || arg.empty() || arg[0] != '-' || arg == "-") {
-            options.files.push_back(args[i]);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnd = true;
-            continue;
-        }
-        if (arg == "--list") {
-            options.list = true;
-            continue;
-        }
-        if (arg == "--help" || arg == "-h") {
-            write(stdout, kUsage);
-            return 0;
-        }
-        std::string name = arg;
-        std::string value;
-        std::filesystem::path valuePath;
-        const std::size_t equals = arg.find('=');
-        if (equals != std::string::npos) {
-            name = arg.substr(0, equals);
-            value = arg.substr(equals + 1);
-            valuePath = std::filesystem::path(args[i].native().substr(equals + 1));
-        } else if (arg == "--target" || arg == "--reference") {
-            if (i + 1 >= args.size())
-                return usageError(arg + " needs a value");
-            valuePath = args[++i];
-            value = toUtf8(platform::pathText(valuePath));
-        }
-        if (name == "--target") {
-            if (value == "nanocad")
-                options.target = Target::NanoCad;
-            else if (value == "bricscad")
-                options.target = Target::BricsCad;
-            else if (value == "both")
-                options.target = Target::Both;
-            else
-                return usageError("unknown target '" + value + "' (nanocad, bricscad or both)");
-        } else if (name == "--reference") {
-            if (value.empty())
-                return usageError("--reference needs a folder");
-            options.reference = valuePath;
-        } else {
-            return usageError("unknown option '" + arg + "'");
-        }
-    }
-    if (options.files.empty())
-        return usageError("no files to check");
-
-    int status = 0;
-    std::string err;
-    const LoadSettings settings = systemLoadSettings();
-    const std::filesystem::path directory =
-        options.reference.empty() ? platform::executableDirectory() : options.reference;
-    const ReferenceData data = loadReferenceData(directory, settings);
-    for (const Text& message : data.errors) {
-        err += "vantrel-check: error: " + toUtf8(message) + "\n";
-        status = 2;
-    }
-    const bool needNanoCad = options.target != Target::BricsCad;
-    const bool needBricsCad = options.target != Target::NanoCad;
-    if (needNanoCad && data.ncadtxtSL.empty()) {
-        err += "vantrel-check: error: no nanoCAD function list: " +
-            toUtf8(platform::pathText(directory / "NcadFuncList.txt")) + " is missing or empty\n";
-        status = 2;
-    }
-    if (needBricsCad && data.bcadtxtSL.empty()) {
-        err += "vantrel-check: error: no BricsCAD function list: " +
-            toUtf8(platform::pathText(directory / "BcadAtomsFamily.txt")) + " is missing or empty\n";
-        status = 2;
-    }
-    if (status == 2) {
-        write(stderr, err);
-        return status;
-    }
-
     std::vector<Source> sources;
     sources.reserve(options.files.size());
     for (const std::filesystem::path& path : options.files) {
-        const std::string name = toUtf8(platform::pathText(path));
+        std::string name = shown(path);
         try {
-            const std::string bytes = platform::readFileDenyWriters(path);
-            sources.push_back(Source{path, name, decodeText(bytes, settings.ansiCodePage)});
+            sources.push_back(Source{name, readLispFile(path, encoding)});
         } catch (const Error& e) {
-            // The platform's messages name the file; a decoding fault's does not.
-            const std::string message = toUtf8(e.message());
-            err += "vantrel-check: error: " + (message.find(name) == std::string::npos ? name + ": " : std::string()) +
-                message + "\n";
-            status = 2;
-        } catch (const std::exception& e) {
-            err += "vantrel-check: error: " + name + ": " + e.what() + "\n";
-            status = 2;
+            writeText(stderr, std::string(kTool) + "error: " + escapedControls(toUtf8(e.english())) + "\n");
+            failed = true;
+        } catch (const std::bad_alloc&) {
+            throw OutOfMemory{name};
         }
     }
+    return sources;
+}
 
-    std::vector<TextView> texts;
-    texts.reserve(sources.size());
-    for (const Source& s : sources)
-        texts.push_back(s.text);
-    const CheckResult result = checkLispSources(texts);
-    const std::vector<NameGroup> groups = groupCalledNames(result.names, data.ncadtxtSL, data.bcadtxtSL);
+// The indices of the sources in the order of their names.
+std::vector<std::uint32_t> byName(const std::vector<Source>& sources)
+{
+    std::vector<std::uint32_t> order(sources.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return sources[a].name < sources[b].name; });
+    return order;
+}
 
-    // Files in the order of their names, then each file's diagnostics by line and column.
-    std::vector<std::size_t> rank(sources.size());
-    {
-        std::vector<std::size_t> order(sources.size());
-        for (std::size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return sources[a].name < sources[b].name; });
-        for (std::size_t r = 0; r < order.size(); ++r)
-            rank[order[r]] = r;
-    }
-    std::vector<Diagnostic> diagnostics;
-    bool missing = false;
-    for (const LispFault& fault : result.faults) {
-        diagnostics.push_back(
-            Diagnostic{rank[fault.location.file], fault.location.position, "error: " + toUtf8(fault.message)});
-        missing = true;
-    }
-    for (const std::uint32_t file : result.unfinished)
-        diagnostics.push_back(Diagnostic{rank[file], kWholeFile, "too many faults; the rest is not checked"});
-    if (!options.list) {
-        for (const CallSite& call : result.calls) {
-            const NameGroup group = groups[call.name];
-            const char* text = nullptr;
-            bool error = true;
-            if (group == NameGroup::BricsCadOnly && needNanoCad)
-                text = " is not in nanoCAD's function list (BricsCAD has it)";
-            else if (group == NameGroup::NanoCadOnly && needBricsCad)
-                text = " is not in BricsCAD's function list (nanoCAD has it)";
-            else if (group == NameGroup::Neither)
-                text = " is in neither function list and not defined in the checked files", error = false;
-            if (text == nullptr)
-                continue;
-            const TextView written(sources[call.location.file].text.data() + call.offset,
-                                   result.names[call.name].name.size());
-            diagnostics.push_back(Diagnostic{rank[call.location.file], call.location.position,
-                                             (error ? "error: " : "warning: ") + toUtf8(written) + text});
-        }
-    }
-    for (std::size_t i = 0; i < groups.size(); ++i)
-        if ((groups[i] == NameGroup::BricsCadOnly && needNanoCad) ||
-            (groups[i] == NameGroup::NanoCadOnly && needBricsCad))
-            missing = true;
-    std::stable_sort(diagnostics.begin(), diagnostics.end(), [](const Diagnostic& a, const Diagnostic& b) {
-        return a.fileRank != b.fileRank ? a.fileRank < b.fileRank : a.position < b.position;
-    });
-    std::vector<const Source*> byRank(sources.size());
-    for (std::size_t i = 0; i < sources.size(); ++i)
-        byRank[rank[i]] = &sources[i];
-    for (const Diagnostic& d : diagnostics) {
-        err += byRank[d.fileRank]->name;
-        if (d.position == kWholeFile)
-            err += ": ";
-        else
+// Every file's diagnostics, file by file: what is written is let go before the next file.
+void writeDiagnostics(const std::vector<Source>& sources, const std::vector<TextView>& texts, const CheckResult& result,
+                      const std::vector<NameGroup>& groups, const Options& options)
+{
+    constexpr std::size_t kFlushAt = 64 * 1024;
+    std::string err;
+    for (const std::uint32_t file : byName(sources)) {
+        visitLispDiagnostics(result, groups, options.target, file, [&](const LispDiagnostic& d) {
+            if (options.list && d.code != DiagnosticCode::Fault)
+                return;
+            err += sources[file].name;
             err += ':' + std::to_string(d.position.line) + ':' + std::to_string(d.position.column) + ": ";
-        err += d.text;
-        err += '\n';
-    }
-
-    if (options.list) {
-        std::vector<std::size_t> order(result.names.size());
-        for (std::size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            return upperText(result.names[a].name) < upperText(result.names[b].name);
+            err += severityName(d.severity);
+            err += ": ";
+            err += lispDiagnosticMessage(d, result, groups, texts);
+            err += '\n';
+            if (err.size() >= kFlushAt) {
+                writeText(stderr, err);
+                err.clear();
+            }
         });
-        std::string out;
-        for (const std::size_t i : order)
-            out += toUtf8(result.names[i].name) + '\t' + groupWord(groups[i]) + '\t' +
-                std::to_string(result.names[i].calls) + '\n';
-        write(stdout, out);
+        if (std::find(result.unfinished.begin(), result.unfinished.end(), file) != result.unfinished.end())
+            err += sources[file].name + ": too many faults; the rest is not checked\n";
     }
+    writeText(stderr, err);
+}
 
-    std::size_t fromNanoCad = 0, fromBricsCad = 0, unknown = 0;
-    for (const NameGroup g : groups) {
-        fromNanoCad += g == NameGroup::BricsCadOnly;
-        fromBricsCad += g == NameGroup::NanoCadOnly;
-        unknown += g == NameGroup::Neither;
-    }
-    err += counted(sources.size(), "file", "files") + ", " + counted(result.calls.size(), "call", "calls") + " of " +
+void writeNameList(const CheckResult& result, const std::vector<NameGroup>& groups)
+{
+    std::vector<std::size_t> order(result.names.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return upperText(result.names[a].name) < upperText(result.names[b].name);
+    });
+    std::string out;
+    for (const std::size_t i : order)
+        out += escapedControls(toUtf8(result.names[i].name)) + '\t' + groupWord(groups[i]) + '\t' +
+            std::to_string(result.names[i].calls) + '\n';
+    writeText(stdout, out);
+}
+
+std::string summary(std::size_t files, const CheckResult& result, const std::vector<NameGroup>& groups)
+{
+    const auto count = [&groups](NameGroup group) { return std::count(groups.begin(), groups.end(), group); };
+    const auto fromNanoCad = static_cast<std::size_t>(count(NameGroup::BricsCadOnly));
+    const auto fromBricsCad = static_cast<std::size_t>(count(NameGroup::NanoCadOnly));
+    const auto unknown = static_cast<std::size_t>(count(NameGroup::Neither));
+    return counted(files, "file", "files") + ", " + counted(result.calls.size(), "call", "calls") + " of " +
         counted(result.names.size(), "name", "names") + ": " + grouped(fromNanoCad) + " missing from nanoCAD, " +
         grouped(fromBricsCad) + " from BricsCAD, " + grouped(unknown) + " unknown\n";
-    write(stderr, err);
-    if (status == 0 && missing)
-        status = 1;
-    return status;
+}
+
+int run(const std::vector<std::filesystem::path>& args)
+{
+    const Parsed parsed = parseArguments(args);
+    const Options& options = parsed.options;
+    if (!parsed.problem.empty())
+        return usageError(parsed.problem);
+    if (options.help) {
+        writeText(stdout, std::string(kUsage) + std::string(kHelp));
+        return 0;
+    }
+    const LoadSettings settings = systemLoadSettings();
+    SourceEncoding encoding{SourceEncoding::Kind::Guess, settings.ansiCodePage};
+    if (options.encoding) {
+        const std::optional<SourceEncoding> named = sourceEncodingNamed(*options.encoding, settings.ansiCodePage);
+        if (!named)
+            return usageError("unknown encoding '" + escapedControls(*options.encoding) +
+                              "' (utf-8, utf-16le, utf-16be, ansi or a code page number)");
+        encoding = *named;
+    }
+
+    const std::optional<ReferenceData> data = loadLists(options, settings);
+    if (!data)
+        return 2;
+    bool failed = false;
+    const std::vector<Source> sources = readSources(options, encoding, failed);
+    try {
+        std::vector<TextView> texts;
+        texts.reserve(sources.size());
+        for (const Source& source : sources)
+            texts.push_back(source.text);
+        const CheckResult result = checkLispSources(texts);
+        const std::vector<NameGroup> groups = groupCalledNames(result.names, data->ncadtxtSL, data->bcadtxtSL);
+        writeDiagnostics(sources, texts, result, groups, options);
+        if (options.list)
+            writeNameList(result, groups);
+        writeText(stderr, summary(sources.size(), result, groups));
+        if (failed)
+            return 2;
+        return !result.faults.empty() || targetLacksAny(groups, options.target) ? 1 : 0;
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemory{sources.size() == 1 ? sources.front().name : counted(sources.size(), "file", "files")};
+    }
 }
 
 }  // namespace
@@ -330,11 +365,14 @@ int main(int argc, char* argv[])
         for (int i = 1; i < argc; ++i)
             args.emplace_back(argv[i]);
         return run(args);
+    } catch (const OutOfMemory& e) {
+        writeText(stderr, std::string(kTool) + e.subject + ": out of memory\n");
+        return 2;
+    } catch (const std::bad_alloc&) {
+        writeText(stderr, std::string(kTool) + "out of memory\n");
+        return 2;
     } catch (const std::exception& e) {
-        std::string text = "vantrel-check: error: ";
-        text += e.what();
-        text += '\n';
-        write(stderr, text);
+        writeText(stderr, std::string(kTool) + "error: " + escapedControls(e.what()) + "\n");
         return 2;
     }
 }

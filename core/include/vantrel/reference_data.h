@@ -30,7 +30,8 @@ struct ReferenceData {
     LineList bcadtxtSL;
     LineList ncadtxtSL;
     LineList vantrelSL;
-    std::vector<Text> errors;  // in file order: BricsCAD, nanoCAD, constants
+    std::vector<Text> errors;         // in file order: BricsCAD, nanoCAD, constants
+    std::vector<Text> englishErrors;  // the same, in English, for the command-line tools
 };
 
 struct LoadSettings {
@@ -41,6 +42,8 @@ LoadSettings systemLoadSettings();  // from platform::ansiCodePage() and collati
 
 ReferenceData loadReferenceData(const std::filesystem::path& directory);
 ReferenceData loadReferenceData(const std::filesystem::path& directory, const LoadSettings& settings);
+// The two function lists alone, as vantrel-check needs them: Vantrel.txt is not read.
+ReferenceData loadFunctionLists(const std::filesystem::path& directory, const LoadSettings& settings);
 
 // Comma text: items separated by commas or blanks (U+0001..U+0020), double-quoted items
 // with "" standing for one quote; see the examples above.

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/code_page.h"
@@ -375,6 +377,87 @@ std::span<const detail::DecodePath> detail::decodePaths() noexcept
 Text decodeText(std::string_view bytes, std::string_view ansiCodePage)
 {
     return bestPath().decodeText(bytes, ansiCodePage);
+}
+
+namespace {
+
+bool hasMark(std::string_view bytes) noexcept
+{
+    using namespace std::string_view_literals;
+    return startsWith(bytes, "\xEF\xBB\xBF"sv) || startsWith(bytes, "\xFF\xFE"sv) || startsWith(bytes, "\xFE\xFF"sv);
+}
+
+// UTF-16 without a mark, from where its zero bytes stand; Guess when they do not say.
+SourceEncoding::Kind guessedUtf16(std::string_view bytes) noexcept
+{
+    constexpr std::size_t kSample = 64 * 1024;
+    const std::size_t units = std::min(bytes.size(), kSample) / 2;
+    std::size_t evenZeros = 0;
+    std::size_t oddZeros = 0;
+    for (std::size_t i = 0; i < units; ++i) {
+        evenZeros += bytes[2 * i] == '\0';
+        oddZeros += bytes[2 * i + 1] == '\0';
+    }
+    if (units == 0 || bytes.size() % 2 != 0)
+        return SourceEncoding::Kind::Guess;
+    if (oddZeros * 2 >= units && evenZeros * 16 < oddZeros)
+        return SourceEncoding::Kind::Utf16Le;
+    if (evenZeros * 2 >= units && oddZeros * 16 < evenZeros)
+        return SourceEncoding::Kind::Utf16Be;
+    return SourceEncoding::Kind::Guess;
+}
+
+Text unmarkedUtf16(std::string_view bytes, bool littleEndian)
+{
+    // One byte alone is no unit: an empty text, as the odd last byte of a longer one.
+    return bytes.size() < 2 ? Text() : utf16Text(bytes, littleEndian);
+}
+
+bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) noexcept
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return upperAscii(static_cast<char16_t>(static_cast<unsigned char>(x))) ==
+                   upperAscii(static_cast<char16_t>(static_cast<unsigned char>(y)));
+           });
+}
+
+}  // namespace
+
+Text decodeSource(std::string_view bytes, const SourceEncoding& unmarked)
+{
+    using Kind = SourceEncoding::Kind;
+    if (hasMark(bytes))
+        return decodeText(bytes, unmarked.codePage);
+    Kind kind = unmarked.kind;
+    if (kind == Kind::Guess)
+        kind = guessedUtf16(bytes);
+    if (kind == Kind::Utf16Le || kind == Kind::Utf16Be)
+        return unmarkedUtf16(bytes, kind == Kind::Utf16Le);
+    return decodeText(bytes, unmarked.codePage);
+}
+
+std::optional<SourceEncoding> sourceEncodingNamed(std::string_view name, std::string_view ansiCodePage)
+{
+    using Kind = SourceEncoding::Kind;
+    if (equalIgnoringAsciiCase(name, "utf-8"))
+        return SourceEncoding{Kind::CodePage, "UTF-8"};
+    if (equalIgnoringAsciiCase(name, "utf-16le"))
+        return SourceEncoding{Kind::Utf16Le, "UTF-8"};
+    if (equalIgnoringAsciiCase(name, "utf-16be"))
+        return SourceEncoding{Kind::Utf16Be, "UTF-8"};
+    if (equalIgnoringAsciiCase(name, "ansi"))
+        return SourceEncoding{Kind::CodePage, std::string(ansiCodePage)};
+    if (name.empty() || name.size() > 5 || name.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    const unsigned number = static_cast<unsigned>(std::stoul(std::string(name)));
+    if (number == 1200)
+        return SourceEncoding{Kind::Utf16Le, "UTF-8"};
+    if (number == 1201)
+        return SourceEncoding{Kind::Utf16Be, "UTF-8"};
+    std::string codePage = platform::windowsCodePageName(number);
+    if (!platform::knowsCodePage(codePage))
+        return std::nullopt;
+    return SourceEncoding{Kind::CodePage, std::move(codePage)};
 }
 
 LineList splitLines(TextView text)

@@ -27,7 +27,7 @@ TextView firstLineOf(TextView text) noexcept
 // added to `errors` and leaves `list` empty. `fill` turns the decoded text into the list.
 template <typename Fill>
 void loadFile(const std::filesystem::path& directory, const char* name, const LoadSettings& settings,
-              std::vector<Text>& errors, LineList& list, Fill fill)
+              ReferenceData& data, LineList& list, Fill fill)
 {
     const std::filesystem::path path = directory / name;
     if (!platform::isRegularFile(path))
@@ -38,13 +38,18 @@ void loadFile(const std::filesystem::path& directory, const char* name, const Lo
         fill(std::move(text));
     } catch (const Error& error) {
         list.clear();
-        errors.push_back(error.message());
+        data.errors.push_back(error.message());
+        // The platform's messages name the file; a decoding fault's does not.
+        const Text pathName = platform::pathText(path);
+        data.englishErrors.push_back(error.english().find(pathName) == Text::npos ? pathName + u": " + error.english()
+                                                                                  : error.english());
     } catch (const std::bad_alloc&) {
         // Too little memory for this file: reported as a file that cannot be read, so
         // that the other files still load.
         list.clear();
-        errors.push_back(
-            fileOpenError(platform::pathText(path), fromUtf8(std::generic_category().message(ENOMEM))).message());
+        const Error error = fileOpenError(platform::pathText(path), fromUtf8(std::generic_category().message(ENOMEM)));
+        data.errors.push_back(error.message());
+        data.englishErrors.push_back(error.english());
     }
 }
 
@@ -62,8 +67,16 @@ ReferenceData loadReferenceData(const std::filesystem::path& directory)
 
 ReferenceData loadReferenceData(const std::filesystem::path& directory, const LoadSettings& settings)
 {
+    ReferenceData data = loadFunctionLists(directory, settings);
+    loadFile(directory, kConstantsFile, settings, data, data.vantrelSL,
+             [&](Text&& text) { data.vantrelSL = splitLinesInPlace(std::move(text)); });
+    return data;
+}
+
+ReferenceData loadFunctionLists(const std::filesystem::path& directory, const LoadSettings& settings)
+{
     ReferenceData data;
-    loadFile(directory, kBricsCadFile, settings, data.errors, data.bcadtxtSL, [&](Text&& text) {
+    loadFile(directory, kBricsCadFile, settings, data, data.bcadtxtSL, [&](Text&& text) {
         // A file without any line gives an empty list, as a blank first line does.
         if (text.empty())
             return;
@@ -74,10 +87,8 @@ ReferenceData loadReferenceData(const std::filesystem::path& directory, const Lo
         }
         sortNames(data.bcadtxtSL, settings.collationLocale);
     });
-    loadFile(directory, kNanoCadFile, settings, data.errors, data.ncadtxtSL,
+    loadFile(directory, kNanoCadFile, settings, data, data.ncadtxtSL,
              [&](Text&& text) { data.ncadtxtSL = splitLinesInPlace(std::move(text)); });
-    loadFile(directory, kConstantsFile, settings, data.errors, data.vantrelSL,
-             [&](Text&& text) { data.vantrelSL = splitLinesInPlace(std::move(text)); });
     return data;
 }
 

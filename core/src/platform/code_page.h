@@ -18,6 +18,8 @@ namespace vantrel::platform {
 // The name CodePageDecoder takes for a Windows code page number: "windows-1252" for ICU,
 // "1252" on Windows.
 std::string windowsCodePageName(unsigned codePage);
+// Whether the system can decode the code page of that name, as CodePageDecoder takes it.
+bool knowsCodePage(std::string_view name);
 
 class CodePageDecoder {
 public:

@@ -19,6 +19,16 @@ std::string windowsCodePageName(unsigned codePage)
     return codePage == 65001 ? "UTF-8" : "windows-" + std::to_string(codePage);
 }
 
+bool knowsCodePage(std::string_view name)
+{
+    const std::string nameText(name);
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* const converter = ucnv_open(nameText.c_str(), &status);
+    if (converter != nullptr)
+        ucnv_close(converter);
+    return U_SUCCESS(status) && converter != nullptr;
+}
+
 namespace {
 
 // Every byte sequence the converter cannot map becomes one U+FFFD (ICU's own substitution

@@ -227,6 +227,17 @@ std::string windowsCodePageName(unsigned codePage)
     return std::to_string(codePage);
 }
 
+bool knowsCodePage(std::string_view name)
+{
+    UINT number = 0;
+    for (const char c : name) {
+        if (c < '0' || c > '9' || number > 100000)
+            return false;
+        number = number * 10 + static_cast<UINT>(c - '0');
+    }
+    return number != 0 && ::IsValidCodePage(number) != 0;
+}
+
 struct CodePageDecoder::State {
     UINT codePage = CP_UTF8;
     bool asciiAsItself = true;

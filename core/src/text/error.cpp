@@ -4,7 +4,12 @@
 
 namespace vantrel {
 
-Error::Error(Text message) : std::runtime_error(toUtf8(message)), message_(std::move(message)) {}
+Error::Error(Text message) : std::runtime_error(toUtf8(message)), message_(message), english_(std::move(message)) {}
+
+Error::Error(Text message, Text english)
+    : std::runtime_error(toUtf8(message)), message_(std::move(message)), english_(std::move(english))
+{
+}
 
 Error notAnIntegerError(TextView valueText)
 {
@@ -12,7 +17,10 @@ Error notAnIntegerError(TextView valueText)
     Text message = u"'";
     message += valueText;
     message += u"' は整数ではありません";
-    return Error(std::move(message));
+    Text english = u"'";
+    english += valueText;
+    english += u"' is not an integer";
+    return Error(std::move(message), std::move(english));
 }
 
 Error fileOpenError(TextView path, TextView reason)
@@ -22,12 +30,16 @@ Error fileOpenError(TextView path, TextView reason)
     message += u" は開けません。 ";
     message += reason;
     message += u" ";
-    return Error(std::move(message));
+    Text english(path);
+    english += u": ";
+    english += reason;
+    return Error(std::move(message), std::move(english));
 }
 
 Error decodingError()
 {
-    return Error(u"Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません");
+    return Error(u"Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません",
+                 u"No mapping for the Unicode character exists in the target multi-byte code page");
 }
 
 }  // namespace vantrel
