@@ -51,7 +51,11 @@ constexpr std::string_view kHelp =
     "  --encoding ENC    how a file without a byte-order mark is read: utf-8, utf-16le, utf-16be,\n"
     "                    ansi (the system's code page) or a code page number (932 for Shift_JIS);\n"
     "                    without it, UTF-16 when its zero bytes say so, else the system's code page\n"
-    "  --list            each called name, its group and its number of calls, on standard output\n"
+    "  --list            each called name, its group and its number of calls, on standard output;\n"
+    "                    then each name set as a global, with the functions that set it\n"
+    "  -Wno-global       no warning for a name a function sets without declaring it local\n"
+    "  -Wno-unknown      no warning for a name in neither list and not defined in the files\n"
+    "  -Werror           warnings count as errors for the exit status\n"
     "\n"
     "Exit status: 0 when the target lacks nothing, 1 when it does or a file holds faults, 2 for a\n"
     "usage error or a file that cannot be read.\n";
@@ -69,6 +73,9 @@ struct Options {
     std::optional<std::string> encoding;
     bool list = false;
     bool help = false;
+    bool global = true;   // [global] warnings
+    bool unknown = true;  // unknown-name warnings
+    bool warningsAreErrors = false;
     std::vector<std::filesystem::path> files;
 };
 
@@ -99,6 +106,18 @@ Parsed parseArguments(const std::vector<std::filesystem::path>& args)
         }
         if (arg == "--list") {
             options.list = true;
+            continue;
+        }
+        if (arg == "-Wno-global") {
+            options.global = false;
+            continue;
+        }
+        if (arg == "-Wno-unknown") {
+            options.unknown = false;
+            continue;
+        }
+        if (arg == "-Werror") {
+            options.warningsAreErrors = true;
             continue;
         }
         if (arg == "--help" || arg == "-h") {
@@ -255,21 +274,42 @@ std::vector<std::uint32_t> byName(const std::vector<Source>& sources)
     return order;
 }
 
-// Every file's diagnostics, file by file: what is written is let go before the next file.
-void writeDiagnostics(const std::vector<Source>& sources, const std::vector<TextView>& texts, const CheckResult& result,
-                      const std::vector<NameGroup>& groups, const Options& options)
+bool shownKind(const Options& options, DiagnosticCode code) noexcept
 {
+    return (code != DiagnosticCode::Global || options.global) && (code != DiagnosticCode::Unknown || options.unknown);
+}
+
+// What was written of each kind.
+struct Written {
+    std::size_t globals = 0;
+    std::size_t warnings = 0;
+};
+
+// Every file's diagnostics, file by file: what is written is let go before the next file.
+// The kinds beyond the function lists' end in their name in brackets, as compilers tag a
+// warning with its option.
+Written writeDiagnostics(const std::vector<Source>& sources, const std::vector<TextView>& texts,
+                         const CheckResult& result, const std::vector<NameGroup>& groups, const Options& options)
+{
+    Written written;
     constexpr std::size_t kFlushAt = 64 * 1024;
     std::string err;
     for (const std::uint32_t file : byName(sources)) {
         visitLispDiagnostics(result, groups, options.target, file, [&](const LispDiagnostic& d) {
-            if (options.list && d.code != DiagnosticCode::Fault)
+            if ((options.list && d.code != DiagnosticCode::Fault) || !shownKind(options, d.code))
                 return;
+            written.globals += d.code == DiagnosticCode::Global;
+            written.warnings += d.severity == DiagnosticSeverity::Warning;
             err += sources[file].name;
             err += ':' + std::to_string(d.position.line) + ':' + std::to_string(d.position.column) + ": ";
             err += severityName(d.severity);
             err += ": ";
             err += lispDiagnosticMessage(d, result, groups, texts);
+            if (d.code == DiagnosticCode::Global) {
+                err += " [";
+                err += diagnosticCodeName(d.code);
+                err += ']';
+            }
             err += '\n';
             if (err.size() >= kFlushAt) {
                 writeText(stderr, err);
@@ -280,6 +320,7 @@ void writeDiagnostics(const std::vector<Source>& sources, const std::vector<Text
             err += sources[file].name + ": too many faults; the rest is not checked\n";
     }
     writeText(stderr, err);
+    return written;
 }
 
 void writeNameList(const CheckResult& result, const std::vector<NameGroup>& groups)
@@ -297,7 +338,46 @@ void writeNameList(const CheckResult& result, const std::vector<NameGroup>& grou
     writeText(stdout, out);
 }
 
-std::string summary(std::size_t files, const CheckResult& result, const std::vector<NameGroup>& groups)
+// Each name set as a global: "NAME<tab>global<tab>FUNCTION[,FUNCTION...]", by name, each
+// function once, in the order of its first assignment.
+void writeGlobalList(const CheckResult& result, const std::vector<TextView>& texts)
+{
+    struct Global {
+        std::string upper;
+        std::string name;
+        std::vector<std::string> functions;
+    };
+    std::vector<Global> globals;
+    for (const LispGlobalAssignment& g : result.globals) {
+        const TextView text = texts[g.location.file];
+        const std::string name = escapedControls(toUtf8(text.substr(g.offset, g.length)));
+        const std::string function = g.functionLength == 0
+            ? std::string("lambda")
+            : escapedControls(toUtf8(text.substr(g.functionOffset, g.functionLength)));
+        const std::string upper = toUtf8(upperText(Text(text.substr(g.offset, g.length))));
+        auto it = std::find_if(globals.begin(), globals.end(), [&](const Global& x) { return x.upper == upper; });
+        if (it == globals.end()) {
+            globals.push_back(Global{upper, name, {}});
+            it = globals.end() - 1;
+        }
+        if (std::find(it->functions.begin(), it->functions.end(), function) == it->functions.end())
+            it->functions.push_back(function);
+    }
+    std::stable_sort(globals.begin(), globals.end(),
+                     [](const Global& a, const Global& b) { return a.upper < b.upper; });
+    std::string out;
+    for (const Global& g : globals) {
+        out += g.name + "\tglobal\t";
+        for (std::size_t i = 0; i < g.functions.size(); ++i)
+            out += (i == 0 ? "" : ",") + g.functions[i];
+        out += '\n';
+    }
+    writeText(stdout, out);
+}
+
+// The kinds beyond the function lists' are counted only when there are any.
+std::string summary(std::size_t files, const CheckResult& result, const std::vector<NameGroup>& groups,
+                    std::size_t globals)
 {
     const auto count = [&groups](NameGroup group) { return std::count(groups.begin(), groups.end(), group); };
     const auto fromNanoCad = static_cast<std::size_t>(count(NameGroup::BricsCadOnly));
@@ -305,7 +385,8 @@ std::string summary(std::size_t files, const CheckResult& result, const std::vec
     const auto unknown = static_cast<std::size_t>(count(NameGroup::Neither));
     return counted(files, "file", "files") + ", " + counted(result.calls.size(), "call", "calls") + " of " +
         counted(result.names.size(), "name", "names") + ": " + grouped(fromNanoCad) + " missing from nanoCAD, " +
-        grouped(fromBricsCad) + " from BricsCAD, " + grouped(unknown) + " unknown\n";
+        grouped(fromBricsCad) + " from BricsCAD, " + grouped(unknown) + " unknown" +
+        (globals == 0 ? std::string() : ", " + grouped(globals) + " global") + "\n";
 }
 
 int run(const std::vector<std::filesystem::path>& args)
@@ -340,13 +421,20 @@ int run(const std::vector<std::filesystem::path>& args)
             texts.push_back(source.text);
         const CheckResult result = checkLispSources(texts);
         const std::vector<NameGroup> groups = groupCalledNames(result.names, data->ncadtxtSL, data->bcadtxtSL);
-        writeDiagnostics(sources, texts, result, groups, options);
-        if (options.list)
+        const Written written = writeDiagnostics(sources, texts, result, groups, options);
+        std::size_t globals = written.globals;
+        if (options.list) {
             writeNameList(result, groups);
-        writeText(stderr, summary(sources.size(), result, groups));
+            if (options.global) {
+                writeGlobalList(result, texts);
+                globals = result.globals.size();
+            }
+        }
+        writeText(stderr, summary(sources.size(), result, groups, globals));
         if (failed)
             return 2;
-        return !result.faults.empty() || targetLacksAny(groups, options.target) ? 1 : 0;
+        const bool warned = options.warningsAreErrors && (options.list ? globals != 0 : written.warnings != 0);
+        return !result.faults.empty() || targetLacksAny(groups, options.target) || warned ? 1 : 0;
     } catch (const std::bad_alloc&) {
         throw OutOfMemory{sources.size() == 1 ? sources.front().name : counted(sources.size(), "file", "files")};
     }

@@ -94,12 +94,28 @@ struct LispFault {
     Text message;
 };
 
+// A name set inside a defun, defun-q or lambda, by setq or by set of a quoted symbol, that
+// is no parameter or local of that function or of one around it, nor a foreach or vlax-for
+// variable there. Left out: names written *name*, names set outside every function in any
+// of the sources, and names a comment declares: ";; vantrel: global name1 name2".
+//   (defun c:go (/ a) (setq a 1 pt (getpoint)) (foreach e l (setq e 0)))
+//     gives one, pt at 1:27, in c:go
+struct LispGlobalAssignment {
+    LispLocation location;
+    std::uint32_t offset = 0;  // where the name is in its source
+    std::uint32_t length = 0;
+    // The innermost defun around it, in the same source; length 0 for a lambda outside any.
+    std::uint32_t functionOffset = 0;
+    std::uint32_t functionLength = 0;
+};
+
 struct CheckResult {
-    std::vector<CalledName> names;            // in the order of their first calls
-    std::vector<CallSite> calls;              // every call, by file, line and column
-    std::vector<LispDefinition> definitions;  // every definition, in source order
-    std::vector<LispFault> faults;            // by file, line and column
-    std::vector<std::uint32_t> unfinished;    // files whose reading stopped at too many faults
+    std::vector<CalledName> names;              // in the order of their first calls
+    std::vector<CallSite> calls;                // every call, by file, line and column
+    std::vector<LispDefinition> definitions;    // every definition, in source order
+    std::vector<LispFault> faults;              // by file, line and column
+    std::vector<LispGlobalAssignment> globals;  // by file, line and column
+    std::vector<std::uint32_t> unfinished;      // files whose reading stopped at too many faults
 };
 
 inline constexpr std::size_t kMaxLispFaults = 20;

@@ -9,6 +9,9 @@
 //   code Missing, an error:   "NAME is not in nanoCAD's function list (BricsCAD has it)"
 //                             "NAME is not in BricsCAD's function list (nanoCAD has it)"
 //   code Unknown, a warning:  "NAME is in neither function list and not defined in the checked files"
+// and for each global assignment (CheckResult::globals):
+//   code Global, a warning:   "pt is set in c:go but not declared local (add it after "/" in c:go's parameter list)"
+//                             (FUNCTION is "lambda" for a lambda outside every defun)
 // NAME as written at that call, its control characters escaped (escapedControls). A
 // diagnostic holds places and indices only, not its text, so that a run with millions of
 // them stays small; lispDiagnosticMessage writes the text when it is shown.
@@ -46,6 +49,7 @@ enum class DiagnosticCode : std::uint8_t {
     Fault,    // the source does not read as a program here
     Missing,  // the target's list lacks the name and the other list has it
     Unknown,  // in neither list and not defined in the checked files
+    Global,   // a function sets a name it does not declare local
 };
 
 struct LispDiagnostic {
@@ -54,7 +58,7 @@ struct LispDiagnostic {
     LispPosition end;  // just after the range, on the same line
     DiagnosticSeverity severity = DiagnosticSeverity::Error;
     DiagnosticCode code = DiagnosticCode::Fault;
-    std::uint32_t index = 0;  // Fault: into CheckResult::faults; otherwise into CheckResult::calls
+    std::uint32_t index = 0;  // Fault: into CheckResult::faults; Global: into globals; otherwise into calls
     friend bool operator==(const LispDiagnostic&, const LispDiagnostic&) = default;
 };
 
@@ -69,7 +73,7 @@ std::vector<LispDiagnostic> lispDiagnostics(const CheckResult& result, std::span
 std::string lispDiagnosticMessage(const LispDiagnostic& diagnostic, const CheckResult& result,
                                   std::span<const NameGroup> groups, std::span<const TextView> sources);
 
-// "error" or "warning"; "fault", "missing" or "unknown".
+// "error" or "warning"; "fault", "missing", "unknown" or "global".
 std::string_view severityName(DiagnosticSeverity severity) noexcept;
 std::string_view diagnosticCodeName(DiagnosticCode code) noexcept;
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 
 #include "lisp_names.h"
 #include "lisp_scanner.h"
@@ -32,6 +33,7 @@ enum class Form : std::uint8_t {
     TakesFunction,   // one argument is a function
     TakesCallbacks,  // one argument is a list of (event . function) pairs
     Member,          // the second argument names a method or property
+    Set,             // set: a quoted first argument is the name set
 };
 
 struct SpecialName {
@@ -203,6 +205,7 @@ enum class Role : std::uint8_t {
     Parameter,
     SetqTarget,
     SetqValue,
+    SetTarget,
     LoopVariable,
     Clause,
     FunctionName,    // (function x): x names a function
@@ -236,6 +239,7 @@ struct Frame {
     bool functionSlot = false;    // the list stands where a function goes
     bool defineTarget = false;    // a setq value: a lambda here defines target
     bool hasSetqTarget = false;   // a setq: target is the last target read, for the value after it
+    bool function = false;        // a defun or lambda: it pushed onto functions_
     std::uint32_t index = 0;      // elements read so far
     std::uint32_t scopeMark = 0;  // the scope to return to when the list closes
     LispPosition open;
@@ -364,6 +368,7 @@ public:
     {
         file_ = file;
         source_ = source;
+        sources_.push_back(source);
         fileFaults_ = 0;
         stopped_ = false;
         firstName_ = result_.names.size();
@@ -377,8 +382,10 @@ public:
         scanner_ =
             LispScanner(source.data(), static_cast<std::uint32_t>(std::min<std::size_t>(source.size(), 0xFFFFFFFFu)));
         frames_.clear();
+        functions_.clear();
         scope_.leave(0);
         quotes_ = 0;
+        readDeclarations();
         // Nesting alone decides what a form is. Only a text that leaves a list open is read
         // again: from the first "(" in column 1 inside that list, where its ")" most likely
         // belongs, as a new top-level form.
@@ -389,6 +396,7 @@ public:
                 break;
             const Frame outer = frames_.front();
             frames_.clear();
+            functions_.clear();
             scope_.leave(0);
             quotes_ = 0;
             if (outer.mark == 0) {
@@ -416,6 +424,12 @@ public:
             name.defined = entry.definitions != 0;
             name.bound = entry.bindings != 0;
         }
+        // Names set outside every function, or declared, in any source are the program's.
+        std::erase_if(result_.globals, [this](const LispGlobalAssignment& g) {
+            const TextView name = sources_[g.location.file].substr(g.offset, g.length);
+            const std::u16string folded = foldedName(name);
+            return topLevel_.contains(folded) || declared_.contains(folded);
+        });
         return std::move(result_);
     }
 
@@ -499,6 +513,9 @@ private:
             --names_.header(bindings_.back().record).bindings;
             bindings_.pop_back();
         }
+        while (!result_.globals.empty() && result_.globals.back().location.file == file_ &&
+               result_.globals.back().offset >= offset)
+            result_.globals.pop_back();
         while (result_.faults.size() > firstFault_ && result_.faults.back().location.position >= position) {
             result_.faults.pop_back();
             --fileFaults_;
@@ -524,6 +541,8 @@ private:
         const Frame& frame = frames_.back();
         if (frame.mode != Mode::Parameters && frame.scopeMark != scope_.size())
             scope_.leave(frame.scopeMark);
+        if (frame.function)
+            functions_.pop_back();
         frames_.pop_back();
     }
 
@@ -571,6 +590,8 @@ private:
             return i == f.argument ? Role::FunctionValue : Role::Code;
         case Form::TakesCallbacks:
             return i == f.argument ? Role::Callbacks : Role::Code;
+        case Form::Set:
+            return i == 1 ? Role::SetTarget : Role::Code;
         case Form::Member:
             // The member name: quoted, it is data as anywhere else (no function given by
             // name here); a list that computes it is code.
@@ -632,6 +653,7 @@ private:
                 break;
             case Role::Head:
             case Role::Code:
+            case Role::SetTarget:
             case Role::FunctionName:
             case Role::Callbacks:
                 frame.mode = Mode::Code;
@@ -671,6 +693,7 @@ private:
                 frame.mode = Mode::Code;
                 frame.form = Form::Lambda;
                 frame.index = 1;
+                enterLambda(frame);
                 call(s);
                 if (frame.defineTarget)
                     define(frame.target);
@@ -684,6 +707,8 @@ private:
         if (quoted) {
             if (role == Role::FunctionValue || role == Role::QuotedFunction)
                 callUnlessLocal(s);
+            else if (role == Role::SetTarget)
+                assign(s);
             return;
         }
         switch (role) {
@@ -696,8 +721,14 @@ private:
             if (special != nullptr) {
                 frame.form = special->form;
                 frame.argument = special->argument;
-                if (frame.form == Form::Lambda && frame.defineTarget)
-                    define(frame.target);
+                if (frame.form == Form::Lambda) {
+                    enterLambda(frame);
+                    if (frame.defineTarget)
+                        define(frame.target);
+                }
+            } else if (s.length == 3 && (s.text[0] | 0x20) == u's' && (s.text[1] | 0x20) == u'e' &&
+                       (s.text[2] | 0x20) == u't') {
+                frame.form = Form::Set;
             }
             break;
         }
@@ -708,6 +739,10 @@ private:
         case Role::DefunName:
             s.hash = nameHash(s.text, s.length);
             define(s);
+            if (!frame.function) {
+                frame.function = true;
+                functions_.push_back(Target{s.offset, s.length, s.position});
+            }
             break;
         case Role::Parameter:
             if (!(s.length == 1 && s.text[0] == u'/')) {
@@ -724,9 +759,75 @@ private:
             frame.hasSetqTarget = true;
             frame.defineTarget = false;
             frame.target = Target{s.offset, s.length, s.position};
+            assign(s);
             break;
         default:
             break;
+        }
+    }
+
+    void enterLambda(Frame& frame)
+    {
+        if (!frame.function) {
+            frame.function = true;
+            functions_.push_back(Target{});
+        }
+    }
+
+    // A name set: outside every function it is the program's global; inside one, a global
+    // assignment unless a binding around it has the name or it is written *name*.
+    void assign(Symbol& s)
+    {
+        if (functions_.empty()) {
+            topLevel_.insert(foldedName(s.view()));
+            return;
+        }
+        if (s.length >= 3 && s.text[0] == u'*' && s.text[s.length - 1] == u'*')
+            return;
+        s.hash = nameHash(s.text, s.length);
+        if (scope_.contains(s))
+            return;
+        LispGlobalAssignment g;
+        g.location = LispLocation{file_, s.position};
+        g.offset = s.offset;
+        g.length = s.length;
+        for (auto f = functions_.rbegin(); f != functions_.rend(); ++f) {
+            if (f->length != 0) {
+                g.functionOffset = f->offset;
+                g.functionLength = f->length;
+                break;
+            }
+        }
+        result_.globals.push_back(g);
+    }
+
+    static std::u16string foldedName(TextView name)
+    {
+        std::u16string folded(name);
+        for (char16_t& c : folded)
+            if (c >= u'A' && c <= u'Z')
+                c = static_cast<char16_t>(c + 0x20);
+        return folded;
+    }
+
+    // The names of every ";; vantrel: global a b" line of the source: the rest of the line,
+    // split at blanks.
+    void readDeclarations()
+    {
+        constexpr std::u16string_view kMarker = u"vantrel: global";
+        for (std::size_t at = source_.find(kMarker); at != TextView::npos; at = source_.find(kMarker, at)) {
+            at += kMarker.size();
+            for (;;) {
+                while (at < source_.size() && (source_[at] == u' ' || source_[at] == u'\t'))
+                    ++at;
+                const std::size_t begin = at;
+                while (at < source_.size() && source_[at] != u' ' && source_[at] != u'\t' && source_[at] != u'\n' &&
+                       source_[at] != u'\r')
+                    ++at;
+                if (at == begin)
+                    break;
+                declared_.insert(foldedName(source_.substr(begin, at - begin)));
+            }
         }
     }
 
@@ -819,6 +920,10 @@ private:
     };
     std::vector<Binding> bindings_;  // of the file being read
     std::vector<Frame> frames_;
+    std::vector<Target> functions_;                // the defuns and lambdas being read, innermost last
+    std::unordered_set<std::u16string> topLevel_;  // names set outside every function, folded
+    std::unordered_set<std::u16string> declared_;  // names of the declaration comments, folded
+    std::vector<TextView> sources_;
     Scope scope_;
     LispScanner scanner_;
     std::uint32_t quotes_ = 0;

@@ -46,6 +46,8 @@ void visitLispDiagnostics(const CheckResult& result, std::span<const NameGroup> 
     const auto byFile = [](const auto& item, std::uint32_t f) { return item.location.file < f; };
     const auto faultsBegin = std::lower_bound(result.faults.begin(), result.faults.end(), file, byFile);
     const auto callsBegin = std::lower_bound(result.calls.begin(), result.calls.end(), file, byFile);
+    const auto globalsBegin = std::lower_bound(result.globals.begin(), result.globals.end(), file, byFile);
+    auto global = globalsBegin;
     auto fault = faultsBegin;
     auto call = callsBegin;
     const auto faultsEnd = result.faults.end();
@@ -61,11 +63,20 @@ void visitLispDiagnostics(const CheckResult& result, std::span<const NameGroup> 
             ++call;
         }
         const bool callLeft = call != callsEnd && call->location.file == file;
-        if (!faultLeft && !callLeft)
+        const bool globalLeft = global != result.globals.end() && global->location.file == file;
+        if (!faultLeft && !callLeft && !globalLeft)
             return;
         LispDiagnostic d;
         d.file = file;
-        if (faultLeft && (!callLeft || fault->location.position <= call->location.position)) {
+        if (globalLeft && (!faultLeft || global->location.position < fault->location.position) &&
+            (!callLeft || global->location.position < call->location.position)) {
+            d.position = global->location.position;
+            d.end = {d.position.line, d.position.column + global->length};
+            d.severity = DiagnosticSeverity::Warning;
+            d.code = DiagnosticCode::Global;
+            d.index = static_cast<std::uint32_t>(global - result.globals.begin());
+            ++global;
+        } else if (faultLeft && (!callLeft || fault->location.position <= call->location.position)) {
             d.position = fault->location.position;
             d.end = {d.position.line, d.position.column + 1};
             d.severity = DiagnosticSeverity::Error;
@@ -99,6 +110,16 @@ std::string lispDiagnosticMessage(const LispDiagnostic& diagnostic, const CheckR
 {
     if (diagnostic.code == DiagnosticCode::Fault)
         return escapedControls(toUtf8(result.faults[diagnostic.index].message));
+    if (diagnostic.code == DiagnosticCode::Global) {
+        const LispGlobalAssignment& g = result.globals[diagnostic.index];
+        const TextView source = sources[g.location.file];
+        const std::string name = escapedControls(toUtf8(source.substr(g.offset, g.length)));
+        const std::string function = g.functionLength == 0
+            ? std::string("lambda")
+            : escapedControls(toUtf8(source.substr(g.functionOffset, g.functionLength)));
+        return name + " is set in " + function + " but not declared local (add it after \"/\" in " + function +
+            "'s parameter list)";
+    }
     const CallSite& call = result.calls[diagnostic.index];
     std::string text = escapedControls(toUtf8(writtenName(call, result, sources)));
     if (diagnostic.code == DiagnosticCode::Unknown)
@@ -124,6 +145,8 @@ std::string_view diagnosticCodeName(DiagnosticCode code) noexcept
         return "missing";
     case DiagnosticCode::Unknown:
         return "unknown";
+    case DiagnosticCode::Global:
+        return "global";
     }
     return "";
 }

@@ -103,6 +103,89 @@ INSTANTIATE_TEST_SUITE_P(
                         "2:2-2:6 warning unknown lm:y" + kUnknownTail}}),
     [](const ::testing::TestParamInfo<DiagnosticCase>& row) { return std::string(row.param.name); });
 
+// The global assignments of every file, as "FILE:LINE:COL-COL message".
+std::vector<std::string> globalsOf(const std::vector<TextView>& sources)
+{
+    const CheckResult result = checkLispSources(sources);
+    const std::vector<NameGroup> groups = groupCalledNames(result.names, kNanoCad, kBricsCad);
+    std::vector<std::string> lines;
+    for (std::uint32_t file = 0; file < sources.size(); ++file)
+        for (const LispDiagnostic& d : lispDiagnostics(result, groups, CheckTarget::Both, file))
+            if (d.code == DiagnosticCode::Global) {
+                EXPECT_EQ(d.severity, DiagnosticSeverity::Warning);
+                lines.push_back(std::to_string(file) + ':' + std::to_string(d.position.line) + ':' +
+                                std::to_string(d.position.column) + '-' + std::to_string(d.end.column) + ' ' +
+                                lispDiagnosticMessage(d, result, groups, sources));
+            }
+    return lines;
+}
+
+// "NAME is set in FUNCTION but not declared local (...)".
+std::string setIn(const std::string& name, const std::string& function)
+{
+    return name + " is set in " + function + " but not declared local (add it after \"/\" in " + function +
+        "'s parameter list)";
+}
+
+struct GlobalCase {
+    const char* name;
+    std::vector<TextView> sources;
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const GlobalCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class LispGlobalRows : public ::testing::TestWithParam<GlobalCase> {};
+
+TEST_P(LispGlobalRows, ReportsEachAssignmentOfANameNoFunctionAroundBinds)
+{
+    const GlobalCase& c = GetParam();
+    EXPECT_EQ(globalsOf(c.sources), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lisp, LispGlobalRows,
+    ::testing::Values(
+        GlobalCase{"forgottenLocal", {u"(defun c:go () (setq pt (getpoint)))"}, {"0:1:22-24 " + setIn("pt", "c:go")}},
+        GlobalCase{"everyPairOfSetq",
+                   {u"(defun f (a / b)\n  (setq a 1 b 2 c 3 D 4))"},
+                   {"0:2:17-18 " + setIn("c", "f"), "0:2:21-22 " + setIn("D", "f")}},
+        GlobalCase{"everySiteIsReported",
+                   {u"(defun f () (setq n 1) (setq n 2))"},
+                   {"0:1:19-20 " + setIn("n", "f"), "0:1:30-31 " + setIn("n", "f")}},
+        GlobalCase{"localsOfAnEnclosingFunctionAndLambda",
+                   {u"(defun f (/ a)\n  (mapcar '(lambda (x) (setq a x x 1 y 2)) l)\n"
+                    u"  (mapcar (function (lambda () (setq z 0))) l))"},
+                   {"0:2:38-39 " + setIn("y", "f"), "0:3:38-39 " + setIn("z", "f")}},
+        GlobalCase{"lambdaOutsideEveryDefun",
+                   {u"(setq g (lambda (a) (setq a 1 b 2)))"},
+                   {"0:1:31-32 " + setIn("b", "lambda")}},
+        GlobalCase{"loopVariablesAreTheirOwnLocals",
+                   {u"(defun f ()\n  (foreach e l (setq e (car e)))\n  (vlax-for o c (setq o nil))\n"
+                    u"  (setq e 1))"},
+                   {"0:4:9-10 " + setIn("e", "f")}},
+        GlobalCase{"setOfAQuotedSymbol",
+                   {u"(defun f (/ a) (set 'a 1) (set 'b 2) (SET 'c 3) (set a 4))"},
+                   {"0:1:33-34 " + setIn("b", "f"), "0:1:44-45 " + setIn("c", "f")}},
+        GlobalCase{"defunQ", {u"(defun-q f (/ a) (setq a 1 b 2))"}, {"0:1:28-29 " + setIn("b", "f")}},
+        GlobalCase{"nestedDefunIsTheFunctionNamed",
+                   {u"(defun outer (/ a)\n  (defun inner () (setq a 1 b 2)))"},
+                   {"0:2:29-30 " + setIn("b", "inner")}},
+        GlobalCase{"starredNamesAreGlobals", {u"(defun f () (setq *cfg* 1 *x 2))"}, {"0:1:27-29 " + setIn("*x", "f")}},
+        GlobalCase{"namesSetAtTopLevelInAnyFileAreGlobals",
+                   {u"(defun f () (setq shared 1 Other 2 own 3))", u"(setq SHARED 0)\n(set 'other 0)"},
+                   {"0:1:36-39 " + setIn("own", "f")}},
+        GlobalCase{"commentDeclaresGlobals",
+                   {u";; vantrel: global mode  Last\n(defun f () (setq mode 1 last 2 next 3))"},
+                   {"0:2:33-37 " + setIn("next", "f")}},
+        GlobalCase{"readingACallersLocalIsNotReported",
+                   {u"(defun outer (/ pt) (setq pt 1) (inner))\n(defun inner () (print pt))"},
+                   {}}),
+    [](const ::testing::TestParamInfo<GlobalCase>& row) { return std::string(row.param.name); });
+
 TEST(LispDiagnostics, TargetLacksOnlyWhatItsListsLack)
 {
     const std::vector<NameGroup> groups{NameGroup::Both, NameGroup::Neither, NameGroup::Own, NameGroup::NanoCadOnly};
