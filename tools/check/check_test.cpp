@@ -120,6 +120,41 @@ TEST_F(VantrelCheck, ReportsEachCallLikeACompiler)
               "1 file, 9 calls of 7 names: 1 missing from nanoCAD, 1 from BricsCAD, 1 unknown\n");
 }
 
+TEST_F(VantrelCheck, GlobalAssignmentsAreTaggedWarnings)
+{
+    dir.write("glob.lsp",
+              ";; vantrel: global mode\n"
+              "(setq shared 0)\n"
+              "(defun c:go (a / b)\n"
+              "  (setq b 1 pt (car a) shared 2 mode 3 *cfg* 4)\n"
+              "  (foreach e a (setq e 0))\n"
+              "  (defun-q inner () (setq pt 5)))\n");
+    const std::string warnings =
+        "glob.lsp:4:13: warning: pt is set in c:go but not declared local (add it after \"/\" in c:go's parameter "
+        "list) [global]\n"
+        "glob.lsp:6:27: warning: pt is set in inner but not declared local (add it after \"/\" in inner's parameter "
+        "list) [global]\n";
+    const std::string counts = "1 file, 8 calls of 5 names: 0 missing from nanoCAD, 0 from BricsCAD, 2 unknown";
+
+    const CheckRun plain = runCheck(dir, withReference({"glob.lsp", "-Wno-unknown"}));
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.err, warnings + counts + ", 2 global\n");
+
+    const CheckRun strict = runCheck(dir, withReference({"-Werror", "-Wno-unknown", "glob.lsp"}));
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_EQ(strict.err, plain.err);
+
+    const CheckRun quiet = runCheck(dir, withReference({"-Werror", "-Wno-unknown", "-Wno-global", "glob.lsp"}));
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, counts + "\n");
+
+    const CheckRun listed = runCheck(dir, withReference({"--list", "glob.lsp"}));
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.out,
+              "car\tboth\t1\ndefun\tboth\t1\ndefun-q\tneither\t1\nforeach\tneither\t1\nsetq\tboth\t4\n"
+              "pt\tglobal\tc:go,inner\n");
+}
+
 struct TargetCase {
     const char* name;
     std::vector<std::string> args;
