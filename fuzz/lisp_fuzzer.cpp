@@ -11,6 +11,7 @@
 // than kMaxLispFaults. Every oracle is linear in the input: the source is written out only
 // for a failure.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -101,9 +102,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             source[i] = 0xDC00;
     const std::vector<LispPosition> expected = referencePositions(source);
 
-    const auto check = [&](bool ok, const char* what, const std::string& detail = {}) {
+    // The detail of a failure is written only when the oracle fails: a string built for
+    // every token would make the oracles cost more than the reader.
+    const auto failWith = [&](const char* what, const std::string& detail) {
+        fail(what, detail + (detail.empty() ? "" : "\n") + "in [" + escaped(source) + "]");
+    };
+    const auto check = [&](bool ok, const char* what) {
         if (!ok)
-            fail(what, detail + (detail.empty() ? "" : "\n") + "in [" + escaped(source) + "]");
+            failWith(what, {});
     };
 
     vantrel::LispReader reader(source);
@@ -111,24 +117,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LispPosition last{0, 0};
     for (;;) {
         const vantrel::LispToken token = reader.next();
-        const std::string where = "token at offset " + std::to_string(token.begin);
-        check(token.begin == joined, "a token does not start where the last one ended", where);
-        check(token.position == expected[token.begin], "wrong position",
-              where + ": " + at(token.position) + ", walk says " + at(expected[token.begin]));
-        check(last < token.position || (token.kind == LispTokenKind::End && last == token.position && source.empty()),
-              "position does not increase", where);
+        const auto checkToken = [&](bool ok, const char* what) {
+            if (!ok)
+                failWith(what,
+                         "token at offset " + std::to_string(token.begin) + ": " + at(token.position) + ", walk says " +
+                             at(expected[std::min<std::size_t>(token.begin, source.size())]));
+        };
+        checkToken(token.begin == joined, "a token does not start where the last one ended");
+        checkToken(token.position == expected[token.begin], "wrong position");
+        checkToken(last < token.position ||
+                       (token.kind == LispTokenKind::End && last == token.position && source.empty()),
+                   "position does not increase");
         last = token.position;
-        check(token.begin + token.length <= source.size() &&
-                  reader.text(token).data() == TextView(source).substr(token.begin).data(),
-              "a token's text is not the source's", where);
+        checkToken(token.begin + token.length <= source.size() &&
+                       reader.text(token).data() == TextView(source).substr(token.begin).data(),
+                   "a token's text is not the source's");
         joined += token.length;
         if (token.kind == LispTokenKind::End) {
-            check(token.length == 0 && token.begin == source.size(), "End before the end of the source", where);
-            check(reader.next().kind == LispTokenKind::End, "a token after End", where);
+            checkToken(token.length == 0 && token.begin == source.size(), "End before the end of the source");
+            checkToken(reader.next().kind == LispTokenKind::End, "a token after End");
             break;
         }
-        check(token.length > 0, "an empty token before the end", where);
-        check(reader.position() == expected[token.begin + token.length], "wrong position after a token", where);
+        checkToken(token.length > 0, "an empty token before the end");
+        checkToken(reader.position() == expected[token.begin + token.length], "wrong position after a token");
     }
     check(joined == source.size(), "the tokens do not give back the source");
 
@@ -156,10 +167,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(result.faults.size() <= vantrel::kMaxLispFaults, "more faults than a file may hold");
     check(result.unfinished.empty() || result.faults.size() == vantrel::kMaxLispFaults,
           "reading stopped short of the fault limit");
-    if (balances(source))
-        check(result.faults.empty(), "a source that balances has a fault",
-              result.faults.empty()
-                  ? std::string()
-                  : at(result.faults[0].location.position) + " " + vantrel::toUtf8(result.faults[0].message));
+    if (balances(source) && !result.faults.empty())
+        failWith("a source that balances has a fault",
+                 at(result.faults[0].location.position) + " " + vantrel::toUtf8(result.faults[0].message));
     return 0;
 }

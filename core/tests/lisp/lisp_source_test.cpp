@@ -94,7 +94,7 @@ const TokenCase kTokenCases[] = {
      u"(a \"b\n(c)",
      {"Open ( 1:1", "Symbol a 1:2", "String! \"b 1:4", "Open ( 2:1", "Symbol c 2:2", "Close ) 2:3"}},
     {"stringKeepsIndentedList", u"\"a\n (b\"", {"String \"a\n (b\" 1:1"}},
-    {"closedStringKeepsColumnOneList", u"\"a\n(b)\" c", {"String \"a\n(b)\" 1:1", "Symbol c 2:5"}},
+    {"closedStringKeepsColumnOneList", u"\"a\n(b)\" c", {"String \"a\n(b)\" 1:1", "Symbol c 2:6"}},
     {"stringCutAfterCrOnlyBreak",
      u"(a \"b\r(c)",
      {"Open ( 1:1", "Symbol a 1:2", "String! \"b 1:4", "Open ( 2:1", "Symbol c 2:2", "Close ) 2:3"}},
