@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unordered_set>
 
@@ -815,7 +816,14 @@ private:
     void readDeclarations()
     {
         constexpr std::u16string_view kMarker = u"vantrel: global";
-        for (std::size_t at = source_.find(kMarker); at != TextView::npos; at = source_.find(kMarker, at)) {
+        // Horspool's search steps past most of the text a marker's length at a time.
+        static const std::boyer_moore_horspool_searcher searcher(kMarker.begin(), kMarker.end());
+        const auto next = [this](std::size_t from) {
+            const auto found =
+                std::search(source_.begin() + static_cast<std::ptrdiff_t>(from), source_.end(), searcher);
+            return found == source_.end() ? TextView::npos : static_cast<std::size_t>(found - source_.begin());
+        };
+        for (std::size_t at = next(0); at != TextView::npos; at = next(at)) {
             at += kMarker.size();
             for (;;) {
                 while (at < source_.size() && (source_[at] == u' ' || source_[at] == u'\t'))
