@@ -10,17 +10,15 @@
 #include <QLocale>
 #include <QLabel>
 #include <QScopeGuard>
-#include <QStringList>
 #include <QShowEvent>
 
-#include "const_tab_keys.h"
 #include "constant_memo.h"
 #include "copy_notice.h"
 #include "cue_line_edit.h"
 #include "error_box.h"
+#include "file_drops.h"
 #include "footer_text.h"
 #include "list_box.h"
-#include "type_library_drops.h"
 #include "vantrel/constants.h"
 #include "vantrel/function_comparison.h"
 #include "vantrel/function_search.h"
@@ -76,47 +74,6 @@ QString emptyText(EmptyReason reason)
     return {};
 }
 
-QString countOf(std::size_t n)
-{
-    return QLocale().toString(static_cast<qulonglong>(n));
-}
-
-// At most kTipNames of names, joined, then "and N more".
-constexpr std::size_t kTipNames = 20;
-QString nameRun(const std::vector<Text>& names)
-{
-    QStringList shown;
-    for (std::size_t i = 0; i < names.size() && i < kTipNames; ++i)
-        shown.append(qtextOf(names[i]));
-    QString text = shown.join(QStringLiteral(", "));
-    if (names.size() > kTipNames)
-        text += QStringLiteral(" and %1 more").arg(countOf(names.size() - kTipNames));
-    return text;
-}
-
-const char* systemName(FunctionSide side)
-{
-    return side == FunctionSide::nanoCad ? "nanoCAD" : "BricsCAD";
-}
-
-// The footer's tooltip: the files, the names this system lacks and the names in neither list.
-QString calledNamesTip(const CalledNames& called, FunctionSide side)
-{
-    const std::vector<Text>& lacking = called.lacking(side);
-    QStringList lines;
-    lines.append(
-        called.files.size() == 1
-            ? QStringLiteral("Names called in %1").arg(qtextOf(called.files.front()))
-            : QStringLiteral("Names called in %1 files: %2").arg(countOf(called.files.size()), nameRun(called.files)));
-    lines.append(lacking.empty()
-                     ? QStringLiteral("%1 lacks none of them").arg(QLatin1String(systemName(side)))
-                     : QStringLiteral("%1 lacks %2: %3")
-                           .arg(QLatin1String(systemName(side)), countOf(lacking.size()), nameRun(lacking)));
-    if (!called.inNeither.empty())
-        lines.append(QStringLiteral("In neither list: %1").arg(nameRun(called.inNeither)));
-    return lines.join(QLatin1Char('\n'));
-}
-
 // Appends to box's footer which files the lists come from, with the details in its tooltip;
 // with no files, the footer keeps the counts alone.
 void appendCalledNames(ListBox& box, const CalledNames* called, FunctionSide side)
@@ -125,14 +82,10 @@ void appendCalledNames(ListBox& box, const CalledNames* called, FunctionSide sid
         box.setFooterToolTip(QString());
         return;
     }
-    // Every file dropped is a .lsp file: the footer's little room goes to the rest of its name.
-    QString from = called->files.size() == 1 ? qtextOf(called->files.front())
-                                             : QStringLiteral("%1 files").arg(countOf(called->files.size()));
-    if (called->files.size() == 1 && from.size() > 4 && from.endsWith(QLatin1String(".lsp"), Qt::CaseInsensitive))
-        from.chop(4);
     const QString counts = box.footerText();
     box.setFooterText(counts +
-                      calledNamesPart(counts, from, called->files.size() == 1, countOf(called->lacking(side).size()),
+                      calledNamesPart(counts, droppedFrom(called->files), called->files.size() == 1,
+                                      QLocale().toString(static_cast<qulonglong>(called->lacking(side).size())),
                                       QFontMetrics(box.font()), box.footerRoom()));
     box.setFooterToolTip(calledNamesTip(*called, side));
 }
@@ -144,15 +97,14 @@ void showMatches(ListBox& box, const FunctionComparison& functions, FunctionSide
 {
     ShownNames shown = functions.show(side, filters);
     const LineList& list = functions.list(side);
-    RowMarks marks{&functions.missingMarks(side), filters.query.words};
+    RowMarks marks{&functions.missingMarks(side), filters.query};
     if (shown.whole)
         box.names()->showAll(list, keepCase, std::move(marks));
     else
         box.names()->showIndices(list, std::move(shown.indices), keepCase, std::move(marks));
-    const FunctionSide other = side == FunctionSide::nanoCad ? FunctionSide::bricsCad : FunctionSide::nanoCad;
-    box.setFooterText(footerText(shown.shown, shown.held, shown.missing,
-                                 other == FunctionSide::nanoCad ? u"nanoCAD" : u"BricsCAD",
-                                 functions.list(other).empty()));
+    const FunctionSide other = otherSide(side);
+    box.setFooterText(
+        footerText(shown.shown, shown.held, shown.missing, systemName(other), functions.list(other).empty()));
     appendCalledNames(box, filters.called, side);
     box.setEmptyText(emptyText(shown.empty));
 }
@@ -170,7 +122,6 @@ TForm73::TForm73(std::filesystem::path referenceDirectory, std::future<PreparedR
     buildWindow();
     connectHandlers();
     connectKeys();
-    connectDrops();
     runGuarded([this] { FormCreate(); });
 }
 
@@ -192,11 +143,14 @@ void TForm73::connectHandlers()
     connect(ListBox1, &ListBox::listDoubleClicked, this, [this] { runGuarded([this] { ListBox1DblClick(); }); });
     connect(Memo1, &ConstantMemo::copyRequested, this,
             [this](const QString& name) { runGuarded([this, &name] { copyText(name); }); });
-    auto* constTabKeys = new ConstTabKeys(Edit1, ListBox1, Memo1, this);
-    constTabKeys->setEmptyFilterEscape([this] { runGuarded([this] { showConstantsFile(); }); });
-    new TypeLibraryDrops(TabSheet1, [this](const std::vector<std::filesystem::path>& files) {
-        runGuarded([this, &files] { showTypeLibraries(files); });
-    });
+    new FileDrops(TabSheet1, isTypeLibraryFile, DropRule::everyFile,
+                  [this](const std::vector<std::filesystem::path>& files) {
+                      runGuarded([this, &files] { showTypeLibraries(files); });
+                  });
+    new FileDrops(TabSheet2, isLispFile, DropRule::filesAmongThem,
+                  [this](const std::vector<std::filesystem::path>& files) {
+                      runGuarded([this, &files] { TabSheet2DragDrop(files); });
+                  });
 }
 
 void TForm73::showEvent(QShowEvent* event)
@@ -346,7 +300,17 @@ void TForm73::TabSheet2DragDrop(const std::vector<std::filesystem::path>& paths)
     if (files.names.empty())
         return;
     calledNames_ = functions_.calledNames(files);
+    showCalledFiles();
     Edit2Change();
+}
+
+void TForm73::showCalledFiles()
+{
+    Label7->setVisible(calledNames_.has_value());
+    if (!calledNames_)
+        return;
+    Label7->setText(droppedFilesLabel(calledNames_->files, Label7->fontMetrics(), Label7->width()));
+    Label7->setToolTip(calledFilesLine(calledNames_->files));
 }
 
 void TForm73::ShowAllNamesClick()
@@ -354,6 +318,7 @@ void TForm73::ShowAllNamesClick()
     if (!calledNames_)
         return;
     calledNames_.reset();
+    showCalledFiles();
     Edit2Change();
 }
 

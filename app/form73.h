@@ -30,16 +30,18 @@
 //   .lsp files dropped on the LISP Function tab -> TabSheet2DragDrop, once the drop has
 //                              returned: readLispFiles (each file that cannot be read, or
 //                              holds faults, to the error box), then functions_.calledNames
-//                              as one more filter -> Edit2Change; the footers name the files
-//                              and count what each system lacks;
+//                              as one more filter -> Edit2Change; Label7 names the files
+//                              beside the search box, the footers count what each system
+//                              lacks and name the files where there is room;
 //   "Show all names" (the lists' menus, Escape in the empty search box) -> ShowAllNamesClick:
 //                              the filter dropped, -> Edit2Change.
 // The program's main starts that reading, sorting and marking on a thread of its own before
 // Qt starts (the core's prepareReferenceData, which also marks, once, every name the other
 // list lacks), and FormCreate takes the result; a window made with a directory alone does it
 // all in FormCreate. Edit2Change hands the marks and the query's words to the lists, which
-// paint them. The keys that move between the search box, the lists and the clipboard live
-// in form73_keys.cpp.
+// paint them. Each tab's keys that move between its search box, its lists and the clipboard
+// are its helper's (const_tab_keys.h, function_tab_keys.h), set up in form73_keys.cpp; both
+// tabs take dropped files through file_drops.h.
 // Handlers only read control texts, call the core and write control contents. An error that
 // escapes one is shown by the error box (error_box.h) and the handler is abandoned.
 // Destroying the window runs FormDestroy, which frees the three lists.
@@ -60,8 +62,6 @@
 
 class QAction;
 class QCheckBox;
-class QDropEvent;
-class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QShowEvent;
@@ -146,12 +146,12 @@ public:
     QAction* missingOnlyAction = nullptr;  // CheckBox2's twin: Ctrl+D, the lists' menus
     QAction* showAllAction = nullptr;      // "Show all names", in the lists' menus while files filter them
     QLabel* Label6 = nullptr;              // the type libraries the CONST tab shows; hidden for vantrelSL
+    QLabel* Label7 = nullptr;              // the LISP files the lists' names come from; hidden for all names
     QAction* showFileAction = nullptr;     // "Show Vantrel.txt", in ListBox1's menu
     CopyNotice* copyNotice = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // form73_layout.cpp: the window itself and one builder per tab.
@@ -164,17 +164,10 @@ private:
     void copyText(const QString& text);
     // Label6 and the menu entry for the constants shown, then makeVantrelList.
     void showConstants();
+    // Label7 for the files whose names the lists show, hidden while they show all names.
+    void showCalledFiles();
     // form73_keys.cpp: the keyboard and the lists' context menus.
     void connectKeys();
-    bool searchBoxKey(const QKeyEvent& key);
-    bool functionListKey(ListBox& list, const QKeyEvent& key);
-    // A drag over the LISP Function tab: taken when it brings local .lsp files; the drop
-    // runs TabSheet2DragDrop. Other drags that bring URLs are refused; the rest is left to
-    // the widget (the search box takes dropped text).
-    bool functionTabDrag(QDropEvent& event);
-    // form73_drop.cpp: the tab, the search box and the lists' viewports take file drops.
-    void connectDrops();
-    bool isDropTarget(const QObject* watched) const;
     void connectTypeListMenu();
     void copyFrom(ListBox& list);
     // The double-click handler of list, inside the guard its double click runs it in.

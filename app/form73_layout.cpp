@@ -1,6 +1,5 @@
-// The window's controls, built from one table: one row per control, in creation order.
-// Positions are relative to the parent's client area (a tab page for the controls of a tab),
-// in device-independent pixels; font sizes are character heights in pixels.
+// The window's controls, built from one table (form73_layout.h): one row per control, in
+// creation order.
 
 #include <algorithm>
 #include <cstring>
@@ -19,21 +18,12 @@
 #include "copy_notice.h"
 #include "cue_line_edit.h"
 #include "form73.h"
+#include "form73_layout.h"
 #include "list_box.h"
 
 namespace vantrel::app {
 
 namespace {
-
-struct ControlRow {
-    const char* name;
-    int left, top, width, height;
-    int fontPixels;
-    int tab;               // position in the tab order within the parent; -1: not a tab stop
-    const char16_t* text;  // text shown; a page's tab caption
-    const char16_t* cue;   // grey text inside the empty edit box
-    const char16_t* hint;  // tooltip
-};
 
 // The table keeps its columns aligned.
 // clang-format off
@@ -60,11 +50,12 @@ constexpr ControlRow kControls[] = {
     // In the CONST tab's top row, right of "Const :" (over the hidden Button1's place): the
     // type libraries shown in place of the constants file.
     {"Label6",        314,  12,  214,   16,  12,  -1, u"",              u"",                u""},
+    // In the LISP Function tab's top row, between "nanoCAD :" and "AND": the dropped LISP
+    // files whose names the lists show.
+    {"Label7",         63,  11,   41,   14,  12,  -1, u"",              u"",                u""},
 };
 // clang-format on
 
-constexpr int kClientWidth = 538;
-constexpr int kClientHeight = 310;
 constexpr int kWindowFontPixels = 11;
 
 const ControlRow* findRow(const QString& name)
@@ -181,6 +172,11 @@ QWidget* chainTabOrder(QWidget* previous, QWidget* page)
 
 }  // namespace
 
+std::span<const ControlRow> controlRows() noexcept
+{
+    return kControls;
+}
+
 void TForm73::buildWindow()
 {
     setObjectName(QStringLiteral("Form73"));
@@ -256,6 +252,9 @@ void TForm73::buildFunctionTab()
     CheckBox2 = place<QCheckBox>(TabSheet2, "CheckBox2");
     CheckBox2->setText(textOf(rowOf("CheckBox2").text));
     CheckBox2->setChecked(false);
+
+    Label7 = placeLabel(TabSheet2, "Label7");
+    Label7->hide();
 }
 
 }  // namespace vantrel::app

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "vantrel/function_search.h"
-
 namespace vantrel::app {
 
 NameListModel::NameListModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -68,16 +66,9 @@ bool NameListModel::isMissing(int row) const
 
 TextSpans NameListModel::matchSpans(int row) const
 {
-    // The words are found where the search found them, in the entry as stored; the lower-case
-    // form has the same length, so the spans hold in both forms.
     TextSpans spans;
-    const TextView name = entry(row);
-    for (const Text& word : marks_.words) {
-        if (word.empty())
-            continue;
-        for (std::size_t at = name.find(word); at != TextView::npos; at = name.find(word, at + 1))
-            spans.append({static_cast<int>(at), static_cast<int>(word.size())});
-    }
+    for (const WordSpan& span : wordSpans(entry(row), marks_.query))
+        spans.append({static_cast<int>(span.start), static_cast<int>(span.length)});
     return spans;
 }
 

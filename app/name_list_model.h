@@ -7,7 +7,7 @@
 // only the rows a view paints cost anything. Every change is one model reset.
 //
 //   NameListModel m;
-//   m.showIndices(list /* {u"CAR", u"VLA-GET-X"} */, {1}, false, {&missing /* {0, 1} */, {u"GET"}});
+//   m.showIndices(list /* {u"CAR", u"VLA-GET-X"} */, {1}, false, {&missing /* {0, 1} */, makeQuery(u"get")});
 //   m.rowCount() == 1;  m.displayText(0) == "vla-get-x"
 //   m.data(m.index(0), MissingRole) == true;  m.data(m.index(0), MatchSpansRole) == {{4, 3}}
 
@@ -19,16 +19,17 @@
 #include <QString>
 
 #include "item_data_role.h"
+#include "vantrel/function_search.h"
 #include "vantrel/line_list.h"
 
 namespace vantrel::app {
 
 // How the rows of one list are marked. missing is indexed like the list shown (nothing: no
-// entry is marked) and must outlive the model or the next change; words are upper case, as
-// the core's query holds them, and are found in the entry as stored.
+// entry is marked) and must outlive the model or the next change; the query's words are
+// marked where the core's search finds them (wordSpans).
 struct RowMarks {
     const std::vector<bool>* missing = nullptr;
-    std::vector<Text> words;
+    Query query;
 };
 
 class NameListModel : public QAbstractListModel {

@@ -4,6 +4,7 @@
 // each library reads back through ConstantTable with one listed type per enumeration and
 // every constant with its value, plain names as they are.
 
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -42,9 +43,15 @@ inline void checkTypeLibraries(std::string_view bytes, TextView fileName)
     }
     check(!libraries.empty(), "a read gives at least one library");
 
+    // What a file makes is bounded by its size: the text of all its libraries stays within
+    // 16 times the file and 1 MB (counted as UTF-16, as the reader's budget counts it).
+    std::uint64_t written = 0;
     for (const typelib::TypeLibrary& lib : libraries) {
         Text text;
         typelib::appendConstantsText(lib, u"fuzz", text);
+        written += 2 * text.size();
+        check(written <= 16 * std::uint64_t{bytes.size()} + (1u << 20), "text within 16 times the file",
+              std::to_string(written) + " bytes from " + std::to_string(bytes.size()));
         const LineList lines = splitLines(decodeText(typelib::constantsFileBytes(text), "UTF-8"));
         const ConstantTable table(lines);
         // Whatever the names hold, each enumeration is one listed type and each constant one

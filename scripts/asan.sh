@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the asan preset (core, window and every test with AddressSanitizer, LeakSanitizer
-# and UBSan under g++) and runs the whole test suite on it.
+# and UBSan under g++) and runs the whole test suite on it, the memory soak of the real
+# program included; then lists every test that was skipped, with its reason.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,4 +17,5 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN
 echo "== asan build and tests"
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs" --output-junit "$PWD/build/asan/ctest-junit.xml"
+python3 scripts/skipped-tests.py build/asan/ctest-junit.xml

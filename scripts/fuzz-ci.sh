@@ -22,16 +22,17 @@ export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0${L
 echo "== fuzz build and tests"
 cmake --preset fuzz
 cmake --build --preset fuzz -j "$jobs"
-ctest --preset fuzz -j "$jobs" -LE large
+ctest --preset fuzz -j "$jobs" -LE large --output-junit "$PWD/build/fuzz/ctest-junit.xml"
+python3 scripts/skipped-tests.py build/fuzz/ctest-junit.xml
 
-declare -A max_len=([decode]=8192 [bricscad]=1024 [parse_integer]=64 [constants]=4096 [search]=4096 [lisp]=65536 [typelib]=8192 [pe]=8192)
+declare -A max_len=([decode]=8192 [bricscad]=1024 [parse_integer]=64 [constants]=4096 [search]=4096 [lisp]=65536 [typelib]=65536 [pe]=65536 [lsp]=65536)
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 findings="build/fuzz/findings"
 mkdir -p "$findings"
 failed=()
 
-targets=(decode bricscad parse_integer constants search lisp typelib pe)
+targets=(decode bricscad parse_integer constants search lisp typelib pe lsp)
 if [ -z "${FUZZ_SECONDS:-}" ]; then
   seconds=$(( ${FUZZ_TOTAL_SECONDS:-500} / ${#targets[@]} ))
 fi

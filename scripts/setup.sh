@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need, when missing.
-# Further package names given as arguments are installed the same way (scripts/windows.sh).
+# Installs the Debian packages the build, the program and the tests need, when missing:
+# every package a test runs a tool or reads a file of (widl, Wine's own libraries, the fonts,
+# the locale tools), since under CI=true a test that misses one fails, and the cross build's
+# (MinGW-w64, Wine). Further package names given as arguments are installed the same way.
+#
+#   VANTREL_SETUP_DONE=1   the caller has run this already (scripts/test.sh runs it once for
+#                          all its stages): nothing is checked again
 set -euo pipefail
+
+if [ "${VANTREL_SETUP_DONE:-}" = 1 ] && [ "$#" -eq 0 ]; then exit 0; fi
 
 packages=(
   g++ cmake make pkg-config
-  libicu-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libicu-dev libgtest-dev libgmock-dev googletest libbenchmark-dev nlohmann-json3-dev
   qt6-base-dev libgl-dev
   fonts-noto-cjk fonts-wine
   locales
   xvfb xauth xdotool xclip imagemagick python3
   clang-14 libclang-rt-14-dev clang-format-14
   hyperfine fzf
+  mingw-w64-tools libwine
+  g++-mingw-w64-x86-64-posix wine wine64 ninja-build
+  stress-ng
+  neovim nodejs
   "$@"
 )
 

@@ -56,17 +56,42 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/vantrel-qt.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 echo "windows-qt.sh: building Qt $version for MinGW-w64 into $prefix (about 35 minutes)" >&2
 
-# Debian's source package, fetched and checked by apt against the signed archive. The
-# source list gets a deb-src entry for the distribution when it has none.
+# Debian's source package, fetched and checked by apt against the signed archive. When the
+# machine's apt sources have no deb-src entry, each of their binary entries gets its source
+# twin: the same archive, suite, components and options, so that the source comes from where
+# the machine's packages come from.
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-  sources=/etc/apt/sources.list.d/debian.sources
-  if [ -f "$sources" ]; then
-    sed 's/^Types: deb$/Types: deb-src/' "$sources" >/etc/apt/sources.list.d/vantrel-deb-src.sources
-  else
-    . /etc/os-release
-    echo "deb-src http://deb.debian.org/debian $VERSION_CODENAME main" >/etc/apt/sources.list.d/vantrel-deb-src.list
+  lists=() stanzas=()
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do [ -f "$f" ] && lists+=("$f"); done
+  for f in /etc/apt/sources.list.d/*.sources; do [ -f "$f" ] && stanzas+=("$f"); done
+  derived="$(mktemp -d)"
+  if ((${#lists[@]})); then
+    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "${lists[@]}" >"$derived/vantrel-deb-src.list"
   fi
-  apt-get update -qq
+  # deb822 files: a stanza whose types hold "deb" becomes one of type deb-src, the rest of it
+  # (URIs, suites, components, signing key) kept as it is.
+  for f in "${stanzas[@]}"; do
+    awk 'BEGIN { RS = ""; ORS = "\n\n" }
+      {
+        n = split($0, field, "\n"); binary = 0
+        for (i = 1; i <= n; i++)
+          if (field[i] ~ /^Types:/ && (substr(field[i], 7) " ") ~ /[ \t]deb[ \t]/) binary = 1
+        if (!binary) next
+        out = ""
+        for (i = 1; i <= n; i++) out = out (field[i] ~ /^Types:/ ? "Types: deb-src" : field[i]) (i < n ? "\n" : "")
+        print out
+      }' "$f"
+  done >"$derived/vantrel-deb-src.sources"
+  if [ ! -s "$derived/vantrel-deb-src.list" ] && [ ! -s "$derived/vantrel-deb-src.sources" ]; then
+    echo "windows-qt.sh: the apt sources hold no deb entry to take a deb-src entry from" >&2
+    rm -rf "$derived"
+    exit 1
+  fi
+  for f in "$derived"/*; do [ -s "$f" ] && $sudo cp "$f" /etc/apt/sources.list.d/; done
+  rm -rf "$derived"
+  $sudo apt-get update -qq
 fi
 (cd "$work" && apt-get source -qq qt6-base >/dev/null)
 src="$(find "$work" -maxdepth 1 -mindepth 1 -type d -name 'qt6-base-*' | head -1)"

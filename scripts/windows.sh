@@ -6,18 +6,17 @@
 #   scripts/windows.sh          set up, build Vantrel.exe and the zip
 #   scripts/windows.sh test     the same, then the tests
 #
-# Set-up, each step done only when missing: the Debian packages (MinGW-w64, Wine, fonts,
-# Xvfb tools), the static Qt for MinGW-w64 (scripts/windows-qt.sh, about 35 minutes the
-# first time, cached outside the tree), and the Wine prefix (VANTREL_WINEPREFIX, default
-# ~/.cache/vantrel/wine) reporting Windows 10, with Wine's font replacements: without them
-# Qt's default dialog font resolves to a symbol font and line edits draw their text outside
-# the box.
+# Set-up, each step done only when missing: the Debian packages (scripts/setup.sh: MinGW-w64,
+# Wine, fonts, Xvfb tools), the static Qt for MinGW-w64 (scripts/windows-qt.sh, about 35
+# minutes the first time, cached outside the tree), and the Wine prefix (VANTREL_WINEPREFIX,
+# default ~/.cache/vantrel/wine) reporting Windows 10, with Wine's font replacements: without
+# them Qt's default dialog font resolves to a symbol font and line edits draw their text
+# outside the box.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
 
-scripts/setup.sh g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 ninja-build \
-  fonts-wine fonts-noto-cjk xvfb xauth xdotool xclip
+scripts/setup.sh
 jobs="$(nproc)"
 
 VANTREL_QT_PREFIX="$(scripts/windows-qt.sh | tail -n 1)"

@@ -1,5 +1,6 @@
 #include "vantrel/test_support.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
@@ -11,6 +12,17 @@ namespace vantrel::test {
 namespace fs = std::filesystem;
 
 const Text kDecodingMessage = u"Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません";
+
+bool packagesRequired()
+{
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string_view(ci) == "true";
+}
+
+std::string missingPackageMessage(std::string_view package, std::string_view reason)
+{
+    return std::string(reason) + "; install the Debian package " + std::string(package);
+}
 
 Text openMessage(const std::filesystem::path& path, TextView reason)
 {

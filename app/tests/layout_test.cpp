@@ -23,6 +23,7 @@
 
 #include "cue_line_edit.h"
 #include "fixture.h"
+#include "vantrel/test_support.h"
 
 namespace vantrel::app::test {
 namespace {
@@ -50,10 +51,11 @@ TEST_F(Layout, ControlsStandWhereTheDesignPutsThem)
         ASSERT_NE(w, nullptr) << name;
         EXPECT_EQ(w->geometry(), place) << name;
     }
-    // The added controls ("Missing only", the dropped libraries' label) cover no designed
-    // control that shows on their page.
+    // The added controls ("Missing only", the labels of dropped libraries and LISP files) cover
+    // no designed control that shows on their page.
     for (const QWidget* added :
-         {static_cast<const QWidget*>(form->CheckBox2), static_cast<const QWidget*>(form->Label6)}) {
+         {static_cast<const QWidget*>(form->CheckBox2), static_cast<const QWidget*>(form->Label6),
+          static_cast<const QWidget*>(form->Label7)}) {
         for (const auto& [name, place] : designed) {
             const auto* w = form->findChild<QWidget*>(QString::fromLatin1(name));
             if (w->parentWidget() == added->parentWidget() && !w->isHidden()) {
@@ -167,7 +169,7 @@ TEST_F(Layout, WindowIsFixedCentredAndWithoutMaximise)
 TEST_F(Layout, FontIsTahomaWhereTheWineFontIsInstalled)
 {
     if (!QFile::exists(u"/usr/share/wine/fonts/tahoma.ttf"_s))
-        GTEST_SKIP() << "fonts-wine is not installed; the window falls back to DejaVu Sans";
+        VANTREL_SKIP_WITHOUT_PACKAGE("fonts-wine", "Tahoma is missing, so the window falls back to DejaVu Sans");
     const auto form = openWindow();
     for (const QWidget* w : {static_cast<QWidget*>(form.get()), static_cast<QWidget*>(form->Label1),
                              static_cast<QWidget*>(form->Edit2), static_cast<QWidget*>(form->ListBox3)}) {

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QList>
 #include <QMimeData>
 #include <QTest>
@@ -114,15 +115,15 @@ struct DropCase {
     std::vector<const char*> files;  // in the temporary directory (go.lsp, two.lsp, bad.lsp,
                                      // notes.txt, GO2.LSP; gone.lsp is missing), or URLs
     const char* target;              // ListBox2, ListBox3, Edit2 or TabSheet2
-    const char* typed;
-    bool missingOnly;
-    bool taken;
+    const char* typed = "";
+    bool missingOnly = false;
+    bool taken = true;
     QStringList ncad;
     QStringList bcad;
     QString ncadFooter;
     QString bcadFooter;
-    std::vector<const char*> unreadable;  // files reported as not readable, in order
-    QStringList faults;                   // then the faults' messages, after the path
+    std::vector<const char*> unreadable{};  // files reported as not readable, in order
+    QStringList faults{};                   // then the faults' messages, after the path
 };
 
 void PrintTo(const DropCase& c, std::ostream* out)
@@ -175,163 +176,136 @@ TEST_P(LispDrop, ListsFootersAndErrors)
     EXPECT_EQ(errors_.texts(), errors);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drops, LispDrop,
-                         ::testing::Values(DropCase{"oneFileOnTheNanoCadList",
-                                                    {"go.lsp"},
-                                                    "ListBox2",
-                                                    "",
-                                                    false,
-                                                    true,
-                                                    {u"car"_s, u"getvar"_s},
-                                                    {u"cdr"_s, u"getvar"_s},
-                                                    u"2 / 6 · 1 not in BricsCAD · go: 1 lacking"_s,
-                                                    u"2 / 5 · 1 not in nanoCAD · go: 1 lacking"_s,
-                                                    {},
-                                                    {}},
-                                           DropCase{"twoFilesOnTheBricsCadList",
-                                                    {"go.lsp", "two.lsp"},
-                                                    "ListBox3",
-                                                    "",
-                                                    false,
-                                                    true,
-                                                    {u"car"_s, u"entmod"_s, u"getvar"_s, u"vla-get-name"_s},
-                                                    {u"acad_strlsort"_s, u"cdr"_s, u"getvar"_s, u"vla-get-name"_s},
-                                                    u"4 / 6 · 2 not in BricsCAD · 2 files: 2 lacking"_s,
-                                                    u"4 / 5 · 2 not in nanoCAD · 2 files: 2 lacking"_s,
-                                                    {},
-                                                    {}},
-                                           DropCase{"onTheSearchBox",
-                                                    {"two.lsp"},
-                                                    "Edit2",
-                                                    "",
-                                                    false,
-                                                    true,
-                                                    {u"entmod"_s, u"vla-get-name"_s},
-                                                    {u"acad_strlsort"_s, u"vla-get-name"_s},
-                                                    u"2 / 6 · 1 not in BricsCAD · two: 1 lacking"_s,
-                                                    u"2 / 5 · 1 not in nanoCAD · two: 1 lacking"_s,
-                                                    {},
-                                                    {}},
-                                           DropCase{"onTheTabBesideTheLists",
-                                                    {"GO2.LSP"},
-                                                    "TabSheet2",
-                                                    "",
-                                                    false,
-                                                    true,
-                                                    {u"car"_s, u"getvar"_s},
-                                                    {u"cdr"_s, u"getvar"_s},
-                                                    u"2 / 6 · 1 not in BricsCAD · GO2: 1 lacking"_s,
-                                                    u"2 / 5 · 1 not in nanoCAD · GO2: 1 lacking"_s,
-                                                    {},
-                                                    {}},
-                                           DropCase{"otherFilesAreRefused",
-                                                    {"notes.txt"},
-                                                    "ListBox2",
-                                                    "",
-                                                    false,
-                                                    false,
-                                                    kNcadRows,
-                                                    kBcadRows,
-                                                    kNcadAll,
-                                                    kBcadAll,
-                                                    {},
-                                                    {}},
-                                           DropCase{"remoteFilesAreRefused",
-                                                    {"https://example.com/go.lsp"},
-                                                    "Edit2",
-                                                    "",
-                                                    false,
-                                                    false,
-                                                    kNcadRows,
-                                                    kBcadRows,
-                                                    kNcadAll,
-                                                    kBcadAll,
-                                                    {},
-                                                    {}},
-                                           DropCase{"otherFilesAmongThemAreLeftOut",
-                                                    {"notes.txt", "go.lsp"},
-                                                    "ListBox3",
-                                                    "",
-                                                    false,
-                                                    true,
-                                                    {u"car"_s, u"getvar"_s},
-                                                    {u"cdr"_s, u"getvar"_s},
-                                                    u"2 / 6 · 1 not in BricsCAD · go: 1 lacking"_s,
-                                                    u"2 / 5 · 1 not in nanoCAD · go: 1 lacking"_s,
-                                                    {},
-                                                    {}},
-                                           DropCase{"anUnreadableFileIsReported",
-                                                    {"gone.lsp", "go.lsp"},
-                                                    "ListBox2",
-                                                    "",
-                                                    false,
-                                                    true,
-                                                    {u"car"_s, u"getvar"_s},
-                                                    {u"cdr"_s, u"getvar"_s},
-                                                    u"2 / 6 · 1 not in BricsCAD · go: 1 lacking"_s,
-                                                    u"2 / 5 · 1 not in nanoCAD · go: 1 lacking"_s,
-                                                    {"gone.lsp"},
-                                                    {}},
-                                           DropCase{"nothingReadableLeavesTheLists",
-                                                    {"gone.lsp"},
-                                                    "ListBox2",
-                                                    "",
-                                                    false,
-                                                    true,
-                                                    kNcadRows,
-                                                    kBcadRows,
-                                                    kNcadAll,
-                                                    kBcadAll,
-                                                    {"gone.lsp"},
-                                                    {}},
-                                           DropCase{"aFaultIsReportedAndTheRestFilters",
-                                                    {"bad.lsp"},
-                                                    "ListBox2",
-                                                    "",
-                                                    false,
-                                                    true,
-                                                    {u"car"_s, u"getvar"_s},
-                                                    {u"getvar"_s},
-                                                    u"2 / 6 · 1 not in BricsCAD · bad: 0 lacking"_s,
-                                                    u"1 / 5 · 0 not in nanoCAD · bad: 1 lacking"_s,
-                                                    {},
-                                                    {u"bad.lsp:1:8: ')' without a matching '('"_s}},
-                                           DropCase{"theSearchNarrowsFurther",
-                                                    {"go.lsp"},
-                                                    "ListBox2",
-                                                    "var",
-                                                    false,
-                                                    true,
-                                                    {u"getvar"_s},
-                                                    {u"getvar"_s},
-                                                    u"1 / 6 · 0 not in BricsCAD · go: 1 lacking"_s,
-                                                    u"1 / 5 · 0 not in nanoCAD · go: 1 lacking"_s,
-                                                    {},
-                                                    {}},
-                                           DropCase{"missingOnlyNarrowsFurther",
-                                                    {"go.lsp"},
-                                                    "ListBox2",
-                                                    "",
-                                                    true,
-                                                    true,
-                                                    {u"car"_s},
-                                                    {u"cdr"_s},
-                                                    u"1 / 6 · 1 not in BricsCAD · go: 1 lacking"_s,
-                                                    u"1 / 5 · 1 not in nanoCAD · go: 1 lacking"_s,
-                                                    {},
-                                                    {}},
-                                           DropCase{"bothNarrowToNothing",
-                                                    {"go.lsp"},
-                                                    "ListBox2",
-                                                    "var",
-                                                    true,
-                                                    true,
-                                                    {},
-                                                    {},
-                                                    u"0 / 6 · 0 not in BricsCAD · go: 1 lacking"_s,
-                                                    u"0 / 5 · 0 not in nanoCAD · go: 1 lacking"_s,
-                                                    {},
-                                                    {}}),
+const DropCase kDropCases[] = {
+    DropCase{
+        .name = "oneFileOnTheNanoCadList",
+        .files = {"go.lsp"},
+        .target = "ListBox2",
+        .ncad = {u"car"_s, u"getvar"_s},
+        .bcad = {u"cdr"_s, u"getvar"_s},
+        .ncadFooter = u"2 / 6 · 1 not in BricsCAD · go: 1 lacking"_s,
+        .bcadFooter = u"2 / 5 · 1 not in nanoCAD · go: 1 lacking"_s,
+    },
+    DropCase{
+        .name = "twoFilesOnTheBricsCadList",
+        .files = {"go.lsp", "two.lsp"},
+        .target = "ListBox3",
+        .ncad = {u"car"_s, u"entmod"_s, u"getvar"_s, u"vla-get-name"_s},
+        .bcad = {u"acad_strlsort"_s, u"cdr"_s, u"getvar"_s, u"vla-get-name"_s},
+        .ncadFooter = u"4 / 6 · 2 not in BricsCAD · 2 files: 2 lacking"_s,
+        .bcadFooter = u"4 / 5 · 2 not in nanoCAD · 2 files: 2 lacking"_s,
+    },
+    DropCase{
+        .name = "onTheSearchBox",
+        .files = {"two.lsp"},
+        .target = "Edit2",
+        .ncad = {u"entmod"_s, u"vla-get-name"_s},
+        .bcad = {u"acad_strlsort"_s, u"vla-get-name"_s},
+        .ncadFooter = u"2 / 6 · 1 not in BricsCAD · two: 1 lacking"_s,
+        .bcadFooter = u"2 / 5 · 1 not in nanoCAD · two: 1 lacking"_s,
+    },
+    DropCase{
+        .name = "onTheTabBesideTheLists",
+        .files = {"GO2.LSP"},
+        .target = "TabSheet2",
+        .ncad = {u"car"_s, u"getvar"_s},
+        .bcad = {u"cdr"_s, u"getvar"_s},
+        .ncadFooter = u"2 / 6 · 1 not in BricsCAD · GO2: 1 lacking"_s,
+        .bcadFooter = u"2 / 5 · 1 not in nanoCAD · GO2: 1 lacking"_s,
+    },
+    DropCase{
+        .name = "otherFilesAreRefused",
+        .files = {"notes.txt"},
+        .target = "ListBox2",
+        .taken = false,
+        .ncad = kNcadRows,
+        .bcad = kBcadRows,
+        .ncadFooter = kNcadAll,
+        .bcadFooter = kBcadAll,
+    },
+    DropCase{
+        .name = "remoteFilesAreRefused",
+        .files = {"https://example.com/go.lsp"},
+        .target = "Edit2",
+        .taken = false,
+        .ncad = kNcadRows,
+        .bcad = kBcadRows,
+        .ncadFooter = kNcadAll,
+        .bcadFooter = kBcadAll,
+    },
+    DropCase{
+        .name = "otherFilesAmongThemAreLeftOut",
+        .files = {"notes.txt", "go.lsp"},
+        .target = "ListBox3",
+        .ncad = {u"car"_s, u"getvar"_s},
+        .bcad = {u"cdr"_s, u"getvar"_s},
+        .ncadFooter = u"2 / 6 · 1 not in BricsCAD · go: 1 lacking"_s,
+        .bcadFooter = u"2 / 5 · 1 not in nanoCAD · go: 1 lacking"_s,
+    },
+    DropCase{
+        .name = "anUnreadableFileIsReported",
+        .files = {"gone.lsp", "go.lsp"},
+        .target = "ListBox2",
+        .ncad = {u"car"_s, u"getvar"_s},
+        .bcad = {u"cdr"_s, u"getvar"_s},
+        .ncadFooter = u"2 / 6 · 1 not in BricsCAD · go: 1 lacking"_s,
+        .bcadFooter = u"2 / 5 · 1 not in nanoCAD · go: 1 lacking"_s,
+        .unreadable = {"gone.lsp"},
+    },
+    DropCase{
+        .name = "nothingReadableLeavesTheLists",
+        .files = {"gone.lsp"},
+        .target = "ListBox2",
+        .ncad = kNcadRows,
+        .bcad = kBcadRows,
+        .ncadFooter = kNcadAll,
+        .bcadFooter = kBcadAll,
+        .unreadable = {"gone.lsp"},
+    },
+    DropCase{
+        .name = "aFaultIsReportedAndTheRestFilters",
+        .files = {"bad.lsp"},
+        .target = "ListBox2",
+        .ncad = {u"car"_s, u"getvar"_s},
+        .bcad = {u"getvar"_s},
+        .ncadFooter = u"2 / 6 · 1 not in BricsCAD · bad: 0 lacking"_s,
+        .bcadFooter = u"1 / 5 · 0 not in nanoCAD · bad: 1 lacking"_s,
+        .faults = {u"bad.lsp:1:8: ')' without a matching '('"_s},
+    },
+    DropCase{
+        .name = "theSearchNarrowsFurther",
+        .files = {"go.lsp"},
+        .target = "ListBox2",
+        .typed = "var",
+        .ncad = {u"getvar"_s},
+        .bcad = {u"getvar"_s},
+        .ncadFooter = u"1 / 6 · 0 not in BricsCAD · go: 1 lacking"_s,
+        .bcadFooter = u"1 / 5 · 0 not in nanoCAD · go: 1 lacking"_s,
+    },
+    DropCase{
+        .name = "missingOnlyNarrowsFurther",
+        .files = {"go.lsp"},
+        .target = "ListBox2",
+        .missingOnly = true,
+        .ncad = {u"car"_s},
+        .bcad = {u"cdr"_s},
+        .ncadFooter = u"1 / 6 · 1 not in BricsCAD · go: 1 lacking"_s,
+        .bcadFooter = u"1 / 5 · 1 not in nanoCAD · go: 1 lacking"_s,
+    },
+    DropCase{
+        .name = "bothNarrowToNothing",
+        .files = {"go.lsp"},
+        .target = "ListBox2",
+        .typed = "var",
+        .missingOnly = true,
+        .ncad = {},
+        .bcad = {},
+        .ncadFooter = u"0 / 6 · 0 not in BricsCAD · go: 1 lacking"_s,
+        .bcadFooter = u"0 / 5 · 0 not in nanoCAD · go: 1 lacking"_s,
+    },
+};
+
+INSTANTIATE_TEST_SUITE_P(Drops, LispDrop, ::testing::ValuesIn(kDropCases),
                          [](const ::testing::TestParamInfo<DropCase>& row) { return std::string(row.param.name); });
 
 TEST_F(LispDropTest, TheFootersTooltipNamesTheFilesAndWhatIsMissing)
@@ -381,6 +355,59 @@ TEST_F(LispDropTest, ALongFileNameIsShortenedToTheFootersRoom)
     EXPECT_TRUE(footer.endsWith(u"e: 1 lacking"_s)) << footer.toStdString();
     EXPECT_TRUE(footer.contains(QChar(0x2026))) << footer.toStdString();
     EXPECT_EQ(form->ListBox2->footerToolTip().section(u'\n', 0, 0), u"Names called in a-very-long-routine-name.lsp"_s);
+}
+
+// Lists of the size of the real ones (614 names each) leave the footers no room beside their
+// counts; the files are named beside the search box instead, as the font of the test allows.
+TEST_F(LispDropTest, TheFilesAreNamedBesideTheSearchBoxWithListsOfRealSize)
+{
+    QByteArray ncad;
+    QByteArray bcad = "(";
+    QByteArray program;
+    for (int i = 1; i <= 614; ++i) {
+        const QByteArray name = "VLA-GET-PROPERTY-" + QByteArray::number(i);
+        ncad += name + "\r\n";
+        bcad += "\"" + name + "\" ";
+        if (i % 20 == 0 && i <= 560)
+            program += "(" + name.toLower() + " x)\n";
+    }
+    bcad += ")\r\n";
+    writeFile(u"Vantrel.txt"_s, kSampleConstants);
+    writeFile(u"NcadFuncList.txt"_s, ncad);
+    writeFile(u"BcadAtomsFamily.txt"_s, bcad);
+    writeFile(u"blocks.lsp"_s, program);
+    writeFile(u"doors.lsp"_s, program);
+    writeFile(u"walls.lsp"_s, program);
+    const auto form = openWindow();
+    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    EXPECT_FALSE(form->Label7->isVisibleTo(form->TabSheet2));
+
+    ASSERT_TRUE(dropOn(form->ListBox2->viewport(), {urlOf("blocks.lsp")}));
+    EXPECT_TRUE(form->Label7->isVisibleTo(form->TabSheet2));
+    const QFontMetrics metrics(form->Label7->font());
+    const QString label = form->Label7->text();
+    EXPECT_LE(metrics.horizontalAdvance(label), form->Label7->width()) << label.toStdString();
+    if (metrics.horizontalAdvance(u"blocks.lsp"_s) <= form->Label7->width())
+        EXPECT_EQ(label, u"blocks.lsp"_s);
+    else if (metrics.horizontalAdvance(u"blocks"_s) <= form->Label7->width())
+        EXPECT_EQ(label, u"blocks"_s);
+    else
+        EXPECT_TRUE(label.startsWith(u'b') && label.endsWith(u's') && label.contains(QChar(0x2026)))
+            << label.toStdString();
+    EXPECT_EQ(form->Label7->toolTip(), u"Names called in blocks.lsp"_s);
+    for (const ListBox* box : {form->ListBox2, form->ListBox3}) {
+        const QString footer = box->footerText();
+        EXPECT_TRUE(footer.startsWith(u"28 / 614 · 0 not in "_s)) << footer.toStdString();
+        EXPECT_LE(QFontMetrics(box->font()).horizontalAdvance(footer), box->footerRoom()) << footer.toStdString();
+    }
+
+    ASSERT_TRUE(dropOn(form->TabSheet2, {urlOf("blocks.lsp"), urlOf("doors.lsp"), urlOf("walls.lsp")}));
+    EXPECT_EQ(form->Label7->text(), u"3 files"_s);
+    EXPECT_EQ(form->Label7->toolTip(), u"Names called in 3 files: blocks.lsp, doors.lsp, walls.lsp"_s);
+
+    form->ShowAllNamesClick();
+    EXPECT_FALSE(form->Label7->isVisibleTo(form->TabSheet2));
+    EXPECT_EQ(form->ListBox2->footerText(), u"614 / 614 · 0 not in BricsCAD"_s);
 }
 
 TEST_F(LispDropTest, EscapeInTheEmptySearchBoxShowsAllNames)

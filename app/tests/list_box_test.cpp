@@ -136,7 +136,7 @@ protected:
         box_.resize(260, 200);
     }
 
-    void show(std::vector<Text> words) { box_.names()->showAll(list_, true, {&missing_, std::move(words)}); }
+    void show(std::vector<Text> words) { box_.names()->showAll(list_, true, {&missing_, Query{std::move(words)}}); }
 
     // The colours of row's pixels.
     std::vector<QRgb> coloursOf(int row)

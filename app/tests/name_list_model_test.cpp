@@ -79,7 +79,7 @@ TEST(NameListModel, RowsAnswerTheirMarksThroughTheRoles)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NameListModel model;
-        model.showIndices(kList, c.indices, c.keepCase, {&missing, c.words});
+        model.showIndices(kList, c.indices, c.keepCase, {&missing, Query{c.words}});
         ASSERT_EQ(model.rowCount(), static_cast<int>(c.indices.size()));
         for (int row = 0; row < model.rowCount(); ++row) {
             const auto r = static_cast<std::size_t>(row);

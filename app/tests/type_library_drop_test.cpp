@@ -278,7 +278,7 @@ TEST_F(TypeLibraryDrop, WinesStdole2ShowsItsEnumerations)
     const QString stdole2 = u"/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/stdole2.tlb"_s;
 #endif
     if (!QFile::exists(stdole2))
-        GTEST_SKIP() << "no Wine installed (" << stdole2.toStdString() << ")";
+        VANTREL_SKIP_WITHOUT_PACKAGE("libwine", "no Wine installed (" + stdole2.toStdString() + ")");
     const auto form = openConstTab();
     ASSERT_TRUE(drag(*form, form->Memo1->viewport(), {QUrl::fromLocalFile(stdole2)}).dropped);
     EXPECT_TRUE(errors_.texts().isEmpty()) << errors_.texts().join(u'\n').toStdString();

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # End-to-end check of the real Vantrel executable in a virtual X server.
 #
-# usage: e2e_test.sh <path to the built Vantrel> [folder for the screenshots]
+# usage: e2e_test.sh <path to the built Vantrel> [folder for the screenshots] [vantrel-layout]
 #
 # The program is copied into a fresh folder together with small reference files written
 # here, started from another working directory under Xvfb, and driven with xdotool the way a
-# user would: it must open its 538 x 310 window on the CONST tab with the first type in
+# user would: it must open its window at the client area's size on the CONST tab with the first type in
 # sorted order selected and its constants shown in decimal (read back by copying the
 # constant display), and list the next type's constants once Down selects it; on the LISP
 # Function tab a lower-case two-word search must filter both lists, a double click on the
@@ -14,21 +14,27 @@
 # must find AcColor by its constant acMagenta, highlight that line and copy its name on a
 # double click. Asked to close
 # its window, the program must end with status 0. The window is located on screen through
-# its geometry; the height of the tab bar is measured from a screenshot when ImageMagick is
-# there. Screenshots are left in the screenshot folder for people to look at; taking them
+# its geometry, the controls in it from the layout table that vantrel-layout prints (the
+# program's own, built beside it; drive.sh holds the clicks this check shares with the Wine
+# one); the height of the tab bar is measured from a screenshot when ImageMagick is there. Screenshots are left in the screenshot folder for people to look at; taking them
 # never fails the check.
 #
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool this check needs is missing).
 set -euo pipefail
 
 readonly skip_status=77
-exe_src="${1:?usage: e2e_test.sh <path to Vantrel> [screenshot folder]}"
+exe_src="${1:?usage: e2e_test.sh <path to Vantrel> [screenshot folder] [vantrel-layout]}"
 shot_dir="${2:-$PWD}"
+layout_tool="${3:-$(dirname "$exe_src")/vantrel-layout}"
 
 log() { printf 'e2e: %s\n' "$*"; }
+# shellcheck source=drive.sh
+source "$(dirname "${BASH_SOURCE[0]}")/drive.sh"
 
+# Under CI=true a missing tool fails the check: the CI set-up installs every one.
 for tool in Xvfb xdotool xclip; do
   if ! command -v "$tool" >/dev/null 2>&1; then
+    if [ "${CI:-}" = true ]; then log "FAIL: $tool is not installed (scripts/setup.sh installs it)"; exit 1; fi
     log "SKIP: $tool is not installed (scripts/setup.sh installs it)"
     exit "$skip_status"
   fi
@@ -42,11 +48,14 @@ if [ ! -x "$exe_src" ]; then
   log "FAIL: no executable at $exe_src"
   exit 1
 fi
+if [ ! -x "$layout_tool" ]; then
+  log "FAIL: no layout table program at $layout_tool"
+  exit 1
+fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/vantrel-e2e.XXXXXX")"
 xvfb_pid=""
 app_pid=""
-marker_pid=""
 cleanup() {
   local pid
   for pid in "$app_pid" "$marker_pid" "$xvfb_pid"; do
@@ -144,10 +153,11 @@ unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCA
 
 win_x=""
 win_y=""
+tab_bar=23   # used when it cannot be measured (measured with the Fusion-based dark style)
 screenshot() {  # screenshot <name>: the window (the whole screen before it is found); never fails
   if [ "$have_magick" -eq 1 ] && mkdir -p "$shot_dir" 2>/dev/null; then
     local crop=()
-    if [ -n "$win_x" ]; then crop=(-crop "538x310+${win_x}+${win_y}"); fi
+    if [ -n "$win_x" ]; then crop=(-crop "${client_width}x${client_height}+${win_x}+${win_y}"); fi
     if import -window root "${crop[@]}" "$shot_dir/$1.png" 2>/dev/null; then
       log "screenshot: $shot_dir/$1.png"
     fi
@@ -162,6 +172,8 @@ fail() {
   cat "$work/app.log" >&2 || true
   exit 1
 }
+
+load_layout "$layout_tool"
 
 # --- start from another working directory -----------------------------------------------------
 # start_program <folder>: runs <folder>/Vantrel from elsewhere and waits for its window; sets
@@ -184,7 +196,7 @@ start_program() {
       fail "the window $wid went away"
     eval "$geometry"  # sets X, Y, WIDTH, HEIGHT
     # shellcheck disable=SC2153  # HEIGHT comes from the eval above
-    if [ "$WIDTH" = 538 ] && [ "$HEIGHT" = 310 ]; then break; fi
+    if [ "$WIDTH" = "$client_width" ] && [ "$HEIGHT" = "$client_height" ]; then break; fi
     sleep 0.1
   done
   win_x=$X
@@ -193,21 +205,20 @@ start_program() {
 
 start_program "$work/app"
 log "window $wid at $win_x,$win_y size ${WIDTH}x$HEIGHT"
-if [ "$WIDTH" != 538 ] || [ "$HEIGHT" != 310 ]; then
-  fail "window size ${WIDTH}x$HEIGHT, expected 538x310"
+if [ "$WIDTH" != "$client_width" ] || [ "$HEIGHT" != "$client_height" ]; then
+  fail "window size ${WIDTH}x$HEIGHT, expected ${client_width}x$client_height"
 fi
 
 # --- where the pages sit -----------------------------------------------------------------------
 # The pages lie below the tab bar, whose height comes from the style and the font. It is
-# measured on the CONST tab: going up a pixel column inside the constant display (Memo1 at
-# 268,30; window x 272 lies in its margin, left of every line and of the hexadecimal forms
+# measured on the CONST tab: going up a pixel column inside the constant display (Memo1; 3 px
+# in from its left edge lies in its margin, left of every line and of the hexadecimal forms
 # drawn at the right) from its lower part, the first pixel that differs from the display's
-# background is its top edge, at page y 30. Until the window has painted, no such edge is
-# found, so the measurement also waits for the paint.
-tab_bar=23   # used when it cannot be measured (measured with the Fusion-based dark style)
+# background is its top edge. Until the window has painted, no such edge is found, so the
+# measurement also waits for the paint.
 measure_tab_bar() {
   [ "$have_magick" -eq 1 ] || return 1
-  local top=$((win_y)) height=250 column=$((win_x + 272))
+  local top=$((win_y)) height=250 column=$((win_x + 1 + place_left[Memo1] + 3))
   import -window root "$work/probe.png" 2>/dev/null || return 1
   # One pixel column from the window's top down to window y 250, as "y hex" lines.
   local pixels
@@ -220,42 +231,9 @@ measure_tab_bar() {
     NR == 1 { base = $2; next }
     $2 != base { print $1; exit }')"
   [ -n "$edge" ] || return 1
-  local measured=$((edge - 30))
+  local measured=$((edge - place_top[Memo1]))
   if [ "$measured" -lt 10 ] || [ "$measured" -gt 60 ]; then return 1; fi
   tab_bar=$measured
-}
-
-# Screen position of a point given relative to the current page.
-page_x() { echo $((win_x + 1 + $1)); }
-page_y() { echo $((win_y + tab_bar + $1)); }
-
-click_at() { xdotool mousemove --sync "$1" "$2" click 1; }
-double_click_at() { xdotool mousemove --sync "$1" "$2" click --repeat 2 --delay 80 1; }
-
-# Puts a marker on the clipboard so that a stale value is never taken for the program's.
-mark_clipboard() {
-  if [ -n "$marker_pid" ]; then kill "$marker_pid" 2>/dev/null || true; fi
-  printf 'e2e-marker' | xclip -selection clipboard -i -quiet >/dev/null 2>&1 &
-  marker_pid=$!
-  for _ in $(seq 50); do
-    if [ "$(xclip -selection clipboard -o 2>/dev/null || true)" = e2e-marker ]; then return 0; fi
-    sleep 0.1
-  done
-  fail "could not set the clipboard"
-}
-
-# wait_clipboard <expected> <what>: polls the clipboard for up to 10 s.
-wait_clipboard() {
-  local got=""
-  for _ in $(seq 100); do
-    got="$(xclip -selection clipboard -o 2>/dev/null || true)"
-    if [ "$got" = "$1" ]; then
-      log "ok: $2 -> $(printf '%q' "$got")"
-      return 0
-    fi
-    sleep 0.1
-  done
-  fail "$2: clipboard holds $(printf '%q' "$got"), expected $(printf '%q' "$1")"
 }
 
 # --- CONST tab: the first type in sorted order is selected and listed in decimal --------------
@@ -274,47 +252,20 @@ else
   log "tab bar not measured, taking $tab_bar px"
 fi
 screenshot e2e_const_tab
-# Read the constant display (260 x 251) by selecting all of it and copying.
-mark_clipboard
-click_at "$(page_x 400)" "$(page_y 200)"
-xdotool key --clearmodifiers ctrl+a ctrl+c
-wait_clipboard "$expected_const" "constants of the first type (AcAlpha)"
+copy_constants_display "$expected_const" "constants of the first type (AcAlpha)"
 
 # Selecting the next type with the keyboard lists its constants: click the first row of the
-# type list (ListBox1 at 3,30), press Down, and copy the display again.
-click_at "$(page_x 60)" "$(page_y 38)"
+# type list, press Down, and copy the display again.
+click_at "$(control_x ListBox1 "$first_row_dx")" "$(control_y ListBox1 "$first_row_dy")"
 xdotool key --clearmodifiers Down
-mark_clipboard
-click_at "$(page_x 400)" "$(page_y 200)"
-xdotool key --clearmodifiers ctrl+a ctrl+c
-wait_clipboard 'acBetaOne = 1' "constants of the type selected with Down (AcBeta)"
+copy_constants_display 'acBetaOne = 1' "constants of the type selected with Down (AcBeta)"
 
 # --- LISP Function tab --------------------------------------------------------------------------
-# The second tab's caption starts right after "CONST": window x 90 lies on it for any font
-# of the sizes the window uses; y 8 lies inside the tab bar.
-click_at $((win_x + 90)) $((win_y + 8))
-# Edit2 at 132,7 (134 x 24): click its middle and type a lower-case two-word query.
-click_at "$(page_x 199)" "$(page_y 19)"
-xdotool type --delay 30 'name vla'
-screenshot e2e_lisp_tab
-
-# First rows: ListBox2 at 3,31 and ListBox3 at 269,31, 260 x 251; inside the list's frame a
-# row of its 13 px font is about 13 px high, so the first row's middle lies ~8 px down.
-row_y="$(page_y 39)"
-mark_clipboard
-double_click_at "$(page_x 60)" "$row_y"
-wait_clipboard vla-get-name "nanoCAD list, first row of \"name vla\""
-
-mark_clipboard
-double_click_at "$(page_x 326)" "$row_y"
-wait_clipboard vla-put-name "BricsCAD list, first row of \"name vla\""
-
-# CheckBox1 "A->a" at 471,14 (55 x 17): ticking it re-runs the search with names as stored.
-click_at "$(page_x 480)" "$(page_y 22)"
-mark_clipboard
-double_click_at "$(page_x 60)" "$row_y"
-wait_clipboard VLA-GET-NAME "nanoCAD list with \"A->a\" ticked"
-screenshot e2e_lisp_tab_as_stored
+# Between the two nanoCAD copies, the BricsCAD list's first row, in lower case too.
+bricscad_first_row() {
+  copy_first_row ListBox3 vla-put-name "BricsCAD list, first row of \"name vla\""
+}
+function_tab_check bricscad_first_row
 
 kill -0 "$app_pid" 2>/dev/null || fail "the program is no longer running"
 
@@ -323,32 +274,30 @@ kill -0 "$app_pid" 2>/dev/null || fail "the program is no longer running"
 # with the acMagenta line (the third) highlighted, and a double click on that line must copy
 # the constant's name.
 const_search_check() {
-  click_at $((win_x + 20)) $((win_y + 8))          # the CONST tab's caption
-  click_at "$(page_x 169)" "$(page_y 20)"          # Edit1 at 76,8 (186 x 24)
-  xdotool type --delay 30 'magenta'
+  click_const_tab
+  click_at "$(control_x Edit1)" "$(control_y Edit1)"
+  xdotool type --delay "$type_delay" 'magenta'
   screenshot e2e_const_magenta
 
   mark_clipboard
-  double_click_at "$(page_x 60)" "$(page_y 38)"    # the type list's first row
+  double_click_at "$(control_x ListBox1 "$first_row_dx")" "$(control_y ListBox1 "$first_row_dy")"
   wait_clipboard AcColor "type list for \"magenta\", its only row"
 
   # The memo's text is the listing alone: the hexadecimal forms are drawn, not written.
-  mark_clipboard
-  click_at "$(page_x 400)" "$(page_y 200)"
-  xdotool key --clearmodifiers ctrl+a ctrl+c
-  wait_clipboard $'acByBlock = 0\nacRed = 1\nacMagenta = 6' "listing for \"magenta\" (AcColor)"
+  copy_constants_display $'acByBlock = 0\nacRed = 1\nacMagenta = 6' "listing for \"magenta\" (AcColor)"
   # Put the cursor back on the first line, so that only the highlight tints a line.
   xdotool key --clearmodifiers ctrl+Home
 
-  # The highlighted line: the rows of a pixel column inside Memo1 (page x 398, right of the
-  # lines' text and left of their hexadecimal forms) that are tinted blue. Without ImageMagick
-  # the line is taken to be 16 px high.
-  local line_y
-  line_y="$(page_y $((30 + 5 + 2 * 16 + 8)))"
+  # The highlighted line: the rows of a pixel column down Memo1's middle (right of the lines'
+  # text and left of their hexadecimal forms) that are tinted blue. Without ImageMagick the
+  # line is taken to be 16 px high.
+  local line_y memo_top
+  memo_top="$(control_y Memo1 0)"
+  line_y=$((memo_top + 5 + 2 * 16 + 8))
   if [ "$have_magick" -eq 1 ]; then
     import -window root "$work/magenta.png" 2>/dev/null || fail "no screenshot of the highlight"
     local band
-    band="$(convert "$work/magenta.png" -crop "1x250+$(page_x 398)+$(page_y 30)" +repage txt:- 2>/dev/null |
+    band="$(convert "$work/magenta.png" -crop "1x250+$(control_x Memo1)+$memo_top" +repage txt:- 2>/dev/null |
       awk -F'[(),: ]+' 'NR > 1 && $5 > $3 + 40 { if (first == "") first = $2; last = $2 }
         END { if (first != "") print first, last }')"
     [ -n "$band" ] || fail "no highlighted line in the listing for \"magenta\""
@@ -359,11 +308,11 @@ const_search_check() {
       fail "the highlight covers memo rows $band_top-$band_bottom, not the third line alone"
     fi
     log "ok: the highlight covers memo rows $band_top-$band_bottom"
-    line_y="$(page_y $((30 + (band_top + band_bottom) / 2)))"
+    line_y=$((memo_top + (band_top + band_bottom) / 2))
   fi
 
   mark_clipboard
-  double_click_at "$(page_x 300)" "$line_y"
+  double_click_at "$(control_x Memo1 32)" "$line_y"
   wait_clipboard acMagenta "double click on the highlighted line"
 }
 const_search_check
@@ -459,8 +408,8 @@ keyboard_only_run() {
   start_program "$dir"
   sleep 1  # the first paint
 
-  click_at $((win_x + 90)) $((win_y + 8))  # the LISP Function tab; the caret goes to Edit2
-  xdotool type --delay 30 'get name'
+  click_function_tab  # the caret goes to Edit2
+  xdotool type --delay "$type_delay" 'get name'
   mark_clipboard
   xdotool key --clearmodifiers Down Return
   wait_clipboard vla-get-name "keyboard: Down and Enter copy the first nanoCAD match"
@@ -473,10 +422,10 @@ keyboard_only_run() {
 }
 if command -v python3 >/dev/null 2>&1; then keyboard_only_run; fi
 
-# --- soak: seeded random input for a bounded time (VANTREL_SOAK_SECONDS set) -------------------
+# --- soak: a count of seeded random actions (VANTREL_SOAK_ACTIONS set) ------------------------
 # The driver is soak.sh, run with this script's set-up, helpers and the X server.
-if [ -n "${VANTREL_SOAK_SECONDS:-}" ] && command -v python3 >/dev/null 2>&1; then
+if [ -n "${VANTREL_SOAK_ACTIONS:-}" ] && command -v python3 >/dev/null 2>&1; then
   # shellcheck source=soak.sh
   source "$(dirname "${BASH_SOURCE[0]}")/soak.sh"
-  soak_run "$VANTREL_SOAK_SECONDS"
+  soak_run "$VANTREL_SOAK_ACTIONS"
 fi

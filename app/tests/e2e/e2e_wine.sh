@@ -1,38 +1,48 @@
 #!/usr/bin/env bash
 # End-to-end check of Vantrel.exe under Wine in a virtual X server.
 #
-# usage: e2e_wine.sh <path to Vantrel.exe> [folder for the screenshots]
+# usage: e2e_wine.sh <path to Vantrel.exe> [folder for the screenshots] [vantrel-layout.exe]
 #
 # The program is copied into a fresh folder with small reference files written here and
 # started from another working directory through scripts/wine-run.sh, on the X server in
 # DISPLAY (scripts/windows.sh starts one; without DISPLAY the script runs itself under
 # xvfb-run). It
-# must open its 538 x 310 client area with the first type's constants listed (read back by
+# must open its client area, at the size of the layout table, with the first type's constants listed (read back by
 # copying the constant display); on the LISP Function tab "name vla" typed in the search and
 # a double click on the first nanoCAD row must put vla-get-name on the X11 clipboard, and
 # vla-GET-NAME as stored once "A->a" is ticked. A second start over a constants file whose
 # first type holds a bad value must show the error box, and the program must still run
 # once its button is clicked. With no window manager Wine's top-level X window is the client
-# area; keys do not reach a message box, so the check clicks.
+# area; keys do not reach a message box, so the check clicks. The controls' places come from
+# the program's layout table (vantrel-layout.exe, built beside it, prints it), and the clicks
+# of the LISP Function tab are the ones the Xvfb check makes (drive.sh).
 #
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool this check needs is missing).
 set -euo pipefail
 
-exe_src="${1:?usage: e2e_wine.sh <path to Vantrel.exe> [screenshot folder]}"
+exe_src="${1:?usage: e2e_wine.sh <path to Vantrel.exe> [screenshot folder] [vantrel-layout.exe]}"
 shot_dir="${2:-$PWD}"
+layout_tool="${3:-$(dirname "$exe_src")/vantrel-layout.exe}"
 here="$(cd "$(dirname "$0")" && pwd)"
 wine_run="$here/../../../scripts/wine-run.sh"
 
 log() { printf 'e2e-wine: %s\n' "$*"; }
+type_delay=40 shot_prefix=e2e_wine settle_seconds=1
+# shellcheck source=drive.sh
+source "$here/drive.sh"
 
+# Under CI=true a missing tool fails the check: the CI set-up installs every one.
 for tool in wine xvfb-run xdotool xclip; do
-  command -v "$tool" >/dev/null 2>&1 || { log "SKIP: $tool is not installed (scripts/windows.sh installs it)"; exit 77; }
+  command -v "$tool" >/dev/null 2>&1 && continue
+  [ "${CI:-}" = true ] && { log "FAIL: $tool is not installed (scripts/windows.sh installs it)"; exit 1; }
+  log "SKIP: $tool is not installed (scripts/windows.sh installs it)"; exit 77
 done
 [ -f "$exe_src" ] || { log "FAIL: no program at $exe_src"; exit 1; }
+[ -f "$layout_tool" ] || { log "FAIL: no layout table program at $layout_tool"; exit 1; }
 [ -n "${DISPLAY:-}" ] || exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/vantrel-e2e-wine.XXXXXX")"
-app_pid="" marker_pid=""
+app_pid=""
 stop() {  # stop <pid>: ends a process this script started
   if [ -n "$1" ] && kill -0 "$1" 2>/dev/null; then kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; fi
 }
@@ -71,6 +81,8 @@ fail() {
   exit 1
 }
 
+load_layout "$wine_run" "$layout_tool"
+
 start() {  # starts the program from another working directory
   (cd "$work/elsewhere" && exec "$wine_run" "$work/app/Vantrel.exe") >"$work/app.log" 2>&1 &
   app_pid=$!
@@ -90,56 +102,20 @@ find_window() {
   return 1
 }
 
-click_at() { xdotool mousemove --sync "$1" "$2" click 1; }
-double_click_at() { xdotool mousemove --sync "$1" "$2" click --repeat 2 --delay 80 1; }
-mark_clipboard() {
-  stop "$marker_pid"
-  printf 'e2e-marker' | xclip -selection clipboard -i -quiet >/dev/null 2>&1 &
-  marker_pid=$!
-  for _ in $(seq 50); do [ "$(xclip -selection clipboard -o 2>/dev/null || true)" = e2e-marker ] && return 0; sleep 0.1; done
-  fail "could not set the clipboard"
-}
-wait_clipboard() {  # wait_clipboard <expected> <what>
-  local got=""
-  for _ in $(seq 100); do
-    got="$(xclip -selection clipboard -o 2>/dev/null | tr -d '\r' || true)"
-    if [ "$got" = "$1" ]; then log "ok: $2 -> $(printf '%q' "$got")"; return 0; fi
-    sleep 0.1
-  done
-  fail "$2: clipboard holds $(printf '%q' "$got"), expected $(printf '%q' "$1")"
-}
-
 # --- a good start ---------------------------------------------------------------------------
 write_constants 0000000A
 start
-wid="$(find_window 538 310)" || fail "no 538 x 310 window named Vantrel within 60 s"
+wid="$(find_window "$client_width" "$client_height")" ||
+  fail "no $client_width x $client_height window named Vantrel within 60 s"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 win_x=$X win_y=$Y
-log "window $wid at $win_x,$win_y, 538 x 310"
+log "window $wid at $win_x,$win_y, $client_width x $client_height"
 tab_bar=${VANTREL_E2E_TAB_BAR:-25}
-page_x() { echo $((win_x + 1 + $1)); }
-page_y() { echo $((win_y + tab_bar + $1)); }
 sleep 2
 screenshot e2e_wine_const_tab
 
-mark_clipboard
-click_at "$(page_x 400)" "$(page_y 200)"
-xdotool key --clearmodifiers ctrl+a ctrl+c
-wait_clipboard $'acAlphaAll = -1\nacAlphaTen = 10\nacAlphaSeven = 7' "constants of the first type (AcAlpha)"
-
-click_at $((win_x + 90)) $((win_y + 8))
-click_at "$(page_x 199)" "$(page_y 19)"
-xdotool type --delay 40 'name vla'
-sleep 1
-screenshot e2e_wine_lisp_tab
-row_y="$(page_y 39)"
-mark_clipboard
-double_click_at "$(page_x 60)" "$row_y"
-wait_clipboard vla-get-name "nanoCAD list, first row of \"name vla\""
-click_at "$(page_x 480)" "$(page_y 22)"
-mark_clipboard
-double_click_at "$(page_x 60)" "$row_y"
-wait_clipboard VLA-GET-NAME "nanoCAD list with \"A->a\" ticked"
+copy_constants_display $'acAlphaAll = -1\nacAlphaTen = 10\nacAlphaSeven = 7' "constants of the first type (AcAlpha)"
+function_tab_check
 kill -0 "$app_pid" 2>/dev/null || fail "the program is no longer running"
 stop "$app_pid"
 app_pid=""
@@ -151,7 +127,7 @@ box=""
 for _ in $(seq 600); do
   for id in $(xdotool search --onlyvisible --name '^Vantrel$' 2>/dev/null); do
     eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
-    if [ "$WIDTH" != 538 ] || [ "$HEIGHT" != 310 ]; then box=$id; break 2; fi
+    if [ "$WIDTH" != "$client_width" ] || [ "$HEIGHT" != "$client_height" ]; then box=$id; break 2; fi
   done
   kill -0 "$app_pid" 2>/dev/null || fail "the program ended instead of showing the error box"
   sleep 0.1
@@ -163,7 +139,7 @@ sleep 1
 screenshot e2e_wine_error_box
 # Its one button sits at the right end of the bottom row.
 click_at $((X + WIDTH - 50)) $((Y + HEIGHT - 24))
-find_window 538 310 >/dev/null || fail "no window after the error box"
+find_window "$client_width" "$client_height" >/dev/null || fail "no window after the error box"
 for _ in $(seq 50); do xdotool search --onlyvisible --name '^Vantrel$' 2>/dev/null | grep -qx "$box" || break; sleep 0.1; done
 sleep 1
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended after the error box"

@@ -18,9 +18,10 @@
 //       -> indices {0, 2}, shown 2, held 3, missing 2
 //   c.show(FunctionSide::bricsCad, {makeQuery(u"zz"), false}).empty == EmptyReason::noMatch
 //
-// The LISP files dropped on the tab: readLispFiles reads and checks them (a file that cannot
-// be read, and each file's faults, become messages), and calledNames places the names they
-// call in both lists. The program's own names (defined in the files) are left out.
+// The LISP files dropped on the tab: isLispFile tells them by their extension, .lsp (ASCII
+// case ignored: "GO.LSP" is one, "go.lsp.txt" and "lsp" are not); readLispFiles reads and
+// checks them (a file that cannot be read, and each file's faults, become messages), and
+// calledNames places the names they call in both lists. The program's own names (defined in the files) are left out.
 //   LispFiles files = readLispFiles({"/src/go.lsp"});   // (defun c:go () (car (vle-x)) (lm:y))
 //   CalledNames called = c.calledNames(files);
 //       -> files {"go.lsp"}, nanoCad {1}, bricsCad {0}, notInNanoCad {}, notInBricsCad {},
@@ -58,8 +59,9 @@ struct LispFiles {
     std::vector<Text> errors;  // one message per file that could not be read or holds faults
 };
 // Reads each file (decoded as the reference files are) and checks those read. A file's
-// faults make one message, its path first: "/src/go.lsp:3:7: list starting at 3:1 is not closed", with
+// faults make one message, its path first: "/src/go.lsp:3:1: '(' without a matching ')'", with
 // " (and 2 more faults)" when it holds more.
+bool isLispFile(const std::filesystem::path& path);
 LispFiles readLispFiles(std::span<const std::filesystem::path> paths, const LoadSettings& settings);
 LispFiles readLispFiles(std::span<const std::filesystem::path> paths);  // systemLoadSettings()
 

@@ -18,7 +18,15 @@
 //
 // matchingIndices gives the same result as indices into the list, ascending, without
 // copying any name: the form the window uses for lists of a million names.
+//
+// wordSpans tells where a found entry matched, for the lists to mark: every occurrence of
+// every word in the entry as stored, in word order, overlapping ones included; an empty word
+// has none. The lower-case display form has the same length, so the spans hold in it too.
+//
+//   wordSpans(u"VLA-GET-NAME", makeQuery(u"get -")) == {{4, 3}, {3, 1}, {7, 1}}
+//   wordSpans(u"CAR", makeQuery(u"ca ar"))          == {{0, 2}, {1, 2}}
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,8 +39,16 @@ struct Query {
     std::vector<Text> words;  // empty: every entry matches
 };
 
+// A run of code units of an entry: start is 0-based.
+struct WordSpan {
+    std::size_t start = 0;
+    std::size_t length = 0;
+    friend bool operator==(const WordSpan&, const WordSpan&) = default;
+};
+
 Query makeQuery(TextView editText);
 bool matches(TextView entry, const Query& query) noexcept;
+std::vector<WordSpan> wordSpans(TextView entry, const Query& query);
 std::vector<std::uint32_t> matchingIndices(const LineList& list, const Query& query);
 
 // The display form: the entry as stored when keepCase, else lowerText(entry).

@@ -7,8 +7,8 @@
 // extension (ASCII case ignored): .tlb, .olb, .dll, .exe, .ocx.
 //
 // readLibraryConstants(files): every library of every file (in that order, each file's in
-// file order), written as appendConstantsText writes them one after another, read into a
-// ConstantTable with its types sorted once, and the label that names them:
+// file order; a file given twice, under any of its names, once), written as appendConstantsText writes them one after
+// another, read into a ConstantTable with its types sorted once, and the label that names them:
 //   one library       "MSHTML 4.0 · mshtml.tlb"
 //   several           "3 libraries · msxml3.dll, scrrun.dll"
 // A file that cannot be read, holds no type library or a bad one throws vantrel::Error with

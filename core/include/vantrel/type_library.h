@@ -6,7 +6,7 @@
 //   - a standalone type library (.tlb) in the MSFT format that MIDL, widl and oleaut32 write:
 //     one library;
 //   - a PE image (.dll, .exe, .ocx, .olb; 32- or 64-bit): one library per TYPELIB resource
-//     (each name or id, each language), in resource-directory order.
+//     (each name or id, each language; data reached twice once), in resource-directory order.
 // Per library: its name, version, GUID and LCID, and per enumeration (TKIND_ENUM) in
 // type-library order its name, whether it is hidden, and its constants with their 32-bit
 // values; the aliases (TKIND_ALIAS) whose target is an enumeration. Names are decoded by the
@@ -16,9 +16,15 @@
 // Anything else throws vantrel::Error with one message naming the file, for example
 //   "acax.dll: no type library inside (no TYPELIB resource)"
 //   "x.tlb: not a type library (no MSFT header)"
-//   "x.tlb: bad type library (type info 3: constant 2 outside its type info's members)"
-// Every offset and length is checked against its segment and the file; the reader follows
-// no chain and walks the resource tree's three levels only, so no input makes it loop.
+//   "x.tlb: bad type library (type info 3: constant 2: record outside its type info's members)"
+//   "x.tlb: bad type library (type info 1: more to write than 16 times the file's size)"
+// Names and the file's name appear in messages with their control characters escaped
+// (escaping.h). Every offset and length is checked against its segment and the file; the
+// reader follows no chain and walks the resource tree's three levels only, so no input makes
+// it loop. What a file makes (the libraries and the text written from them) is bounded by
+// 16 times its size and 1 MB: member data that several type infos name is read once but
+// counted for each, and a TYPELIB resource that several paths of the resource tree reach
+// (the same data) is read once, its alsoReached counting the other paths.
 //
 // appendConstantsText(library, path, out): appends the library's text, as
 //   // Type library AcadLib 1.0 {5B3245BE-...}, from C:\Program Files\Autodesk\acax24enu.tlb
@@ -80,6 +86,8 @@ struct TypeLibrary {
     std::uint32_t lcid = 0;
     // "" for a standalone file; otherwise the TYPELIB resource's id ("1") or name.
     Text resource;
+    // How many more paths of a PE image's resource tree lead to the same data, read once.
+    std::uint32_t alsoReached = 0;
     std::vector<Enumeration> enumerations;
     std::vector<EnumAlias> aliases;
 };

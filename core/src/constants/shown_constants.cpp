@@ -1,6 +1,8 @@
 #include "vantrel/shown_constants.h"
 
+#include <algorithm>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "vantrel/collation.h"
@@ -62,7 +64,15 @@ LibraryConstants readLibraryConstants(const std::vector<std::filesystem::path>& 
     std::vector<Text> fileNames;
     Text text;
     Text failures;
+    std::vector<std::filesystem::path> read;
     for (const std::filesystem::path& file : files) {
+        // The same file dropped twice, or under two names, is listed once.
+        const auto same = [&file](const std::filesystem::path& earlier) {
+            std::error_code error;
+            return std::filesystem::equivalent(earlier, file, error);
+        };
+        if (std::any_of(read.begin(), read.end(), same))
+            continue;
         const Text fileName = platform::pathText(file.filename());
         try {
             std::vector<typelib::TypeLibrary> found =
@@ -73,6 +83,7 @@ LibraryConstants readLibraryConstants(const std::vector<std::filesystem::path>& 
                 libraries.push_back(std::move(library));
             }
             fileNames.push_back(fileName);
+            read.push_back(file);
         } catch (const Error& e) {
             if (!failures.empty())
                 failures += u'\n';

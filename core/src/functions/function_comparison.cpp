@@ -38,6 +38,11 @@ Text numberText(std::size_t n)
 
 }  // namespace
 
+bool isLispFile(const std::filesystem::path& path)
+{
+    return upperText(platform::pathText(path.extension())) == u".LSP";
+}
+
 LispFiles readLispFiles(std::span<const std::filesystem::path> paths, const LoadSettings& settings)
 {
     LispFiles files;

@@ -101,6 +101,19 @@ bool matches(TextView entry, const Query& query) noexcept
     return query.words.empty() || nulAsked || entry.find(u'\0') == TextView::npos;
 }
 
+std::vector<WordSpan> wordSpans(TextView entry, const Query& query)
+{
+    // The words are found as matches() finds them: in the entry as stored.
+    std::vector<WordSpan> spans;
+    for (const Text& word : query.words) {
+        if (word.empty())
+            continue;
+        for (std::size_t at = entry.find(word); at != TextView::npos; at = entry.find(word, at + 1))
+            spans.push_back({at, word.size()});
+    }
+    return spans;
+}
+
 std::vector<std::uint32_t> matchingIndices(const LineList& list, const Query& query)
 {
     // The first path the processor runs: the scalar one is last and runs everywhere.

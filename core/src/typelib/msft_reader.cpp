@@ -15,41 +15,34 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/code_page.h"
 #include "typelib/readers.h"
+#include "vantrel/detail/type_library_layout.h"
 #include "vantrel/platform.h"
 
 namespace vantrel::typelib::detail {
 namespace {
 
-constexpr std::int64_t kHeaderSize = 0x54;
-constexpr std::uint32_t kHelpDllFlag = 0x100;
-constexpr std::int64_t kSegmentCount = 15;
-constexpr std::int64_t kSegmentEntrySize = 16;
-constexpr std::int64_t kTypeInfoSize = 0x64;
-constexpr std::int64_t kMinimumVarRecord = 20;
+using namespace layout;
 
-enum Segment : int { kTypeInfos = 0, kGuids = 5, kNames = 7, kTypeDescriptors = 9, kCustomData = 11 };
-const char* const kSegmentNames[kSegmentCount] = {
-    "type info",        "import info", "imported files", "reference",       "GUID hash",        "GUID",
-    "name hash",        "name",        "string",         "type descriptor", "array descriptor", "custom data",
-    "custom data GUID", "reserved",    "reserved"};
+// What a read outside each segment says.
+const char* const kSegmentOutside[segment::kCount] = {
+    "type info segment outside the file",        "import info segment outside the file",
+    "imported files segment outside the file",   "reference segment outside the file",
+    "GUID hash segment outside the file",        "GUID segment outside the file",
+    "name hash segment outside the file",        "name segment outside the file",
+    "string segment outside the file",           "type descriptor segment outside the file",
+    "array descriptor segment outside the file", "custom data segment outside the file",
+    "custom data GUID segment outside the file", "reserved segment outside the file",
+    "reserved segment outside the file"};
 
 enum TypeKind : std::uint32_t { kEnum = 0, kAlias = 6 };
 constexpr std::uint32_t kHiddenFlag = 0x10;  // TYPEFLAG_FHIDDEN
 constexpr std::uint16_t kVarConst = 2;       // VAR_CONST
 constexpr std::uint16_t kUserDefined = 29;   // VT_USERDEFINED
 constexpr std::uint16_t kTypeMask = 0x0FFF;  // VT_TYPEMASK
-
-struct Span {
-    std::int64_t offset = 0;
-    std::int64_t length = 0;
-    bool holds(std::int64_t at, std::int64_t size) const noexcept
-    {
-        return at >= 0 && size >= 0 && at <= length && size <= length - at;
-    }
-};
 
 // The integer of a value of the given VARTYPE, from its stored bits; nothing for a type that
 // holds no integer. width is how many bytes the type stores.
@@ -125,213 +118,235 @@ private:
 
 class MsftReader {
 public:
-    MsftReader(std::string_view bytes, std::string_view ansiCodePage) : bytes_(bytes), ansiCodePage_(ansiCodePage) {}
+    MsftReader(std::string_view bytes, std::string_view ansiCodePage, Budget& budget)
+        : file_(bytes, where_, "truncated header"), ansiCodePage_(ansiCodePage), budget_(budget)
+    {
+    }
 
     TypeLibrary read()
     {
-        if (!bytes_.has(0, kHeaderSize))
-            fail("bad type library (truncated header)");
+        const Cursor head = file_.range(0, header::kSize);
         TypeLibrary library;
-        library.lcid = bytes_.u32(0x0C);
-        const std::uint32_t flags = bytes_.u32(0x14);
-        const std::uint32_t version = bytes_.u32(0x18);
+        library.lcid = head.u32(header::kLcid);
+        const std::uint32_t flags = head.u32(header::kFlags);
+        const std::uint32_t version = head.u32(header::kVersion);
         library.majorVersion = static_cast<std::uint16_t>(version & 0xFFFF);
         library.minorVersion = static_cast<std::uint16_t>(version >> 16);
-        typeInfoCount_ = bytes_.i32(0x20);
+        typeInfoCount_ = head.i32(header::kTypeInfoCount);
         if (typeInfoCount_ < 0)
-            fail("bad type library (negative type info count)");
-        findSegments((flags & kHelpDllFlag) != 0);
+            where_.fail("negative type info count");
+        findSegments((flags & header::kHelpDll) != 0);
 
         names_ = std::make_unique<NameDecoder>(library.lcid, ansiCodePage_);
-        library.name = name(bytes_.i32(0x38), -1);
-        const std::int32_t guidOffset = bytes_.i32(0x08);
-        if (!segments_[kGuids].holds(guidOffset, 16))
-            fail("bad type library (library GUID outside the GUID segment)");
+        library.name = name(head.i32(header::kName), "library name outside the name segment");
+        const Cursor guid = segments_[segment::kGuids]
+                                .saying("library GUID outside the GUID segment")
+                                .range(head.i32(header::kGuid), 16);
         for (std::size_t i = 0; i < library.guid.size(); ++i)
-            library.guid[i] = bytes_.u8(segments_[kGuids].offset + guidOffset + static_cast<std::int64_t>(i));
+            library.guid[i] = guid.u8(static_cast<std::int64_t>(i));
+        spend(library.name.size());
 
         readTypeInfos(library);
         return library;
     }
 
 private:
-    std::int64_t typeInfo(std::int64_t index) const noexcept
-    {
-        return segments_[kTypeInfos].offset + index * kTypeInfoSize;
-    }
-
     // The segment directory follows the header, the help DLL's string offset when the flag
     // says there is one, and the type info offsets. Some writers set the flag without the
     // field or the other way round: the position whose first two entries carry the
     // directory's marker (0x0F in an entry's last field) is taken, as oleaut32 checks it.
     void findSegments(bool helpDll)
     {
-        const std::int64_t after = kHeaderSize + 4 * std::int64_t{typeInfoCount_};
+        constexpr std::int64_t kDirectorySize = segment::kCount * segment::kEntrySize;
+        const std::int64_t after = header::kSize + 4 * std::int64_t{typeInfoCount_};
         const std::int64_t candidates[2] = {after + (helpDll ? 4 : 0), after + (helpDll ? 0 : 4)};
-        std::int64_t directory = -1;
+        Cursor directory;
+        bool found = false;
         for (const std::int64_t at : candidates) {
-            if (!bytes_.has(at, kSegmentCount * kSegmentEntrySize))
+            if (!file_.holds(at, kDirectorySize))
                 continue;
-            if (bytes_.u32(at + 12) == 0x0F && bytes_.u32(at + kSegmentEntrySize + 12) == 0x0F) {
-                directory = at;
+            directory = file_.range(at, kDirectorySize);
+            if (directory.u32(segment::kMarker) == segment::kMarkerValue &&
+                directory.u32(segment::kEntrySize + segment::kMarker) == segment::kMarkerValue) {
+                found = true;
                 break;
             }
         }
-        if (directory < 0) {
-            if (!bytes_.has(candidates[0], kSegmentCount * kSegmentEntrySize))
-                fail("bad type library (truncated segment directory)");
-            fail("bad type library (no segment directory)");
+        if (!found) {
+            if (!file_.holds(candidates[0], kDirectorySize))
+                where_.fail("truncated segment directory");
+            where_.fail("no segment directory");
         }
-        for (std::int64_t s = 0; s < kSegmentCount; ++s) {
-            const std::int32_t offset = bytes_.i32(directory + s * kSegmentEntrySize);
-            const std::int32_t length = bytes_.i32(directory + s * kSegmentEntrySize + 4);
-            if (offset == -1 || length <= 0)
+        for (std::int64_t s = 0; s < segment::kCount; ++s) {
+            const std::int32_t offset = directory.i32(s * segment::kEntrySize + segment::kOffset);
+            const std::int32_t length = directory.i32(s * segment::kEntrySize + segment::kLength);
+            if (offset == -1 || length <= 0) {
+                segments_[s] = file_.range(0, 0, kSegmentOutside[s]);
                 continue;  // absent or empty
-            if (!bytes_.has(offset, length))
-                fail(std::string("bad type library (") + kSegmentNames[s] + " segment outside the file)");
-            segments_[s] = {offset, length};
+            }
+            segments_[s] = file_.saying(kSegmentOutside[s]).range(offset, length);
         }
-        if (std::int64_t{typeInfoCount_} * kTypeInfoSize > segments_[kTypeInfos].length)
-            fail("bad type library (" + std::to_string(typeInfoCount_) + " type infos, more than their segment holds)");
+        if (std::int64_t{typeInfoCount_} * typeinfo::kSize > segments_[segment::kTypeInfos].size())
+            where_.fail(std::to_string(typeInfoCount_) + " type infos, more than their segment holds");
     }
 
-    // Where a fault is, for its message: "type info 3", "type info 3: constant 2". The
-    // messages are made only on failure, so reading makes no strings but the names.
-    static std::string place(std::int64_t typeInfo, std::int64_t constant = -1)
+    Cursor typeInfo(std::int64_t index) const
     {
-        std::string where = "type info ";
-        where += std::to_string(typeInfo);
-        if (constant >= 0) {
-            where += ": constant ";
-            where += std::to_string(constant);
-        }
-        return where;
+        return segments_[segment::kTypeInfos].range(index * typeinfo::kSize, typeinfo::kSize);
     }
 
-    // A name in the name segment: a 12-byte head whose last field's low byte is the length,
-    // then the name's bytes. -1 is no name. typeInfo -1 is the library's own name.
-    Text name(std::int32_t offset, std::int64_t typeInfo, std::int64_t constant = -1)
+    // Charges what a constant (or another named part) makes: the name and its record in
+    // memory, and its line of the text in UTF-16 and in UTF-8.
+    void spend(std::size_t nameLength, std::size_t fixed = 128)
+    {
+        if (!budget_.take(8 * nameLength + fixed))
+            where_.fail("more to write than 16 times the file's size");
+    }
+
+    // A name in the name segment; -1 is no name.
+    Text name(std::int32_t offset, const char* outside)
     {
         if (offset == -1)
             return {};
-        const Span& segment = segments_[kNames];
-        const std::int64_t length = segment.holds(offset, 12) ? bytes_.u32(segment.offset + offset + 8) & 0xFF : -1;
-        if (length < 0 || !segment.holds(std::int64_t{offset} + 12, length))
-            fail("bad type library (" + (typeInfo < 0 ? std::string("library") : place(typeInfo, constant) + ":") +
-                 " name outside the name segment)");
-        return names_->decode(bytes_.slice(segment.offset + offset + 12, length));
+        const Cursor names = segments_[segment::kNames].saying(outside);
+        const Cursor head = names.range(offset, name::kHead);
+        return names_->decode(names.bytes(std::int64_t{offset} + name::kHead, head.u32(name::kLength) & 0xFF));
     }
+
+    static constexpr std::size_t kVisit = 16;
 
     void readTypeInfos(TypeLibrary& library)
     {
         constexpr std::uint32_t kNone = 0xFFFFFFFF;
         std::vector<std::uint32_t> enumerationOf(static_cast<std::size_t>(typeInfoCount_), kNone);
+        // Member data already read, by its offset and member counts: several type infos may
+        // name one block, which is read once and copied.
+        std::unordered_map<std::uint64_t, std::uint32_t> readMembers;
         for (std::int32_t i = 0; i < typeInfoCount_; ++i) {
-            const std::int64_t at = typeInfo(i);
-            if ((bytes_.u32(at) & 0xF) != kEnum)
+            where_.typeInfo = i;
+            // Each type info visited costs a little too: a PE image may hold many resources
+            // that are one library's bytes under different sizes.
+            spend(0, kVisit);
+            const Cursor info = typeInfo(i);
+            if ((info.u32(typeinfo::kKind) & 0xF) != kEnum)
                 continue;
             Enumeration enumeration;
-            enumeration.name = name(bytes_.i32(at + 0x34), i);
-            enumeration.hidden = (bytes_.u32(at + 0x30) & kHiddenFlag) != 0;
-            readConstants(at, i, enumeration);
+            enumeration.name = name(info.i32(typeinfo::kName), "name outside the name segment");
+            enumeration.hidden = (info.u32(typeinfo::kFlags) & kHiddenFlag) != 0;
+            spend(enumeration.name.size(), sizeof(Enumeration) + 128);
+            const std::uint64_t members =
+                std::uint64_t{info.u32(typeinfo::kMembers)} << 32 | info.u32(typeinfo::kCounts);
+            const auto [earlier, first] =
+                readMembers.try_emplace(members, static_cast<std::uint32_t>(library.enumerations.size()));
+            if (first) {
+                readConstants(info, enumeration);
+            } else {
+                const std::vector<Constant>& same = library.enumerations[earlier->second].constants;
+                for (const Constant& c : same)
+                    spend(c.name.size());
+                enumeration.constants = same;
+            }
             enumerationOf[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(library.enumerations.size());
             library.enumerations.push_back(std::move(enumeration));
         }
         // An alias's target is a type descriptor: VT_USERDEFINED, then the target's
         // reference, its offset in the type info segment.
-        const Span& descriptors = segments_[kTypeDescriptors];
+        const Cursor descriptors =
+            segments_[segment::kTypeDescriptors].saying("alias target outside the type descriptor segment");
         for (std::int32_t i = 0; i < typeInfoCount_; ++i) {
-            const std::int64_t at = typeInfo(i);
-            if ((bytes_.u32(at) & 0xF) != kAlias)
+            where_.typeInfo = i;
+            spend(0, kVisit);
+            const Cursor info = typeInfo(i);
+            if ((info.u32(typeinfo::kKind) & 0xF) != kAlias)
                 continue;
-            const std::int32_t target = bytes_.i32(at + 0x54);
+            const std::int32_t target = info.i32(typeinfo::kAliasTarget);
             if (target < 0)
                 continue;  // a base type, held in the field itself
-            if (!descriptors.holds(target, 8))
-                fail("bad type library (" + place(i) + ": alias target outside the type descriptor segment)");
-            if ((bytes_.u16(descriptors.offset + target) & kTypeMask) != kUserDefined)
+            const Cursor descriptor = descriptors.range(target, 8);
+            if ((descriptor.u16(0) & kTypeMask) != kUserDefined)
                 continue;
-            const std::uint32_t reference = bytes_.u32(descriptors.offset + target + 4);
-            if (reference % kTypeInfoSize != 0 ||
-                reference / kTypeInfoSize >= static_cast<std::uint32_t>(typeInfoCount_))
+            const std::uint32_t reference = descriptor.u32(4);
+            if (reference % typeinfo::kSize != 0 ||
+                reference / typeinfo::kSize >= static_cast<std::uint32_t>(typeInfoCount_))
                 continue;  // imported from another library, or no type info of this one
-            const std::uint32_t enumeration = enumerationOf[reference / kTypeInfoSize];
-            if (enumeration != kNone)
-                library.aliases.push_back({name(bytes_.i32(at + 0x34), i), enumeration});
+            const std::uint32_t enumeration = enumerationOf[reference / typeinfo::kSize];
+            if (enumeration != kNone) {
+                library.aliases.push_back(
+                    {name(info.i32(typeinfo::kName), "name outside the name segment"), enumeration});
+                spend(library.aliases.back().name.size());
+            }
         }
+        where_.typeInfo = -1;
     }
 
-    void readConstants(std::int64_t typeInfoAt, std::int64_t index, Enumeration& enumeration)
+    void readConstants(const Cursor& info, Enumeration& enumeration)
     {
-        const std::uint32_t counts = bytes_.u32(typeInfoAt + 0x18);
+        const std::uint32_t counts = info.u32(typeinfo::kCounts);
         const std::int64_t functions = counts & 0xFFFF;
         const std::int64_t variables = counts >> 16;
         if (variables == 0)
             return;
-        const std::int64_t members = bytes_.i32(typeInfoAt + 0x04);
-        if (!bytes_.has(members, 4))
-            fail("bad type library (" + place(index) + ": members outside the file)");
-        const std::int64_t recordsLength = bytes_.i32(members);
+        const Cursor file = file_.saying("members outside the file");
+        const std::int64_t members = info.i32(typeinfo::kMembers);
+        const std::int64_t recordsLength = file.i32(members);
         const std::int64_t all = functions + variables;
-        const std::int64_t tables = members + 4 + recordsLength;
-        if (recordsLength < 0 || !bytes_.has(members + 4, recordsLength) || !bytes_.has(tables, 3 * all * 4))
-            fail("bad type library (" + place(index) + ": members outside the file)");
-        const Span records{members + 4, recordsLength};
-        const Span& customData = segments_[kCustomData];
-        enumeration.constants.reserve(static_cast<std::size_t>(variables));
+        if (recordsLength < 0)
+            where_.fail("members outside the file");
+        const Cursor records =
+            file.range(members + member::kRecords, recordsLength, "record outside its type info's members");
+        const Cursor tables = file.range(members + member::kRecords + recordsLength, 3 * all * 4);
+        const Cursor customData = segments_[segment::kCustomData].saying("value outside the custom data segment");
         for (std::int64_t v = 0; v < variables; ++v) {
-            const std::int64_t record = bytes_.i32(tables + (2 * all + functions + v) * 4);
-            if (!records.holds(record, kMinimumVarRecord))
-                fail("bad type library (" + place(index, v) + " outside its type info's members)");
-            const std::int64_t recordLength = bytes_.u16(records.offset + record);
-            if (recordLength < kMinimumVarRecord || !records.holds(record, recordLength))
-                fail("bad type library (" + place(index, v) + " outside its type info's members)");
-            const std::int64_t fields = records.offset + record;
-            if (bytes_.u16(fields + 12) != kVarConst)
+            where_.constant = v;
+            const std::int64_t at = tables.i32((2 * all + functions + v) * 4);
+            const std::int64_t recordLength = records.range(at, member::kMinimumRecord).u16(member::kRecordLength);
+            if (recordLength < member::kMinimumRecord)
+                where_.fail("record outside its type info's members");
+            const Cursor record = records.range(at, recordLength);
+            if (record.u16(member::kVarKind) != kVarConst)
                 continue;
-            const std::uint32_t stored = bytes_.u32(fields + 16);
+            const std::uint32_t stored = record.u32(member::kValue);
             std::optional<std::int32_t> value;
             if ((stored & 0x80000000u) != 0) {
                 value = integerValue(static_cast<std::uint16_t>((stored >> 26) & 0x1F), stored & 0x03FFFFFF);
             } else {
-                const std::int64_t at = stored;
-                if (!customData.holds(at, 2))
-                    fail("bad type library (" + place(index, v) + ": value outside the custom data segment)");
-                const std::uint16_t type = bytes_.u16(customData.offset + at);
+                const std::uint16_t type = customData.u16(stored);
                 if (!integerValue(type, 0))
                     continue;
-                const std::int64_t width = storedWidth(type);
-                if (!customData.holds(at + 2, width))
-                    fail("bad type library (" + place(index, v) + ": value outside the custom data segment)");
+                const Cursor bytes = customData.range(std::int64_t{stored} + 2, storedWidth(type));
                 std::uint32_t bits = 0;
-                for (std::int64_t b = width - 1; b >= 0; --b)
-                    bits = bits << 8 | bytes_.u8(customData.offset + at + 2 + b);
+                for (std::int64_t b = bytes.size() - 1; b >= 0; --b)
+                    bits = bits << 8 | bytes.u8(b);
                 value = integerValue(type, bits);
             }
             if (!value)
                 continue;
             Constant c;
-            c.name = name(bytes_.i32(tables + (all + functions + v) * 4), index, v);
+            c.name = name(tables.i32((all + functions + v) * 4), "name outside the name segment");
             c.value = *value;
+            spend(c.name.size());
             enumeration.constants.push_back(std::move(c));
         }
+        where_.constant = -1;
     }
 
-    Bytes bytes_;
+    Where where_{"bad type library"};
+    Cursor file_;
     std::string_view ansiCodePage_;
+    Budget& budget_;
     std::int32_t typeInfoCount_ = 0;
-    Span segments_[kSegmentCount];
+    Cursor segments_[segment::kCount];
     std::unique_ptr<NameDecoder> names_;
 };
 
 }  // namespace
 
-TypeLibrary readMsft(std::string_view bytes, std::string_view ansiCodePage)
+TypeLibrary readMsft(std::string_view bytes, std::string_view ansiCodePage, Budget& budget)
 {
     if (!startsWith(bytes, "MSFT"))
         fail(startsWith(bytes, "SLTG") ? "not a type library in the MSFT format (an SLTG library)"
                                        : "not a type library (no MSFT header)");
-    return MsftReader(bytes, ansiCodePage).read();
+    return MsftReader(bytes, ansiCodePage, budget).read();
 }
 
 }  // namespace vantrel::typelib::detail

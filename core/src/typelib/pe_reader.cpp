@@ -4,14 +4,17 @@
 // offsets are relative to the tree's start, its data entries hold RVAs.
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "typelib/readers.h"
+#include "vantrel/escaping.h"
+#include "vantrel/detail/type_library_layout.h"
 
 namespace vantrel::typelib::detail {
 namespace {
 
-constexpr std::uint32_t kSubdirectory = 0x80000000;
-constexpr std::uint32_t kNamed = 0x80000000;
+using namespace layout::pe;
+
 // Resource directory entries a tree may make the reader visit, counted over all levels: far
 // more than any real image holds, few enough that a tree whose directories share their
 // subdirectories many times over is refused quickly.
@@ -24,92 +27,106 @@ struct Section {
     std::uint32_t rawOffset;
 };
 
+[[noreturn]] void noTypeLibrary()
+{
+    fail("no type library inside (no TYPELIB resource)");
+}
+
 class PeReader {
 public:
-    explicit PeReader(std::string_view image) : file_(image) {}
+    PeReader(std::string_view image, Budget& budget) : file_(image, where_, "truncated DOS header"), budget_(budget) {}
 
     std::vector<Resource> read()
     {
-        if (!file_.has(0, 0x40))
-            fail("bad PE file (truncated DOS header)");
-        const std::int64_t pe = file_.u32(0x3C);
-        if (!file_.has(pe, 24) || file_.u32(pe) != 0x00004550)
-            fail("bad PE file (no PE header)");
-        const std::int64_t coff = pe + 4;
-        const std::int64_t sectionCount = file_.u16(coff + 2);
-        const std::int64_t optionalSize = file_.u16(coff + 16);
-        const std::int64_t optional = coff + 20;
-        if (!file_.has(optional, optionalSize) || optionalSize < 2)
-            fail("bad PE file (truncated optional header)");
-        std::int64_t directories = 0;
-        std::int64_t directoryCountAt = 0;
-        switch (file_.u16(optional)) {
-        case 0x10B:  // PE32
-            directoryCountAt = optional + 92;
-            directories = optional + 96;
+        const std::int64_t pe = file_.range(0, kDosHeaderSize).u32(kPeHeaderOffset);
+        const Cursor image = file_.saying("no PE header");
+        if (image.range(pe, kCoffHeader + kCoffSize).u32(0) != kSignature)
+            where_.fail("no PE header");
+        const Cursor coff = image.range(pe + kCoffHeader, kCoffSize);
+        const std::int64_t sectionCount = coff.u16(kCoffSectionCount);
+        const std::int64_t optionalSize = coff.u16(kCoffOptionalSize);
+        const std::int64_t optionalAt = pe + kCoffHeader + kCoffSize;
+        if (optionalSize < 2)
+            where_.fail("truncated optional header");
+        const Cursor optional = file_.saying("truncated optional header").range(optionalAt, optionalSize);
+        std::int64_t directoryCount = 0;
+        switch (optional.u16(0)) {
+        case kPe32:
+            directoryCount = kPe32DirectoryCount;
             break;
-        case 0x20B:  // PE32+
-            directoryCountAt = optional + 108;
-            directories = optional + 112;
+        case kPe32Plus:
+            directoryCount = kPe32PlusDirectoryCount;
             break;
         default:
-            fail("bad PE file (unknown optional header)");
+            where_.fail("unknown optional header");
         }
-        const std::int64_t sections = optional + optionalSize;
-        if (!file_.has(sections, sectionCount * 40))
-            fail("bad PE file (truncated section table)");
+        const Cursor table =
+            file_.saying("truncated section table").range(optionalAt + optionalSize, sectionCount * kSectionSize);
         for (std::int64_t s = 0; s < sectionCount; ++s) {
-            const std::int64_t at = sections + s * 40;
-            sections_.push_back({file_.u32(at + 12), file_.u32(at + 8), file_.u32(at + 16), file_.u32(at + 20)});
+            const Cursor section = table.range(s * kSectionSize, kSectionSize);
+            sections_.push_back({section.u32(kSectionVirtualAddress), section.u32(kSectionVirtualSize),
+                                 section.u32(kSectionRawSize), section.u32(kSectionRawOffset)});
         }
-        // The resource table is data directory 2.
-        if (directories + 3 * 8 > optional + optionalSize || file_.u32(directoryCountAt) < 3)
-            fail("no type library inside (no TYPELIB resource)");
-        const std::uint32_t treeRva = file_.u32(directories + 16);
+        const std::int64_t resources = directoryCount + 4 + kResourceDirectory;
+        if (!optional.holds(resources, 8) || optional.u32(directoryCount) < 3)
+            noTypeLibrary();
+        const std::uint32_t treeRva = optional.u32(resources);
         if (treeRva == 0)
-            fail("no type library inside (no TYPELIB resource)");
-        const std::string_view tree = mapped(treeRva);
-        if (tree.size() < 16)
-            fail("bad PE file (resource directory outside every section)");
-        tree_ = Bytes(tree);
-
-        std::vector<Resource> resources;
-        for (const Entry& type : entries(0)) {
-            if (!type.named || !isTypeLib(type.name))
-                continue;
-            if (!type.directory)
-                fail("bad PE file (resource tree: the TYPELIB entry is no directory)");
-            for (const Entry& id : entries(type.target)) {
-                if (!id.directory)
-                    fail("bad PE file (resource tree: a TYPELIB name entry is no directory)");
-                const Text name = id.named ? id.name : decimal(id.id);
-                for (const Entry& language : entries(id.target)) {
-                    if (language.directory)
-                        fail("bad PE file (resource tree deeper than three levels)");
-                    if (!tree_.has(language.target, 16))
-                        fail("bad PE file (resource data entry outside the resource section)");
-                    const std::uint32_t rva = tree_.u32(language.target);
-                    const std::uint32_t size = tree_.u32(language.target + 4);
-                    const std::string_view bytes = mapped(rva);
-                    if (bytes.size() < size)
-                        fail("bad PE file (TYPELIB resource " + toAscii(name) + " outside the file)");
-                    resources.push_back({name, bytes.substr(0, size)});
-                }
-            }
-        }
-        if (resources.empty())
-            fail("no type library inside (no TYPELIB resource)");
-        return resources;
+            noTypeLibrary();
+        tree_ = Cursor(mapped(treeRva), where_, "resource directory outside the resource section");
+        if (tree_.size() < kDirectoryHead)
+            where_.fail("resource directory outside every section");
+        return typeLibraries();
     }
 
 private:
     struct Entry {
         bool named;
         bool directory;
-        std::uint32_t id;
-        Text name;
+        std::uint32_t name;  // an id, or the name's offset in the tree
         std::int64_t target;
     };
+
+    std::vector<Resource> typeLibraries()
+    {
+        std::vector<Resource> resources;
+        // The data already reached, by RVA and size, and the resource that holds it.
+        std::unordered_map<std::uint64_t, std::size_t> reached;
+        const Cursor dataEntries = tree_.saying("resource data entry outside the resource section");
+        for (const Entry& type : entries(0)) {
+            if (!type.named || !isTypeLib(type.name))
+                continue;
+            if (!type.directory)
+                where_.fail("resource tree: the TYPELIB entry is no directory");
+            for (const Entry& id : entries(type.target)) {
+                if (!id.directory)
+                    where_.fail("resource tree: a TYPELIB name entry is no directory");
+                for (const Entry& language : entries(id.target)) {
+                    if (language.directory)
+                        where_.fail("resource tree deeper than three levels");
+                    const Cursor data = dataEntries.range(language.target, kDataEntrySize);
+                    const std::uint32_t rva = data.u32(0);
+                    const std::uint32_t size = data.u32(4);
+                    const auto [earlier, first] =
+                        reached.try_emplace(std::uint64_t{rva} << 32 | size, resources.size());
+                    if (!first) {
+                        ++resources[earlier->second].alsoReached;
+                        continue;
+                    }
+                    Text name = id.named ? resourceName(id.name) : decimal(id.name);
+                    if (!budget_.take(4 * name.size() + 64))
+                        where_.fail("more to write than 16 times the file's size");
+                    const std::string_view bytes = mapped(rva);
+                    if (bytes.size() < size)
+                        fail("bad PE file (TYPELIB resource " + toUtf8(escapedControls(name)) + " outside the file)");
+                    resources.push_back({std::move(name), bytes.substr(0, size)});
+                }
+            }
+        }
+        if (resources.empty())
+            noTypeLibrary();
+        return resources;
+    }
 
     // The bytes from rva on, as far as its section's data in the file goes (the part of the
     // raw data that the image maps); empty when no section holds it.
@@ -121,58 +138,59 @@ private:
             const std::int64_t into = rva - s.virtualAddress;
             const std::int64_t mappedLength = s.virtualSize != 0 ? std::min(s.virtualSize, s.rawSize) : s.rawSize;
             const std::int64_t at = std::int64_t{s.rawOffset} + into;
-            if (into >= mappedLength || !file_.has(at, 0))
+            if (into >= mappedLength || !file_.holds(at, 0))
                 continue;
-            return file_.slice(
-                at, std::min<std::int64_t>(mappedLength - into, static_cast<std::int64_t>(file_.size()) - at));
+            return file_.bytes(at, std::min<std::int64_t>(mappedLength - into, file_.size() - at));
         }
         return {};
     }
 
-    std::vector<Entry> entries(std::int64_t directory)
+    std::vector<Entry> entries(std::int64_t at)
     {
-        if (!tree_.has(directory, 16))
-            fail("bad PE file (resource directory outside the resource section)");
-        const std::int64_t count = std::int64_t{tree_.u16(directory + 12)} + tree_.u16(directory + 14);
-        if (!tree_.has(directory + 16, count * 8))
-            fail("bad PE file (resource directory outside the resource section)");
-        budget_ -= count;
-        if (budget_ < 0)
-            fail("bad PE file (resource tree too large)");
+        const Cursor head = tree_.range(at, kDirectoryHead);
+        const std::int64_t count = std::int64_t{head.u16(kDirectoryNamedCount)} + head.u16(kDirectoryIdCount);
+        const Cursor directory = tree_.range(at + kDirectoryHead, count * kDirectoryEntrySize);
+        entryBudget_ -= count;
+        if (entryBudget_ < 0)
+            where_.fail("resource tree too large");
         std::vector<Entry> out;
         out.reserve(static_cast<std::size_t>(count));
         for (std::int64_t e = 0; e < count; ++e) {
-            const std::int64_t at = directory + 16 + e * 8;
-            const std::uint32_t name = tree_.u32(at);
-            const std::uint32_t target = tree_.u32(at + 4);
-            Entry entry{
-                (name & kNamed) != 0, (target & kSubdirectory) != 0, name & 0xFFFF, {}, target & ~kSubdirectory};
-            if (entry.named)
-                entry.name = resourceName(name & ~kNamed);
-            out.push_back(std::move(entry));
+            const std::uint32_t name = directory.u32(e * kDirectoryEntrySize);
+            const std::uint32_t target = directory.u32(e * kDirectoryEntrySize + 4);
+            out.push_back({(name & kHighBit) != 0, (target & kHighBit) != 0,
+                           (name & kHighBit) != 0 ? name & ~kHighBit : name & 0xFFFF, target & ~kHighBit});
         }
         return out;
     }
 
     // A name in the tree: a 16-bit length, then that many UTF-16 code units.
+    Cursor nameUnits(std::int64_t at) const
+    {
+        const Cursor names = tree_.saying("resource name outside the resource section");
+        return names.range(at + 2, std::int64_t{names.u16(at)} * 2);
+    }
+
     Text resourceName(std::int64_t at) const
     {
-        if (!tree_.has(at, 2) || !tree_.has(at + 2, std::int64_t{tree_.u16(at)} * 2))
-            fail("bad PE file (resource name outside the resource section)");
-        Text name(tree_.u16(at), u'\0');
+        const Cursor units = nameUnits(at);
+        Text name(static_cast<std::size_t>(units.size() / 2), u'\0');
         for (std::size_t i = 0; i < name.size(); ++i)
-            name[i] = static_cast<char16_t>(tree_.u16(at + 2 + 2 * static_cast<std::int64_t>(i)));
+            name[i] = static_cast<char16_t>(units.u16(2 * static_cast<std::int64_t>(i)));
         return name;
     }
 
-    static bool isTypeLib(TextView name)
+    // Whether the name at this offset is TYPELIB, ASCII case ignored, compared where it lies.
+    bool isTypeLib(std::int64_t at) const
     {
         constexpr std::u16string_view kType = u"TYPELIB";
-        if (name.size() != kType.size())
+        const Cursor units = nameUnits(at);
+        if (units.size() != 2 * static_cast<std::int64_t>(kType.size()))
             return false;
-        for (std::size_t i = 0; i < name.size(); ++i) {
-            const char16_t c = name[i] >= u'a' && name[i] <= u'z' ? static_cast<char16_t>(name[i] - 32) : name[i];
-            if (c != kType[i])
+        for (std::size_t i = 0; i < kType.size(); ++i) {
+            const std::uint16_t c = units.u16(2 * static_cast<std::int64_t>(i));
+            const std::uint16_t upper = c >= u'a' && c <= u'z' ? static_cast<std::uint16_t>(c - 32) : c;
+            if (upper != kType[i])
                 return false;
         }
         return true;
@@ -184,25 +202,19 @@ private:
         return Text(digits.begin(), digits.end());
     }
 
-    static std::string toAscii(TextView text)
-    {
-        std::string out;
-        for (const char16_t c : text)
-            out.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
-        return out;
-    }
-
-    Bytes file_;
-    Bytes tree_{std::string_view()};
+    Where where_{"bad PE file"};
+    Cursor file_;
+    Budget& budget_;
+    Cursor tree_;
     std::vector<Section> sections_;
-    std::int64_t budget_ = kEntryBudget;
+    std::int64_t entryBudget_ = kEntryBudget;
 };
 
 }  // namespace
 
-std::vector<Resource> typeLibraryResources(std::string_view image)
+std::vector<Resource> typeLibraryResources(std::string_view image, Budget& budget)
 {
-    return PeReader(image).read();
+    return PeReader(image, budget).read();
 }
 
 }  // namespace vantrel::typelib::detail

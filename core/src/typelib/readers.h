@@ -16,14 +16,17 @@ inline bool startsWith(std::string_view bytes, std::string_view magic) noexcept
     return bytes.substr(0, magic.size()) == magic;
 }
 
-// A standalone MSFT type library, or one resource's bytes.
-TypeLibrary readMsft(std::string_view bytes, std::string_view ansiCodePage);
+// A standalone MSFT type library, or one resource's bytes; what it makes is taken from budget.
+TypeLibrary readMsft(std::string_view bytes, std::string_view ansiCodePage, Budget& budget);
 
 struct Resource {
     Text name;  // "1", or the resource's own name
     std::string_view bytes;
+    std::uint32_t alsoReached = 0;  // further paths of the resource tree to the same data
 };
-// Every TYPELIB resource of a PE image, in resource-directory order (empty when none).
-std::vector<Resource> typeLibraryResources(std::string_view image);
+// Every TYPELIB resource of a PE image, in resource-directory order, each distinct data once
+// (a tree may reach one data entry, or one range of the image, by several paths); the names
+// are taken from budget.
+std::vector<Resource> typeLibraryResources(std::string_view image, Budget& budget);
 
 }  // namespace vantrel::typelib::detail

@@ -3,6 +3,7 @@
 
 #include "typelib/readers.h"
 #include "vantrel/error.h"
+#include "vantrel/escaping.h"
 #include "vantrel/platform.h"
 
 namespace vantrel::typelib {
@@ -15,22 +16,26 @@ std::vector<TypeLibrary> readTypeLibraries(std::string_view bytes, TextView file
 std::vector<TypeLibrary> readTypeLibraries(std::string_view bytes, TextView fileName, std::string_view ansiCodePage)
 {
     std::vector<TypeLibrary> libraries;
-    std::string resource;
+    detail::Budget budget(bytes.size());
+    std::vector<detail::Resource> resources;
+    const Text* resource = nullptr;
     try {
         if (detail::startsWith(bytes, "MZ")) {
-            for (const detail::Resource& r : detail::typeLibraryResources(bytes)) {
-                resource = toUtf8(r.name);
-                libraries.push_back(detail::readMsft(r.bytes, ansiCodePage));
+            resources = detail::typeLibraryResources(bytes, budget);
+            for (const detail::Resource& r : resources) {
+                resource = &r.name;
+                libraries.push_back(detail::readMsft(r.bytes, ansiCodePage, budget));
                 libraries.back().resource = r.name;
+                libraries.back().alsoReached = r.alsoReached;
             }
         } else {
-            libraries.push_back(detail::readMsft(bytes, ansiCodePage));
+            libraries.push_back(detail::readMsft(bytes, ansiCodePage, budget));
         }
     } catch (const detail::Bad& bad) {
-        Text message(fileName);
+        Text message = escapedControls(fileName);
         message += u": ";
-        if (!resource.empty())
-            message += u"TYPELIB resource " + fromUtf8(resource) + u": ";
+        if (resource != nullptr)
+            message += u"TYPELIB resource " + escapedControls(*resource) + u": ";
         message += fromUtf8(bad.what);
         throw Error(std::move(message));
     }

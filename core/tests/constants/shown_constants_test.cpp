@@ -104,6 +104,15 @@ TEST_F(ReadLibraryConstants, ListsEveryLibraryOfEveryFileAsOneConstantsFile)
     EXPECT_EQ(shown.table().filter(u"$7FFFFFFF").types, (std::vector<std::uint32_t>{2}));
 }
 
+TEST_F(ReadLibraryConstants, AFileGivenTwiceIsListedOnce)
+{
+    const std::filesystem::path colours = write("colours.tlb", msftLibrary({{"Colour", false, {{"red", 0}}}}).bytes);
+    const std::filesystem::path spelledOtherwise = colours.parent_path() / "." / "colours.tlb";
+    const LibraryConstants shown = readLibraryConstants({colours, spelledOtherwise, colours});
+    EXPECT_EQ(shown.label(), u"Fixture 1.2 \u00b7 colours.tlb");
+    EXPECT_EQ(shown.table().typeNames(), LineList({u"Colour"}));
+}
+
 TEST_F(ReadLibraryConstants, OneLibraryIsNamedWithItsVersion)
 {
     const LibraryConstants shown =

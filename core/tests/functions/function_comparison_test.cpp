@@ -103,6 +103,25 @@ TEST(FunctionComparison, MarksAreTheMissingNamesOfEachSide)
     EXPECT_EQ(&comparison.list(FunctionSide::bricsCad), &kBricsCad) << "the lists are viewed, not copied";
 }
 
+TEST(LispFiles, AreToldByTheirExtensionInAnyCase)
+{
+    struct Row {
+        const char* name;
+        std::filesystem::path path;
+        bool lisp;
+    };
+    const Row rows[] = {
+        {"lowerCase", "/src/go.lsp", true},           {"upperCase", "GO.LSP", true},
+        {"mixedCase", "dir.x/Go.Lsp", true},          {"otherExtension", "/src/go.txt", false},
+        {"lspInsideTheName", "go.lsp.txt", false},    {"noExtension", "lsp", false},
+        {"folderNamedLikeOne", "/src/x.lsp/", false}, {"nonAsciiName", u8"/src/\u00e9t\u00e9.lsp", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(isLispFile(row.path), row.lisp);
+    }
+}
+
 TEST(PrepareReferenceData, SortsBothListsInOneLocaleAndMarksThem)
 {
     const test::TempDir dir;

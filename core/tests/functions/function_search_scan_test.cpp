@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,55 @@ TEST_P(FunctionSearchScan, EveryBufferLengthNearTheBlockSize)
             const Query query = makeQuery(text);
             EXPECT_EQ(indices(list, query), entryByEntry(list, query))
                 << n << " lines, query \"" << toUtf8(text) << "\"";
+        }
+    }
+}
+
+// The buffer's unused capacity, past its end, filled with units a query looks for, with
+// separators and with random units, afresh each round: a scan that kept anything read past the
+// end would report a line that is not there or miscount the lines before a hit, and one whose
+// result hung on what happened to lie there would differ between rounds.
+TEST_P(FunctionSearchScan, NothingPastTheBufferEndCounts)
+{
+    std::mt19937 random(23);
+    const auto pattern = [&random](std::size_t round, std::size_t k) -> char16_t {
+        switch (round % 4) {
+        case 0:
+            return k % 2 == 0 ? u'X' : u'Y';
+        case 1:
+            return u'Y';
+        case 2:
+            return k % 3 == 0 ? u'\0' : u'X';
+        default:
+            return static_cast<char16_t>(u"XY\0-"[random() % 4]);
+        }
+    };
+    for (std::size_t round = 0; round < 40; ++round) {
+        for (std::size_t n = 1; n < 70; ++n) {
+            Text buffer;
+            std::vector<std::uint32_t> offsets;
+            std::vector<Text> lines;
+            for (std::size_t i = 0; i < n; ++i) {
+                lines.push_back(i % 4 == 3 ? u"XY" : u"Y");
+                offsets.push_back(static_cast<std::uint32_t>(buffer.size()));
+                buffer += lines.back();
+                buffer += u'\0';
+            }
+            // The lines written over a longer run of garbage, then cut back: the capacity past
+            // the end keeps the garbage.
+            const std::size_t size = buffer.size();
+            Text storage(size + 96, u'\0');
+            for (std::size_t k = 0; k < storage.size(); ++k)
+                storage[k] = pattern(round, k);
+            storage.replace(0, size, buffer);
+            storage.resize(size);
+            const LineList list = LineList::fromStorage(std::move(storage), std::move(offsets), false);
+            ASSERT_EQ(list, LineList(lines));
+            for (const TextView text : {u"xy", u"y", u"x", u"yx", u"xyx"}) {
+                const Query query = makeQuery(text);
+                EXPECT_EQ(indices(list, query), entryByEntry(list, query))
+                    << "round " << round << ", " << n << " lines, query \"" << toUtf8(text) << "\"";
+            }
         }
     }
 }

@@ -144,6 +144,37 @@ TEST_P(FunctionSearchPath, EmptyListGivesNothing)
     EXPECT_TRUE(matchingNames(empty, u"", false).empty());
 }
 
+TEST(FunctionSearch, WordSpansMarkEveryOccurrenceFoundAsStored)
+{
+    struct Row {
+        const char* name;
+        TextView entry;
+        Query query;
+        std::vector<WordSpan> spans;
+    };
+    const Row rows[] = {
+        {"oneWord", u"VLA-GET-NAME", makeQuery(u"get"), {{4, 3}}},
+        {"wordOrderThenPlace", u"VLA-GET-NAME", makeQuery(u"get -"), {{4, 3}, {3, 1}, {7, 1}}},
+        {"overlapping", u"CAR", makeQuery(u"ca ar"), {{0, 2}, {1, 2}}},
+        {"repeatsInsideARun", u"AAA", makeQuery(u"aa"), {{0, 2}, {1, 2}}},
+        {"storedLowerCaseNotFound", u"vl-Mixed-X", makeQuery(u"mixed -"), {{2, 1}, {8, 1}}},
+        {"nonAscii", u"VLA-GET-\u00c9", makeQuery(u"-\u00c9"), {{7, 2}}},
+        {"nonAsciiKeepsItsCase", u"VLA-GET-\u00c9", makeQuery(u"-\u00e9"), {}},
+        {"noQuery", u"CAR", makeQuery(u""), {}},
+        {"emptyWordByHand", u"CAR", Query{{u""}}, {}},
+        {"notFound", u"CAR", makeQuery(u"cdr"), {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<WordSpan> spans = wordSpans(row.entry, row.query);
+        ASSERT_EQ(spans.size(), row.spans.size());
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            EXPECT_EQ(spans[i].start, row.spans[i].start) << i;
+            EXPECT_EQ(spans[i].length, row.spans[i].length) << i;
+        }
+    }
+}
+
 TEST(FunctionSearch, DisplayForms)
 {
     EXPECT_EQ(displayForm(u"VLA-GET-\u00c9\uff21", false), u"vla-get-\u00c9\uff21");

@@ -208,7 +208,7 @@ TEST(AnsiCodePage, NamesTheCodeSetOfAnInstalledLocale)
     const std::string command =
         "localedef -i ja_JP -f EUC-JP '" + (locales.path() / "ja_JP.eucJP").string() + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0 || !fs::exists(locales.path() / "ja_JP.eucJP"))
-        GTEST_SKIP() << "localedef cannot build ja_JP.eucJP here (package locales missing)";
+        VANTREL_SKIP_WITHOUT_PACKAGE("locales", "localedef cannot build ja_JP.eucJP here");
     const std::string locpath = locales.path().string();
     const EnvironmentCase cases[] = {
         {"lang", {{"LOCPATH", locpath}, {"LANG", "ja_JP.eucJP"}}, "EUC-JP"},

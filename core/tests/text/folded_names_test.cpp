@@ -134,7 +134,7 @@ TEST(FoldedNames, SetHoldsDistinctNamesIgnoringOnlyAsciiCase)
     EXPECT_FALSE(set.contains(u"\u00e9"));
     EXPECT_FALSE(set.contains(u"VLA-GET-NAM"));
     EXPECT_FALSE(set.contains(u""));
-    EXPECT_TRUE(FoldedNameSet(LineList{}).longestProbe() <= 1);
+    EXPECT_LE(FoldedNameSet(LineList{}).longestProbe(), 1u);
     EXPECT_FALSE(FoldedNameSet(LineList{}).contains(u""));
 }
 

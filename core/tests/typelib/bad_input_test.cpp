@@ -130,14 +130,14 @@ const BadInput kBadInputs[] = {
      u"x.tlb: bad type library (type info 0: members outside the file)"},
     {"ConstantRecordOutsideTheMembers",
      [] { return patched([](const MsftFixture& f) { return f.members[0] + 4 + 40 + 4 * 4; }, 40); },
-     u"x.tlb: bad type library (type info 0: constant 0 outside its type info's members)"},
+     u"x.tlb: bad type library (type info 0: constant 0: record outside its type info's members)"},
     {"ConstantRecordLongerThanTheMembers",
      [] {
          MsftFixture f = sample();
          put16(f.bytes, f.members[0] + 4 + 20, 0x200);
          return f.bytes;
      },
-     u"x.tlb: bad type library (type info 0: constant 1 outside its type info's members)"},
+     u"x.tlb: bad type library (type info 0: constant 1: record outside its type info's members)"},
     {"ConstantValueOutsideTheCustomData",
      [] { return patched([](const MsftFixture& f) { return f.members[0] + 4 + 20 + 16; }, 0x100); },
      u"x.tlb: bad type library (type info 0: constant 1: value outside the custom data segment)"},

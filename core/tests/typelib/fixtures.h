@@ -11,7 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "vantrel/detail/type_library_layout.h"
+
 namespace vantrel::test {
+
+namespace layout = typelib::layout;
 
 inline void put16(std::string& bytes, std::size_t at, std::uint32_t value)
 {
@@ -65,16 +69,16 @@ inline MsftFixture msftLibrary(const std::vector<FixtureEnum>& enums, const std:
     const std::size_t count = enums.size() + aliases.size();
     put32(b, 0, 0x5446534D);
     put32(b, 0x04, 0x00010002);
-    put32(b, 0x08, 0);  // the GUID's offset
-    put32(b, 0x0C, lcid);
-    put32(b, 0x14, 0x03 | 0x40 | (helpDll ? 0x100 : 0));
-    put32(b, 0x18, 1 | 2u << 16);  // version 1.2
-    put32(b, 0x20, static_cast<std::uint32_t>(count));
+    put32(b, layout::header::kGuid, 0);
+    put32(b, layout::header::kLcid, lcid);
+    put32(b, layout::header::kFlags, 0x03 | 0x40 | (helpDll ? layout::header::kHelpDll : 0));
+    put32(b, layout::header::kVersion, 1 | 2u << 16);  // version 1.2
+    put32(b, layout::header::kTypeInfoCount, static_cast<std::uint32_t>(count));
     put32(b, 0x24, 0xFFFFFFFF);
     put32(b, 0x3C, 0xFFFFFFFF);
     put32(b, 0x40, 0xFFFFFFFF);
     put32(b, 0x4C, 0xFFFFFFFF);
-    std::size_t at = 0x54;
+    std::size_t at = layout::header::kSize;
     if (helpDll) {
         put32(b, at, 0);
         at += 4;
@@ -113,11 +117,11 @@ inline MsftFixture msftLibrary(const std::vector<FixtureEnum>& enums, const std:
     for (std::size_t e = 0; e < enums.size(); ++e) {
         const std::size_t t = e * 0x64;
         const std::size_t k = enums[e].constants.size();
-        put32(infos, t + 0x18, static_cast<std::uint32_t>(k << 16));
+        put32(infos, t + layout::typeinfo::kCounts, static_cast<std::uint32_t>(k << 16));
         put32(infos, t + 0x2C, 0xFFFFFFFF);
-        put32(infos, t + 0x30, enums[e].hidden ? 0x10 : 0);
-        put32(infos, t + 0x34, addName(enums[e].name));
-        put32(infos, t + 0x54, 0xFFFFFFFF);
+        put32(infos, t + layout::typeinfo::kFlags, enums[e].hidden ? 0x10 : 0);
+        put32(infos, t + layout::typeinfo::kName, addName(enums[e].name));
+        put32(infos, t + layout::typeinfo::kAliasTarget, 0xFFFFFFFF);
         std::string m;
         put32(m, 0, static_cast<std::uint32_t>(k * 20));
         for (std::size_t c = 0; c < k; ++c) {
@@ -127,7 +131,7 @@ inline MsftFixture msftLibrary(const std::vector<FixtureEnum>& enums, const std:
             put16(m, r + 2, static_cast<std::uint32_t>(c));
             put32(m, r + 4, 0x80000003);  // VT_I4
             put32(m, r + 8, 0);
-            put16(m, r + 12, 2);  // VAR_CONST
+            put16(m, r + layout::member::kVarKind, 2);  // VAR_CONST
             put16(m, r + 14, 36);
             if (value >= 0 && value <= 0x03FFFFFF) {
                 put32(m, r + 16, 0x80000000u | 3u << 26 | static_cast<std::uint32_t>(value));
@@ -150,16 +154,16 @@ inline MsftFixture msftLibrary(const std::vector<FixtureEnum>& enums, const std:
     for (std::size_t a = 0; a < aliases.size(); ++a) {
         const std::size_t t = (enums.size() + a) * 0x64;
         put32(infos, t, 6);
-        put32(infos, t + 0x04, 0xFFFFFFFF);
+        put32(infos, t + layout::typeinfo::kMembers, 0xFFFFFFFF);
         put32(infos, t + 0x2C, 0xFFFFFFFF);
-        put32(infos, t + 0x34, addName(aliases[a].name));
-        put32(infos, t + 0x54, static_cast<std::uint32_t>(descriptors.size()));
+        put32(infos, t + layout::typeinfo::kName, addName(aliases[a].name));
+        put32(infos, t + layout::typeinfo::kAliasTarget, static_cast<std::uint32_t>(descriptors.size()));
         const std::size_t d = descriptors.size();
         put16(descriptors, d, 29);  // VT_USERDEFINED
         put16(descriptors, d + 2, 0x7FFE);
         put32(descriptors, d + 4, aliases[a].typeInfo * 0x64);
     }
-    put32(b, 0x38, libraryNameOffset);
+    put32(b, layout::header::kName, libraryNameOffset);
 
     std::string guids;
     for (int i = 0; i < 16; ++i)
@@ -186,7 +190,8 @@ inline MsftFixture msftLibrary(const std::vector<FixtureEnum>& enums, const std:
         segment(11, f.customData, custom.size());
     for (std::size_t e = 0; e < enums.size(); ++e) {
         f.members.push_back(append(memberData[e]));
-        put32(b, f.typeInfos + e * 0x64 + 4, static_cast<std::uint32_t>(f.members.back()));
+        put32(b, f.typeInfos + e * layout::typeinfo::kSize + layout::typeinfo::kMembers,
+              static_cast<std::uint32_t>(f.members.back()));
     }
     return f;
 }
@@ -207,37 +212,58 @@ struct FixtureResourceType {
 struct PeFixture {
     std::string bytes;
     std::size_t optionalHeader = 0;
-    std::size_t section = 0;  // the .rsrc section header
-    std::size_t tree = 0;     // the resource tree's first byte in the file
-    std::uint32_t treeRva = 0x1000;
+    std::size_t section = 0;         // the .rsrc section header
+    std::size_t tree = 0;            // the resource tree's first byte in the file
+    std::uint32_t treeRva = 0x1000;  // kFixtureTreeRva
 };
 
-// A PE image with one section, .rsrc, at RVA 0x1000: the resource tree, then the names, then
-// the data. 64-bit (PE32+) unless pe32.
-inline PeFixture peImage(const std::vector<FixtureResourceType>& types, bool pe32 = false)
+// A PE image whose one resource section, .rsrc at RVA 0x1000, holds tree (whose data
+// entries' RVAs count from there), behind leadingSections empty section headers.
+// 64-bit (PE32+) unless pe32.
+constexpr std::uint32_t kFixtureTreeRva = 0x1000;
+
+inline PeFixture peWithTree(const std::string& t, bool pe32 = false, std::size_t leadingSections = 0)
 {
+    namespace pe = layout::pe;
     PeFixture f;
     std::string& b = f.bytes;
-    b.assign(0x40, '\0');
+    b.assign(pe::kDosHeaderSize, '\0');
     b[0] = 'M';
     b[1] = 'Z';
-    put32(b, 0x3C, 0x40);
-    put32(b, 0x40, 0x00004550);
-    const std::size_t coff = 0x44;
+    put32(b, pe::kPeHeaderOffset, 0x40);
+    put32(b, 0x40, pe::kSignature);
+    const std::size_t coff = 0x40 + pe::kCoffHeader;
     put16(b, coff, pe32 ? 0x14C : 0x8664);
-    put16(b, coff + 2, 1);
+    put16(b, coff + pe::kCoffSectionCount, static_cast<std::uint32_t>(leadingSections + 1));
     const std::size_t optionalSize = pe32 ? 224 : 240;
-    put16(b, coff + 16, static_cast<std::uint32_t>(optionalSize));
-    f.optionalHeader = coff + 20;
+    put16(b, coff + pe::kCoffOptionalSize, static_cast<std::uint32_t>(optionalSize));
+    f.optionalHeader = coff + pe::kCoffSize;
     b.resize(f.optionalHeader + optionalSize, '\0');
-    put16(b, f.optionalHeader, pe32 ? 0x10B : 0x20B);
-    const std::size_t directories = f.optionalHeader + (pe32 ? 96 : 112);
-    put32(b, directories - 4, 16);
-    f.section = f.optionalHeader + optionalSize;
-    b.resize(f.section + 40, '\0');
+    put16(b, f.optionalHeader, pe32 ? pe::kPe32 : pe::kPe32Plus);
+    const std::size_t countAt = f.optionalHeader + (pe32 ? pe::kPe32DirectoryCount : pe::kPe32PlusDirectoryCount);
+    put32(b, countAt, 16);
+    const std::size_t resources = countAt + 4 + pe::kResourceDirectory;
+    f.section = f.optionalHeader + optionalSize + leadingSections * pe::kSectionSize;
+    b.resize(f.section + pe::kSectionSize, '\0');
     b.replace(f.section, 5, ".rsrc");
     f.tree = (b.size() + 0x1FF) & ~std::size_t{0x1FF};
+    put32(b, resources, f.treeRva);
+    put32(b, resources + 4, static_cast<std::uint32_t>(t.size()));
+    put32(b, f.section + pe::kSectionVirtualSize, static_cast<std::uint32_t>(t.size()));
+    put32(b, f.section + pe::kSectionVirtualAddress, f.treeRva);
+    const std::size_t raw = (t.size() + 0x1FF) & ~std::size_t{0x1FF};
+    put32(b, f.section + pe::kSectionRawSize, static_cast<std::uint32_t>(raw));
+    put32(b, f.section + pe::kSectionRawOffset, static_cast<std::uint32_t>(f.tree));
+    b.resize(f.tree, '\0');
+    b += t;
+    b.resize(f.tree + raw, '\0');
+    return f;
+}
 
+// A PE image as above holding these resources: the resource tree, then the names, then the
+// data.
+inline PeFixture peImage(const std::vector<FixtureResourceType>& types, bool pe32 = false)
+{
     // The tree: the root, a directory per type, a directory per resource (one language),
     // then the data entries, the names and the data.
     std::string t;
@@ -303,22 +329,11 @@ inline PeFixture peImage(const std::vector<FixtureResourceType>& types, bool pe3
     t += names;
     t.resize((t.size() + 7) & ~std::size_t{7}, '\0');
     for (const auto& [at, bytes] : pending) {
-        put32(t, at, f.treeRva + static_cast<std::uint32_t>(t.size()));
+        put32(t, at, kFixtureTreeRva + static_cast<std::uint32_t>(t.size()));
         put32(t, at + 4, static_cast<std::uint32_t>(bytes.size()));
         t += bytes;
         t.resize((t.size() + 7) & ~std::size_t{7}, '\0');
     }
-    put32(b, directories + 16, f.treeRva);
-    put32(b, directories + 20, static_cast<std::uint32_t>(t.size()));
-    put32(b, f.section + 8, static_cast<std::uint32_t>(t.size()));
-    put32(b, f.section + 12, f.treeRva);
-    const std::size_t raw = (t.size() + 0x1FF) & ~std::size_t{0x1FF};
-    put32(b, f.section + 16, static_cast<std::uint32_t>(raw));
-    put32(b, f.section + 20, static_cast<std::uint32_t>(f.tree));
-    b.resize(f.tree, '\0');
-    b += t;
-    b.resize(f.tree + raw, '\0');
-    return f;
+    return peWithTree(t, pe32);
 }
-
 }  // namespace vantrel::test

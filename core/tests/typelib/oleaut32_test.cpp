@@ -15,6 +15,7 @@
 #include "oleaut32_listing.h"
 #include "vantrel/error.h"
 #include "vantrel/platform.h"
+#include "vantrel/test_support.h"
 #include "vantrel/type_library.h"
 
 namespace vantrel::test {
@@ -59,7 +60,7 @@ protected:
     {
         std::error_code error;
         if (!std::filesystem::is_directory(kWineFolder, error))
-            GTEST_SKIP() << "Wine's folder of Windows programs is not reachable as Z:";
+            VANTREL_SKIP_WITHOUT_PACKAGE("libwine", "Wine's folder of Windows programs is not reachable as Z:");
         ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     }
     void TearDown() override { ::CoUninitialize(); }

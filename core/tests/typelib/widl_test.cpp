@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         if (std::string(kWidl).empty())
-            GTEST_SKIP() << "widl was not found when the build was configured";
+            VANTREL_SKIP_WITHOUT_PACKAGE("mingw-w64-tools", "widl was not found when the build was configured");
     }
 
     // The bytes of the type library widl makes of the IDL.

@@ -74,7 +74,7 @@ protected:
     {
         std::error_code error;
         if (!std::filesystem::is_directory(kWineFolder, error))
-            GTEST_SKIP() << "no Wine installed (" << kWineFolder.string() << ")";
+            VANTREL_SKIP_WITHOUT_PACKAGE("libwine", "no Wine installed (" + kWineFolder.string() + ")");
     }
 };
 

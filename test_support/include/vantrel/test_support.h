@@ -12,6 +12,9 @@
 //                                         each test is named path_row
 //   openMessage(path, u"Permission denied")  the message of a file that cannot be opened:
 //                                         u"ファイル /tmp/x/a.txt は開けません。 Permission denied "
+//   VANTREL_SKIP_WITHOUT_PACKAGE("mingw-w64-tools", "widl was not found")
+//                                         skips the test ("widl was not found; install the Debian
+//                                         package mingw-w64-tools"), or fails it under CI=true
 //
 // POSIX systems only:
 //   runInChild([] { return std::string("x"); }) == "x"   the function runs in a forked child;
@@ -86,6 +89,25 @@ protected:
     }
     decltype(auto) row() const { return std::get<1>(this->GetParam()); }
 };
+
+// Whether a test that needs a package this machine lacks must fail instead of skipping: the
+// environment variable CI is "true", as on a CI machine, whose set-up (scripts/setup.sh)
+// installs every package the tests use.
+bool packagesRequired();
+// "<reason>; install the Debian package <package>"
+std::string missingPackageMessage(std::string_view package, std::string_view reason);
+
+// Ends a test that cannot run here because a tool or a package is missing: a skip with the
+// reason and the package, and a failure under CI=true, so that a CI run never passes without
+// the tests it was meant to run. Skips that depend on the machine itself (a processor path,
+// memory) use GTEST_SKIP.
+#define VANTREL_SKIP_WITHOUT_PACKAGE(package, reason)                                                                  \
+    do {                                                                                                               \
+        const std::string vantrelMissing_ = ::vantrel::test::missingPackageMessage(package, reason);                   \
+        if (::vantrel::test::packagesRequired())                                                                       \
+            GTEST_FAIL() << vantrelMissing_ << " (CI=true: every package must be installed)";                          \
+        GTEST_SKIP() << vantrelMissing_;                                                                               \
+    } while (false)
 
 // "ファイル %s は開けません。 %s ": path as the system writes it, then the system's reason.
 Text openMessage(const std::filesystem::path& path, TextView reason);

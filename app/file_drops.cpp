@@ -1,4 +1,6 @@
-#include "type_library_drops.h"
+#include "file_drops.h"
+
+#include <utility>
 
 #include <QDropEvent>
 #include <QFile>
@@ -7,11 +9,7 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "vantrel/shown_constants.h"
-
 namespace vantrel::app {
-
-namespace {
 
 std::filesystem::path pathOf(const QString& localFile)
 {
@@ -22,25 +20,29 @@ std::filesystem::path pathOf(const QString& localFile)
 #endif
 }
 
-}  // namespace
-
-std::vector<std::filesystem::path> typeLibraryFiles(const QMimeData& data)
+std::vector<std::filesystem::path> droppedFiles(const QMimeData& data, FileTest accepts, DropRule rule)
 {
     std::vector<std::filesystem::path> files;
     if (!data.hasUrls())
         return files;
+    const bool every = rule == DropRule::everyFile;
     for (const QUrl& url : data.urls()) {
-        if (!url.isLocalFile())
-            return {};
+        if (!url.isLocalFile()) {
+            if (every)
+                return {};
+            continue;
+        }
         std::filesystem::path file = pathOf(url.toLocalFile());
-        if (!isTypeLibraryFile(file))
+        if (accepts(file))
+            files.push_back(std::move(file));
+        else if (every)
             return {};
-        files.push_back(std::move(file));
     }
     return files;
 }
 
-TypeLibraryDrops::TypeLibraryDrops(QWidget* area, Handler dropped) : QObject(area), dropped_(std::move(dropped))
+FileDrops::FileDrops(QWidget* area, FileTest accepts, DropRule rule, Handler dropped)
+    : QObject(area), accepts_(accepts), rule_(rule), dropped_(std::move(dropped))
 {
     area->setAcceptDrops(true);
     area->installEventFilter(this);
@@ -48,15 +50,16 @@ TypeLibraryDrops::TypeLibraryDrops(QWidget* area, Handler dropped) : QObject(are
         inside->installEventFilter(this);
 }
 
-bool TypeLibraryDrops::eventFilter(QObject*, QEvent* event)
+bool FileDrops::eventFilter(QObject*, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
         return false;
     auto& drop = static_cast<QDropEvent&>(*event);
-    if (!drop.mimeData()->hasUrls())
+    const QMimeData* data = drop.mimeData();
+    if (data == nullptr || !data->hasUrls())
         return false;
-    std::vector<std::filesystem::path> files = typeLibraryFiles(*drop.mimeData());
+    std::vector<std::filesystem::path> files = droppedFiles(*data, accepts_, rule_);
     if (files.empty()) {
         drop.ignore();
         return true;
