@@ -54,11 +54,14 @@ constexpr std::string_view kHelp =
     "  --list            each called name, its group and its number of calls, on standard output;\n"
     "                    then each name set as a global, with the functions that set it\n"
     "  -Wno-global       no warning for a name a function sets without declaring it local\n"
+    "  -Wno-unused       no warning for a local never used or declared twice\n"
+    "  -Wno-redefined    no warning for a function defined again with another parameter count\n"
     "  -Wno-unknown      no warning for a name in neither list and not defined in the files\n"
     "  -Werror           warnings count as errors for the exit status\n"
     "\n"
-    "Exit status: 0 when the target lacks nothing, 1 when it does or a file holds faults, 2 for a\n"
-    "usage error or a file that cannot be read.\n";
+    "Exit status: 0 when the target lacks nothing, 1 when it does, a file holds faults or a call gives\n"
+    "a function of the files a wrong number of arguments, 2 for a usage error or a file that cannot\n"
+    "be read.\n";
 
 constexpr std::string_view kTool = "vantrel-check: ";
 
@@ -73,8 +76,10 @@ struct Options {
     std::optional<std::string> encoding;
     bool list = false;
     bool help = false;
-    bool global = true;   // [global] warnings
-    bool unknown = true;  // unknown-name warnings
+    bool global = true;     // [global] warnings
+    bool unused = true;     // [unused] warnings
+    bool redefined = true;  // [redefined] warnings
+    bool unknown = true;    // unknown-name warnings
     bool warningsAreErrors = false;
     std::vector<std::filesystem::path> files;
 };
@@ -110,6 +115,14 @@ Parsed parseArguments(const std::vector<std::filesystem::path>& args)
         }
         if (arg == "-Wno-global") {
             options.global = false;
+            continue;
+        }
+        if (arg == "-Wno-unused") {
+            options.unused = false;
+            continue;
+        }
+        if (arg == "-Wno-redefined") {
+            options.redefined = false;
             continue;
         }
         if (arg == "-Wno-unknown") {
@@ -276,12 +289,30 @@ std::vector<std::uint32_t> byName(const std::vector<Source>& sources)
 
 bool shownKind(const Options& options, DiagnosticCode code) noexcept
 {
-    return (code != DiagnosticCode::Global || options.global) && (code != DiagnosticCode::Unknown || options.unknown);
+    switch (code) {
+    case DiagnosticCode::Global:
+        return options.global;
+    case DiagnosticCode::Unused:
+        return options.unused;
+    case DiagnosticCode::Redefined:
+        return options.redefined;
+    case DiagnosticCode::Unknown:
+        return options.unknown;
+    default:
+        return true;
+    }
 }
 
-// What was written of each kind.
+// Whether a diagnostic's kind is tagged with its name in brackets: the kinds beyond the
+// function lists' and the source's faults.
+bool taggedKind(DiagnosticCode code) noexcept
+{
+    return code == DiagnosticCode::Global || code == DiagnosticCode::Arity || code == DiagnosticCode::Redefined ||
+        code == DiagnosticCode::Unused;
+}
+
+// What was written.
 struct Written {
-    std::size_t globals = 0;
     std::size_t warnings = 0;
 };
 
@@ -294,18 +325,21 @@ Written writeDiagnostics(const std::vector<Source>& sources, const std::vector<T
     Written written;
     constexpr std::size_t kFlushAt = 64 * 1024;
     std::string err;
+    std::vector<std::string> fileNames;
+    fileNames.reserve(sources.size());
+    for (const Source& source : sources)
+        fileNames.push_back(source.name);
     for (const std::uint32_t file : byName(sources)) {
         visitLispDiagnostics(result, groups, options.target, file, [&](const LispDiagnostic& d) {
             if ((options.list && d.code != DiagnosticCode::Fault) || !shownKind(options, d.code))
                 return;
-            written.globals += d.code == DiagnosticCode::Global;
             written.warnings += d.severity == DiagnosticSeverity::Warning;
             err += sources[file].name;
             err += ':' + std::to_string(d.position.line) + ':' + std::to_string(d.position.column) + ": ";
             err += severityName(d.severity);
             err += ": ";
-            err += lispDiagnosticMessage(d, result, groups, texts);
-            if (d.code == DiagnosticCode::Global) {
+            err += lispDiagnosticMessage(d, result, groups, texts, fileNames);
+            if (taggedKind(d.code)) {
                 err += " [";
                 err += diagnosticCodeName(d.code);
                 err += ']';
@@ -375,18 +409,35 @@ void writeGlobalList(const CheckResult& result, const std::vector<TextView>& tex
     writeText(stdout, out);
 }
 
+// The counts of the kinds beyond the function lists', as reported.
+struct KindCounts {
+    std::size_t global = 0;
+    std::size_t arity = 0;
+    std::size_t redefined = 0;
+    std::size_t unused = 0;
+};
+
+KindCounts reportedKinds(const CheckResult& result, const Options& options) noexcept
+{
+    return KindCounts{options.global ? result.globals.size() : 0, result.arity.size(),
+                      options.redefined ? result.redefinitions.size() : 0, options.unused ? result.unused.size() : 0};
+}
+
 // The kinds beyond the function lists' are counted only when there are any.
 std::string summary(std::size_t files, const CheckResult& result, const std::vector<NameGroup>& groups,
-                    std::size_t globals)
+                    const KindCounts& kinds)
 {
+    const auto kind = [](std::size_t n, const char* name) {
+        return n == 0 ? std::string() : ", " + grouped(n) + " " + name;
+    };
     const auto count = [&groups](NameGroup group) { return std::count(groups.begin(), groups.end(), group); };
     const auto fromNanoCad = static_cast<std::size_t>(count(NameGroup::BricsCadOnly));
     const auto fromBricsCad = static_cast<std::size_t>(count(NameGroup::NanoCadOnly));
     const auto unknown = static_cast<std::size_t>(count(NameGroup::Neither));
     return counted(files, "file", "files") + ", " + counted(result.calls.size(), "call", "calls") + " of " +
         counted(result.names.size(), "name", "names") + ": " + grouped(fromNanoCad) + " missing from nanoCAD, " +
-        grouped(fromBricsCad) + " from BricsCAD, " + grouped(unknown) + " unknown" +
-        (globals == 0 ? std::string() : ", " + grouped(globals) + " global") + "\n";
+        grouped(fromBricsCad) + " from BricsCAD, " + grouped(unknown) + " unknown" + kind(kinds.global, "global") +
+        kind(kinds.arity, "arity") + kind(kinds.redefined, "redefined") + kind(kinds.unused, "unused") + "\n";
 }
 
 int run(const std::vector<std::filesystem::path>& args)
@@ -422,19 +473,20 @@ int run(const std::vector<std::filesystem::path>& args)
         const CheckResult result = checkLispSources(texts);
         const std::vector<NameGroup> groups = groupCalledNames(result.names, data->ncadtxtSL, data->bcadtxtSL);
         const Written written = writeDiagnostics(sources, texts, result, groups, options);
-        std::size_t globals = written.globals;
+        const KindCounts kinds = reportedKinds(result, options);
         if (options.list) {
             writeNameList(result, groups);
-            if (options.global) {
+            if (options.global)
                 writeGlobalList(result, texts);
-                globals = result.globals.size();
-            }
         }
-        writeText(stderr, summary(sources.size(), result, groups, globals));
+        writeText(stderr, summary(sources.size(), result, groups, kinds));
         if (failed)
             return 2;
-        const bool warned = options.warningsAreErrors && (options.list ? globals != 0 : written.warnings != 0);
-        return !result.faults.empty() || targetLacksAny(groups, options.target) || warned ? 1 : 0;
+        // With --list only the kinds of this check are written, not the unknown names.
+        const bool warned = options.warningsAreErrors &&
+            (options.list ? kinds.global + kinds.redefined + kinds.unused != 0 : written.warnings != 0);
+        return !result.faults.empty() || !result.arity.empty() || targetLacksAny(groups, options.target) || warned ? 1
+                                                                                                                   : 0;
     } catch (const std::bad_alloc&) {
         throw OutOfMemory{sources.size() == 1 ? sources.front().name : counted(sources.size(), "file", "files")};
     }

@@ -232,6 +232,8 @@ struct Target {
     LispPosition position;
 };
 
+constexpr std::uint32_t kNoCall = 0xFFFFFFFFu;
+
 // One is pushed for every list.
 struct Frame {
     Mode mode = Mode::Code;
@@ -241,10 +243,16 @@ struct Frame {
     bool defineTarget = false;    // a setq value: a lambda here defines target
     bool hasSetqTarget = false;   // a setq: target is the last target read, for the value after it
     bool function = false;        // a defun or lambda: it pushed onto functions_
+    bool plainDefun = false;      // a defun (not defun-q): definition counts its parameters
     std::uint32_t index = 0;      // elements read so far
     std::uint32_t scopeMark = 0;  // the scope to return to when the list closes
     LispPosition open;
     Target target;  // one or the other: a setq's head is not lambda
+    // The call at the head, whose arguments are counted when the list closes: its index in
+    // CheckResult::calls, and its place in pending_ while it waits there.
+    std::uint32_t call = kNoCall;
+    std::uint32_t callSlot = 0;
+    std::uint32_t definition = kNoCall;  // a plain defun's, in CheckResult::definitions
     // Of a top-level list only: the first "(" in column 1 inside it, as offset + 1 (0 for
     // none) and line. When the list is never closed, its ")" most likely belongs there.
     std::uint32_t mark = 0;
@@ -362,6 +370,28 @@ Text positionText(LispPosition p)
 }
 
 class Checker {
+    // A defun or lambda being read.
+    struct Function {
+        Target name;                      // length 0 for a lambda
+        std::uint32_t declaredBegin = 0;  // its parameter list's names in declaredNames_
+        std::uint32_t mentionsBegin = 0;  // its body's names in mentions_, once watched
+        std::uint32_t parameters = 0;     // the names before "/"
+        bool locals = false;              // "/" was read
+        bool watched = false;             // it has locals: its body's names are kept
+    };
+    // A name of a parameter list being read.
+    struct Declared {
+        std::uint32_t offset;
+        std::uint32_t length;
+        LispPosition position;
+        bool local;  // after "/"
+    };
+    // A name read inside a function that has locals.
+    struct Mention {
+        std::uint32_t offset;
+        std::uint32_t length;
+    };
+
 public:
     Checker() { pending_.reserve(kBatch); }
 
@@ -382,10 +412,8 @@ public:
         result_.calls.reserve(result_.calls.size() + source.size() / 24);
         scanner_ =
             LispScanner(source.data(), static_cast<std::uint32_t>(std::min<std::size_t>(source.size(), 0xFFFFFFFFu)));
-        frames_.clear();
-        functions_.clear();
-        scope_.leave(0);
-        quotes_ = 0;
+        firstUnused_ = result_.unused.size();
+        clearFrames();
         readDeclarations();
         // Nesting alone decides what a form is. Only a text that leaves a list open is read
         // again: from the first "(" in column 1 inside that list, where its ")" most likely
@@ -396,10 +424,7 @@ public:
             if (stopped_ || frames_.empty())
                 break;
             const Frame outer = frames_.front();
-            frames_.clear();
-            functions_.clear();
-            scope_.leave(0);
-            quotes_ = 0;
+            clearFrames();
             if (outer.mark == 0) {
                 fault(outer.open, u"'(' without a matching ')'");
                 break;
@@ -414,6 +439,9 @@ public:
         }
         std::stable_sort(result_.faults.begin() + static_cast<std::ptrdiff_t>(firstFault_), result_.faults.end(),
                          [](const LispFault& a, const LispFault& b) { return a.location < b.location; });
+        // Functions report their locals as they close, inner ones first.
+        std::sort(result_.unused.begin() + static_cast<std::ptrdiff_t>(firstUnused_), result_.unused.end(),
+                  [](const LispUnusedLocal& a, const LispUnusedLocal& b) { return a.offset < b.offset; });
     }
 
     CheckResult finish()
@@ -431,10 +459,67 @@ public:
             const std::u16string folded = foldedName(name);
             return topLevel_.contains(folded) || declared_.contains(folded);
         });
+        checkArity();
         return std::move(result_);
     }
 
 private:
+    void clearFrames() noexcept
+    {
+        frames_.clear();
+        functions_.clear();
+        declaredNames_.clear();
+        mentions_.clear();
+        watching_ = 0;
+        scope_.leave(0);
+        quotes_ = 0;
+    }
+
+    // Each defun's calls against its parameters, for the names whose every definition is a
+    // defun of one count; a later defun of another count is a redefinition.
+    void checkArity()
+    {
+        const std::vector<LispDefinition>& definitions = result_.definitions;
+        std::vector<std::uint32_t> order(definitions.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+            return definitionRecords_[a] != definitionRecords_[b] ? definitionRecords_[a] < definitionRecords_[b]
+                                                                  : a < b;
+        });
+        std::vector<std::int32_t> checked(result_.names.size(), -1);  // the defining definition of each name
+        for (std::size_t begin = 0, end = 0; begin < order.size(); begin = end) {
+            const std::size_t record = definitionRecords_[order[begin]];
+            end = begin;
+            while (end < order.size() && definitionRecords_[order[end]] == record)
+                ++end;
+            const std::uint32_t first = order[begin];
+            bool sound = definitions[first].parameters >= 0;
+            for (std::size_t i = begin + 1; i < end; ++i) {
+                const LispDefinition& later = definitions[order[i]];
+                if (later.parameters < 0) {
+                    sound = false;
+                } else if (definitions[first].parameters >= 0 && later.parameters != definitions[first].parameters) {
+                    result_.redefinitions.push_back(LispRedefinition{order[i], first});
+                    sound = false;
+                }
+            }
+            const std::int32_t name = names_.header(record).result;
+            if (sound && name >= 0)
+                checked[static_cast<std::size_t>(name)] = static_cast<std::int32_t>(first);
+        }
+        std::sort(result_.redefinitions.begin(), result_.redefinitions.end(),
+                  [](const LispRedefinition& a, const LispRedefinition& b) { return a.definition < b.definition; });
+        for (std::uint32_t i = 0; i < result_.calls.size(); ++i) {
+            const CallSite& call = result_.calls[i];
+            const std::int32_t definition = checked[call.name];
+            if (definition >= 0 && call.arguments != CallSite::kUncounted &&
+                call.arguments !=
+                    static_cast<std::uint32_t>(definitions[static_cast<std::size_t>(definition)].parameters))
+                result_.arity.push_back(LispArityMismatch{i, static_cast<std::uint32_t>(definition)});
+        }
+    }
+
     // The tokens from the reading place to the end, or to a stop.
     void run()
     {
@@ -509,6 +594,7 @@ private:
             const std::uint32_t length = static_cast<std::uint32_t>(name.size());
             --names_.header(names_.find(name.data(), length, nameHash(name.data(), length))).definitions;
             result_.definitions.pop_back();
+            definitionRecords_.pop_back();
         }
         while (!bindings_.empty() && bindings_.back().offset >= offset) {
             --names_.header(bindings_.back().record).bindings;
@@ -517,6 +603,10 @@ private:
         while (!result_.globals.empty() && result_.globals.back().location.file == file_ &&
                result_.globals.back().offset >= offset)
             result_.globals.pop_back();
+        result_.unused.erase(std::remove_if(result_.unused.begin() + static_cast<std::ptrdiff_t>(firstUnused_),
+                                            result_.unused.end(),
+                                            [offset](const LispUnusedLocal& u) { return u.offset >= offset; }),
+                             result_.unused.end());
         while (result_.faults.size() > firstFault_ && result_.faults.back().location.position >= position) {
             result_.faults.pop_back();
             --fileFaults_;
@@ -540,11 +630,94 @@ private:
             return;
         }
         const Frame& frame = frames_.back();
-        if (frame.mode != Mode::Parameters && frame.scopeMark != scope_.size())
+        if (frame.mode == Mode::Parameters)
+            closeParameters();
+        else if (frame.scopeMark != scope_.size())
             scope_.leave(frame.scopeMark);
+        if (frame.call != kNoCall) {
+            const std::uint32_t arguments = frame.index - 1;
+            if (frame.call < result_.calls.size())
+                result_.calls[frame.call].arguments = arguments;
+            else
+                pending_[frame.callSlot].arguments = arguments;
+        }
         if (frame.function)
-            functions_.pop_back();
+            closeFunction();
         frames_.pop_back();
+    }
+
+    // The function whose parameter list is the innermost list; null when that list is not
+    // one (as in a defun without a name).
+    Function* parametersOwner() noexcept
+    {
+        if (frames_.size() < 2 || !frames_[frames_.size() - 2].function)
+            return nullptr;
+        return &functions_.back();
+    }
+
+    // A name of a parameter list; "/" starts the locals.
+    void declare(const Symbol& s)
+    {
+        Function* owner = parametersOwner();
+        if (owner == nullptr)
+            return;
+        if (s.length == 1 && s.text[0] == u'/') {
+            owner->locals = true;
+            return;
+        }
+        declaredNames_.push_back(Declared{s.offset, s.length, s.position, owner->locals});
+        if (!owner->locals)
+            ++owner->parameters;
+    }
+
+    // A defun's count of parameters is known; with locals, the names its body reads are kept
+    // from here on, for the check of its locals when it closes.
+    void closeParameters()
+    {
+        Function* owner = parametersOwner();
+        if (owner == nullptr)
+            return;
+        const Frame& function = frames_[frames_.size() - 2];
+        if (function.definition != kNoCall)
+            result_.definitions[function.definition].parameters = static_cast<std::int32_t>(owner->parameters);
+        if (owner->locals && !owner->watched) {
+            owner->watched = true;
+            owner->mentionsBegin = static_cast<std::uint32_t>(mentions_.size());
+            ++watching_;
+        }
+    }
+
+    bool sameName(std::uint32_t offset, std::uint32_t length, std::uint32_t otherOffset,
+                  std::uint32_t otherLength) const noexcept
+    {
+        return length == otherLength &&
+            lisp_detail::namesEqual(source_.data() + offset, source_.data() + otherOffset, length);
+    }
+
+    // Each local of the closing function named twice in its list, or never in its body.
+    void closeFunction()
+    {
+        const Function& f = functions_.back();
+        if (f.watched) {
+            for (std::size_t i = f.declaredBegin; i < declaredNames_.size(); ++i) {
+                const Declared& local = declaredNames_[i];
+                if (!local.local)
+                    continue;
+                bool twice = false;
+                for (std::size_t j = f.declaredBegin; j < i && !twice; ++j)
+                    twice = sameName(declaredNames_[j].offset, declaredNames_[j].length, local.offset, local.length);
+                bool used = twice;
+                for (std::size_t j = f.mentionsBegin; j < mentions_.size() && !used; ++j)
+                    used = sameName(mentions_[j].offset, mentions_[j].length, local.offset, local.length);
+                if (!used || twice)
+                    result_.unused.push_back(LispUnusedLocal{LispLocation{file_, local.position}, local.offset,
+                                                             local.length, f.name.offset, f.name.length, twice});
+            }
+            if (--watching_ == 0)
+                mentions_.clear();
+        }
+        declaredNames_.resize(f.declaredBegin);
+        functions_.pop_back();
     }
 
     Role roleOfNext() const noexcept
@@ -686,6 +859,8 @@ private:
         quotes_ = 0;
         if (frames_.empty())
             return;
+        if (watching_ != 0 && role != Role::Parameter)
+            mentions_.push_back(Mention{s.offset, s.length});
         Frame& frame = frames_.back();
         if (frame.mode == Mode::MaybeLambda && frame.index == 0) {
             s.hash = nameHash(s.text, s.length);
@@ -717,11 +892,14 @@ private:
             s.hash = nameHash(s.text, s.length);
             if (scope_.contains(s))
                 return;
+            frame.call = static_cast<std::uint32_t>(result_.calls.size() + pendingCalls_);
+            frame.callSlot = static_cast<std::uint32_t>(pending_.size());
             call(s);
             const SpecialName* special = specialForm(s.text, s.length, s.hash);
             if (special != nullptr) {
                 frame.form = special->form;
                 frame.argument = special->argument;
+                frame.plainDefun = special->form == Form::Defun && s.length == 5;
                 if (frame.form == Form::Lambda) {
                     enterLambda(frame);
                     if (frame.defineTarget)
@@ -740,10 +918,19 @@ private:
         case Role::DefunName:
             s.hash = nameHash(s.text, s.length);
             define(s);
+            if (frame.plainDefun)
+                frame.definition = static_cast<std::uint32_t>(result_.definitions.size() - 1);
             if (!frame.function) {
                 frame.function = true;
-                functions_.push_back(Target{s.offset, s.length, s.position});
+                functions_.push_back(Function{Target{s.offset, s.length, s.position},
+                                              static_cast<std::uint32_t>(declaredNames_.size())});
             }
+            break;
+        case Role::ParameterList:
+            // (defun f nil ...): no parameters.
+            if (frame.definition != kNoCall && s.length == 3 && (s.text[0] | 0x20) == u'n' &&
+                (s.text[1] | 0x20) == u'i' && (s.text[2] | 0x20) == u'l')
+                result_.definitions[frame.definition].parameters = 0;
             break;
         case Role::Parameter:
             if (!(s.length == 1 && s.text[0] == u'/')) {
@@ -751,6 +938,7 @@ private:
                 scope_.enter(s);
                 bind(s);
             }
+            declare(s);
             break;
         case Role::LoopVariable:
             s.hash = nameHash(s.text, s.length);
@@ -771,7 +959,7 @@ private:
     {
         if (!frame.function) {
             frame.function = true;
-            functions_.push_back(Target{});
+            functions_.push_back(Function{Target{}, static_cast<std::uint32_t>(declaredNames_.size())});
         }
     }
 
@@ -793,9 +981,9 @@ private:
         g.offset = s.offset;
         g.length = s.length;
         for (auto f = functions_.rbegin(); f != functions_.rend(); ++f) {
-            if (f->length != 0) {
-                g.functionOffset = f->offset;
-                g.functionLength = f->length;
+            if (f->name.length != 0) {
+                g.functionOffset = f->name.offset;
+                g.functionLength = f->name.length;
                 break;
             }
         }
@@ -857,12 +1045,14 @@ private:
         std::uint32_t offset = 0;
         LispPosition position;
         Use use = Use::Call;
+        std::uint32_t arguments = CallSite::kUncounted;
     };
     static constexpr std::size_t kBatch = 32;
 
     void add(const Symbol& s, Use use)
     {
         pending_.push_back(Pending{s.text, s.hash, s.length, s.offset, s.position, use});
+        pendingCalls_ += use == Use::Call;
         names_.prefetch(s.hash);
         if (pending_.size() == kBatch)
             resolvePending();
@@ -884,7 +1074,7 @@ private:
 
     void define(const Symbol& s)
     {
-        result_.definitions.push_back(LispDefinition{Text(s.view()), LispLocation{file_, s.position}});
+        result_.definitions.push_back(LispDefinition{Text(s.view()), LispLocation{file_, s.position}, s.offset});
         add(s, Use::Definition);
     }
 
@@ -897,6 +1087,7 @@ private:
             NameHeader& entry = names_.header(record);
             if (p.use == Use::Definition) {
                 ++entry.definitions;
+                definitionRecords_.push_back(record);
                 continue;
             }
             if (p.use == Use::Binding) {
@@ -913,10 +1104,11 @@ private:
                 nameRecords_.push_back(record);
             }
             ++entry.calls;
-            result_.calls.push_back(
-                CallSite{static_cast<std::uint32_t>(entry.result), LispLocation{file_, p.position}, p.offset});
+            result_.calls.push_back(CallSite{static_cast<std::uint32_t>(entry.result), LispLocation{file_, p.position},
+                                             p.offset, p.arguments});
         }
         pending_.clear();
+        pendingCalls_ = 0;
     }
 
     NameTable names_;
@@ -928,7 +1120,12 @@ private:
     };
     std::vector<Binding> bindings_;  // of the file being read
     std::vector<Frame> frames_;
-    std::vector<Target> functions_;                // the defuns and lambdas being read, innermost last
+    std::vector<Function> functions_;              // innermost last
+    std::vector<Declared> declaredNames_;          // of the parameter lists of functions_
+    std::vector<Mention> mentions_;                // since the outermost watched function's list closed
+    std::uint32_t watching_ = 0;                   // the watched functions in functions_
+    std::vector<std::size_t> definitionRecords_;   // the name record of each definition
+    std::size_t pendingCalls_ = 0;                 // the calls in pending_
     std::unordered_set<std::u16string> topLevel_;  // names set outside every function, folded
     std::unordered_set<std::u16string> declared_;  // names of the declaration comments, folded
     std::vector<TextView> sources_;
@@ -939,7 +1136,7 @@ private:
     TextView source_;
     std::size_t fileFaults_ = 0;
     bool stopped_ = false;
-    std::size_t firstName_ = 0, firstCall_ = 0, firstDefinition_ = 0, firstFault_ = 0;
+    std::size_t firstName_ = 0, firstCall_ = 0, firstDefinition_ = 0, firstFault_ = 0, firstUnused_ = 0;
     CheckResult result_;
 };
 

@@ -186,6 +186,152 @@ INSTANTIATE_TEST_SUITE_P(
                    {}}),
     [](const ::testing::TestParamInfo<GlobalCase>& row) { return std::string(row.param.name); });
 
+// The diagnostics of one kind in every file, as "FILE:LINE:COL-COL severity message", the
+// files named a.lsp, b.lsp...
+std::vector<std::string> ofKind(const std::vector<TextView>& sources, DiagnosticCode code)
+{
+    const CheckResult result = checkLispSources(sources);
+    const std::vector<NameGroup> groups = groupCalledNames(result.names, kNanoCad, kBricsCad);
+    std::vector<std::string> fileNames;
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        fileNames.push_back(std::string(1, static_cast<char>('a' + i)) + ".lsp");
+    std::vector<std::string> lines;
+    for (std::uint32_t file = 0; file < sources.size(); ++file)
+        for (const LispDiagnostic& d : lispDiagnostics(result, groups, CheckTarget::Both, file))
+            if (d.code == code) {
+                const std::string message = lispDiagnosticMessage(d, result, groups, sources, fileNames);
+                // The range (what the language server marks) is the name the message begins with.
+                EXPECT_EQ(message.rfind(toUtf8(sources[file].substr(d.offset, d.length)) + ' ', 0), 0u) << message;
+                lines.push_back(fileNames[file] + ':' + std::to_string(d.position.line) + ':' +
+                                std::to_string(d.position.column) + '-' + std::to_string(d.end.column) + ' ' +
+                                std::string(severityName(d.severity)) + ' ' + message);
+            }
+    return lines;
+}
+
+struct KindCase {
+    const char* name;
+    std::vector<TextView> sources;
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const KindCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class LispArityRows : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(LispArityRows, ReportsCallsOfADefunWithAnotherArgumentCount)
+{
+    const KindCase& c = GetParam();
+    EXPECT_EQ(ofKind(c.sources, DiagnosticCode::Arity), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lisp, LispArityRows,
+    ::testing::Values(KindCase{"tooManyAndTooFew",
+                               {u"(defun c:draw (a b / c) (setq c a))\n(c:draw 1 2 3)\n(C:DRAW 1)\n(c:draw 1 '(2 3))"},
+                               {"a.lsp:2:2-8 error c:draw takes 2 arguments, 3 given (defined at a.lsp:1:8)",
+                                "a.lsp:3:2-8 error C:DRAW takes 2 arguments, 1 given (defined at a.lsp:1:8)"}},
+                      KindCase{"optionalLookingCallsAreCounted",
+                               {u"(defun opt (a b) (list a b))\n(opt 1 nil)\n(opt 1)\n(opt)"},
+                               {"a.lsp:3:2-5 error opt takes 2 arguments, 1 given (defined at a.lsp:1:8)",
+                                "a.lsp:4:2-5 error opt takes 2 arguments, 0 given (defined at a.lsp:1:8)"}},
+                      KindCase{"noParametersWrittenNil",
+                               {u"(defun one (x) x)\n(defun none nil 1)\n(none 1) (one)"},
+                               {"a.lsp:3:2-6 error none takes 0 arguments, 1 given (defined at a.lsp:2:8)",
+                                "a.lsp:3:11-14 error one takes 1 argument, 0 given (defined at a.lsp:1:8)"}},
+                      KindCase{"definedInAnotherFile",
+                               {u"(lib:f 1 2)", u"(defun lib:f (x) x)"},
+                               {"a.lsp:1:2-7 error lib:f takes 1 argument, 2 given (defined at b.lsp:1:8)"}},
+                      KindCase{
+                          "functionsGivenToOthersAreNotChecked",
+                          {u"(defun f (a b) a)\n(mapcar 'f l) (apply 'f l) (mapcar (function f) l) (vl-sort l 'f)"},
+                          {}},
+                      KindCase{"aLocalFunctionIsNotTheDefun",
+                               {u"(defun f (a) a)\n(defun g (f) (f 1 2))\n(defun h (/ f) (setq f car) (f))"},
+                               {}},
+                      KindCase{"defunQAndSetqLambdaAreNotChecked",
+                               {u"(defun-q q (a) a) (q 1 2)\n(setq s (lambda (a) a)) (s)\n(defun s (a) a)"},
+                               {}},
+                      KindCase{"nestedCallsEachCounted",
+                               {u"(defun f (a) a)\n(f (f 1 2) (f))"},
+                               {"a.lsp:2:2-3 error f takes 1 argument, 2 given (defined at a.lsp:1:8)",
+                                "a.lsp:2:5-6 error f takes 1 argument, 2 given (defined at a.lsp:1:8)",
+                                "a.lsp:2:13-14 error f takes 1 argument, 0 given (defined at a.lsp:1:8)"}},
+                      KindCase{"sameCountTwiceIsStillChecked",
+                               {u"(defun f (a) a)", u"(defun F (b) b)\n(f 1 2)"},
+                               {"b.lsp:2:2-3 error f takes 1 argument, 2 given (defined at a.lsp:1:8)"}}),
+    [](const ::testing::TestParamInfo<KindCase>& row) { return std::string(row.param.name); });
+
+class LispRedefinitionRows : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(LispRedefinitionRows, ReportsEachLaterDefunOfAnotherParameterCount)
+{
+    const KindCase& c = GetParam();
+    EXPECT_EQ(ofKind(c.sources, DiagnosticCode::Redefined), c.expected);
+    // The calls of a redefined function are not checked.
+    if (!c.expected.empty()) {
+        EXPECT_EQ(ofKind(c.sources, DiagnosticCode::Arity), std::vector<std::string>{});
+    }
+}
+
+const std::string kNotChecked = "; its calls are not checked";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lisp, LispRedefinitionRows,
+    ::testing::Values(
+        KindCase{"acrossTwoFiles",
+                 {u"(defun draw (a b) a)\n(draw 1)", u"\n(defun DRAW (a b c) a)\n(defun draw (a) a)"},
+                 {"b.lsp:2:8-12 warning DRAW is redefined with 3 parameters (2 at a.lsp:1:8)" + kNotChecked,
+                  "b.lsp:3:8-12 warning draw is redefined with 1 parameter (2 at a.lsp:1:8)" + kNotChecked}},
+        KindCase{"localsDoNotCount", {u"(defun f (a / b) a)\n(defun f (a / c d) a)\n(f 1 2)"}, {}},
+        KindCase{"withinOneFile",
+                 {u"(defun f nil 1)\n(defun f (a) a)"},
+                 {"a.lsp:2:8-9 warning f is redefined with 1 parameter (0 at a.lsp:1:8)" + kNotChecked}}),
+    [](const ::testing::TestParamInfo<KindCase>& row) { return std::string(row.param.name); });
+
+class LispUnusedRows : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(LispUnusedRows, ReportsLocalsNeverNamedOrDeclaredTwice)
+{
+    const KindCase& c = GetParam();
+    EXPECT_EQ(ofKind(c.sources, DiagnosticCode::Unused), c.expected);
+}
+
+std::string unusedIn(const std::string& name, const std::string& function)
+{
+    return "warning " + name + " is declared local in " + function + " but never used";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lisp, LispUnusedRows,
+    ::testing::Values(
+        KindCase{"neverNamed", {u"(defun c:go (a / pt n) (setq pt a))"}, {"a.lsp:1:21-22 " + unusedIn("n", "c:go")}},
+        KindCase{"unusedParametersAreNotReported", {u"(defun cb (reactor data /) nil)"}, {}},
+        KindCase{"declaredTwice",
+                 {u"(defun f (a / b c B) (setq b a c a))"},
+                 {"a.lsp:1:19-20 warning B is declared twice in f's parameter list"}},
+        KindCase{"anyNamingIsAUse",
+                 {u"(defun f (/ r q s d *error* g)\n  (setq r 1) (print q) (set 's 2) (d)\n"
+                  u"  (defun *error* (m) m) (mapcar 'g l))"},
+                 {}},
+        KindCase{"usedInANestedLambda",
+                 {u"(defun f (/ a b)\n  (mapcar '(lambda (x / y) (setq a x)) l))"},
+                 {"a.lsp:1:15-16 " + unusedIn("b", "f"), "a.lsp:2:25-26 " + unusedIn("y", "lambda")}},
+        KindCase{"nestedDefunHasItsOwn",
+                 {u"(defun outer (/ a)\n  (defun inner (/ b) a))"},
+                 {"a.lsp:2:19-20 " + unusedIn("b", "inner")}},
+        KindCase{"loopVariableNamesTheLocal", {u"(defun f (/ e o)\n  (foreach e l (print e)) (vlax-for o c nil))"}, {}},
+        KindCase{"caseIgnored", {u"(defun f (/ Pt) (setq PT 1))"}, {}},
+        KindCase{"defunQ", {u"(defun-q f (/ a) 1)"}, {"a.lsp:1:15-16 " + unusedIn("a", "f")}},
+        KindCase{"sortedAlthoughInnerFunctionsCloseFirst",
+                 {u"(defun f (/ a) (lambda (/ b) 1) (lambda (/ c) 2))"},
+                 {"a.lsp:1:13-14 " + unusedIn("a", "f"), "a.lsp:1:27-28 " + unusedIn("b", "lambda"),
+                  "a.lsp:1:44-45 " + unusedIn("c", "lambda")}}),
+    [](const ::testing::TestParamInfo<KindCase>& row) { return std::string(row.param.name); });
+
 TEST(LispDiagnostics, TargetLacksOnlyWhatItsListsLack)
 {
     const std::vector<NameGroup> groups{NameGroup::Both, NameGroup::Neither, NameGroup::Own, NameGroup::NanoCadOnly};
