@@ -79,13 +79,9 @@ struct CalledName {
 };
 
 struct CallSite {
-    static constexpr std::uint32_t kUncounted = 0xFFFFFFFFu;
     std::uint32_t name = 0;  // index into CheckResult::names
     LispLocation location;
     std::uint32_t offset = 0;  // where the name is in its source; its length is names[name].name's
-    // The arguments given, for a call at the head of a list: (f a 'b (c)) gives 3. kUncounted
-    // for a function given to another, as in (mapcar 'f l).
-    std::uint32_t arguments = kUncounted;
 };
 
 struct LispDefinition {
@@ -118,12 +114,14 @@ struct LispGlobalAssignment {
 };
 
 // A call of a function the sources define with defun, given another number of arguments than
-// the definition has parameters. Only a name whose every definition is a defun with the same
+// the definition has parameters: a call at the head of a list, (f a 'b (c)) giving 3, and not
+// a function given to another, as in (mapcar 'f l). Only a name whose every definition is a defun with the same
 // number of parameters is checked.
 //   (defun c:draw (a b) ...) (c:draw 1 2 3)   gives {call of c:draw, definition 0}
 struct LispArityMismatch {
     std::uint32_t call = 0;        // into CheckResult::calls
     std::uint32_t definition = 0;  // into CheckResult::definitions
+    std::uint32_t arguments = 0;   // given
 };
 
 // A defun of a name that an earlier defun gave another number of parameters; the name's calls

@@ -233,6 +233,8 @@ struct Target {
 };
 
 constexpr std::uint32_t kNoCall = 0xFFFFFFFFu;
+// The arguments of a call not counted: a function given to another, or 255 arguments or more.
+constexpr std::uint8_t kUncounted = 0xFF;
 
 // One is pushed for every list.
 struct Frame {
@@ -410,6 +412,7 @@ public:
         // About one call in 24 code units in real programs: room for them up front instead of
         // a copy at every doubling.
         result_.calls.reserve(result_.calls.size() + source.size() / 24);
+        arguments_.reserve(result_.calls.capacity());
         scanner_ =
             LispScanner(source.data(), static_cast<std::uint32_t>(std::min<std::size_t>(source.size(), 0xFFFFFFFFu)));
         firstUnused_ = result_.unused.size();
@@ -511,13 +514,12 @@ private:
         std::sort(result_.redefinitions.begin(), result_.redefinitions.end(),
                   [](const LispRedefinition& a, const LispRedefinition& b) { return a.definition < b.definition; });
         for (std::uint32_t i = 0; i < result_.calls.size(); ++i) {
-            const CallSite& call = result_.calls[i];
-            const std::int32_t definition = checked[call.name];
-            if (definition >= 0 && call.arguments != CallSite::kUncounted &&
-                call.arguments !=
-                    static_cast<std::uint32_t>(definitions[static_cast<std::size_t>(definition)].parameters))
-                result_.arity.push_back(LispArityMismatch{i, static_cast<std::uint32_t>(definition)});
+            const std::int32_t definition = checked[result_.calls[i].name];
+            if (definition >= 0 && arguments_[i] != kUncounted &&
+                arguments_[i] != definitions[static_cast<std::size_t>(definition)].parameters)
+                result_.arity.push_back(LispArityMismatch{i, static_cast<std::uint32_t>(definition), arguments_[i]});
         }
+        arguments_ = {};
     }
 
     // The tokens from the reading place to the end, or to a stop.
@@ -582,6 +584,7 @@ private:
         while (result_.calls.size() > firstCall_ && result_.calls.back().offset >= offset) {
             --names_.header(nameRecords_[result_.calls.back().name]).calls;
             result_.calls.pop_back();
+            arguments_.pop_back();
         }
         while (result_.names.size() > firstName_ && result_.names.back().first.position >= position) {
             names_.header(nameRecords_.back()).result = -1;
@@ -635,9 +638,9 @@ private:
         else if (frame.scopeMark != scope_.size())
             scope_.leave(frame.scopeMark);
         if (frame.call != kNoCall) {
-            const std::uint32_t arguments = frame.index - 1;
-            if (frame.call < result_.calls.size())
-                result_.calls[frame.call].arguments = arguments;
+            const auto arguments = static_cast<std::uint8_t>(std::min<std::uint32_t>(frame.index - 1, kUncounted));
+            if (frame.call < arguments_.size())
+                arguments_[frame.call] = arguments;
             else
                 pending_[frame.callSlot].arguments = arguments;
         }
@@ -1045,7 +1048,7 @@ private:
         std::uint32_t offset = 0;
         LispPosition position;
         Use use = Use::Call;
-        std::uint32_t arguments = CallSite::kUncounted;
+        std::uint8_t arguments = kUncounted;
     };
     static constexpr std::size_t kBatch = 32;
 
@@ -1104,8 +1107,9 @@ private:
                 nameRecords_.push_back(record);
             }
             ++entry.calls;
-            result_.calls.push_back(CallSite{static_cast<std::uint32_t>(entry.result), LispLocation{file_, p.position},
-                                             p.offset, p.arguments});
+            result_.calls.push_back(
+                CallSite{static_cast<std::uint32_t>(entry.result), LispLocation{file_, p.position}, p.offset});
+            arguments_.push_back(p.arguments);
         }
         pending_.clear();
         pendingCalls_ = 0;
@@ -1126,6 +1130,7 @@ private:
     std::uint32_t watching_ = 0;                   // the watched functions in functions_
     std::vector<std::size_t> definitionRecords_;   // the name record of each definition
     std::size_t pendingCalls_ = 0;                 // the calls in pending_
+    std::vector<std::uint8_t> arguments_;          // of each call, kept only until the arity check
     std::unordered_set<std::u16string> topLevel_;  // names set outside every function, folded
     std::unordered_set<std::u16string> declared_;  // names of the declaration comments, folded
     std::vector<TextView> sources_;

@@ -203,7 +203,8 @@ std::string lispDiagnosticMessage(const LispDiagnostic& diagnostic, const CheckR
         const LispDefinition& definition = result.definitions[mismatch.definition];
         return escapedControls(toUtf8(writtenName(call, result, sources))) + " takes " +
             countText(static_cast<std::uint32_t>(definition.parameters), "argument") + ", " +
-            std::to_string(call.arguments) + " given (defined at " + placeText(definition.location, fileNames) + ")";
+            std::to_string(mismatch.arguments) + " given (defined at " + placeText(definition.location, fileNames) +
+            ")";
     }
     if (diagnostic.code == DiagnosticCode::Redefined) {
         const LispRedefinition& redefinition = result.redefinitions[diagnostic.index];
