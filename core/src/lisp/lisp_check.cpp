@@ -379,6 +379,7 @@ class Checker {
         std::uint32_t mentionsBegin = 0;  // its body's names in mentions_, once watched
         std::uint32_t parameters = 0;     // the names before "/"
         bool locals = false;              // "/" was read
+        bool optional = false;            // a name of its list starts with "&", as &optional does
         bool watched = false;             // it has locals: its body's names are kept
     };
     // A name of a parameter list being read.
@@ -671,6 +672,9 @@ private:
         declaredNames_.push_back(Declared{s.offset, s.length, s.position, owner->locals});
         if (!owner->locals)
             ++owner->parameters;
+        // &optional, &rest, &key: a count of parameters no longer says what calls give.
+        if (s.text[0] == u'&')
+            owner->optional = true;
     }
 
     // A defun's count of parameters is known; with locals, the names its body reads are kept
@@ -681,7 +685,7 @@ private:
         if (owner == nullptr)
             return;
         const Frame& function = frames_[frames_.size() - 2];
-        if (function.definition != kNoCall)
+        if (function.definition != kNoCall && !owner->optional)
             result_.definitions[function.definition].parameters = static_cast<std::int32_t>(owner->parameters);
         if (owner->locals && !owner->watched) {
             owner->watched = true;
