@@ -475,6 +475,7 @@ private:
         declaredNames_.clear();
         mentions_.clear();
         watching_ = 0;
+        localFilter_ = 0;
         scope_.leave(0);
         quotes_ = 0;
     }
@@ -660,7 +661,7 @@ private:
     }
 
     // A name of a parameter list; "/" starts the locals.
-    void declare(const Symbol& s)
+    [[gnu::noinline]] void declare(const Symbol& s)
     {
         Function* owner = parametersOwner();
         if (owner == nullptr)
@@ -672,6 +673,8 @@ private:
         declaredNames_.push_back(Declared{s.offset, s.length, s.position, owner->locals});
         if (!owner->locals)
             ++owner->parameters;
+        else
+            localFilter_ |= std::uint64_t{1} << localKey(s);
         // &optional, &rest, &key: a count of parameters no longer says what calls give.
         if (s.text[0] == u'&')
             owner->optional = true;
@@ -679,7 +682,7 @@ private:
 
     // A defun's count of parameters is known; with locals, the names its body reads are kept
     // from here on, for the check of its locals when it closes.
-    void closeParameters()
+    [[gnu::noinline]] void closeParameters()
     {
         Function* owner = parametersOwner();
         if (owner == nullptr)
@@ -694,6 +697,15 @@ private:
         }
     }
 
+    // A bit of a name's length and its first and last units, ignoring ASCII case: a name read
+    // is kept as a mention only when a local's bit is set, most names not being locals.
+    static unsigned localKey(const Symbol& s) noexcept
+    {
+        const unsigned first = s.text[0] | 0x20u;
+        const unsigned last = s.text[s.length - 1] | 0x20u;
+        return (s.length * 7 + first + last * 3) & 63u;
+    }
+
     bool sameName(std::uint32_t offset, std::uint32_t length, std::uint32_t otherOffset,
                   std::uint32_t otherLength) const noexcept
     {
@@ -702,7 +714,7 @@ private:
     }
 
     // Each local of the closing function named twice in its list, or never in its body.
-    void closeFunction()
+    [[gnu::noinline]] void closeFunction()
     {
         const Function& f = functions_.back();
         if (f.watched) {
@@ -720,8 +732,10 @@ private:
                     result_.unused.push_back(LispUnusedLocal{LispLocation{file_, local.position}, local.offset,
                                                              local.length, f.name.offset, f.name.length, twice});
             }
-            if (--watching_ == 0)
+            if (--watching_ == 0) {
                 mentions_.clear();
+                localFilter_ = 0;
+            }
         }
         declaredNames_.resize(f.declaredBegin);
         functions_.pop_back();
@@ -866,7 +880,7 @@ private:
         quotes_ = 0;
         if (frames_.empty())
             return;
-        if (watching_ != 0 && role != Role::Parameter)
+        if (watching_ != 0 && role != Role::Parameter && (localFilter_ >> localKey(s) & 1) != 0)
             mentions_.push_back(Mention{s.offset, s.length});
         Frame& frame = frames_.back();
         if (frame.mode == Mode::MaybeLambda && frame.index == 0) {
@@ -1056,7 +1070,7 @@ private:
     };
     static constexpr std::size_t kBatch = 32;
 
-    void add(const Symbol& s, Use use)
+    [[gnu::always_inline]] void add(const Symbol& s, Use use)
     {
         pending_.push_back(Pending{s.text, s.hash, s.length, s.offset, s.position, use});
         pendingCalls_ += use == Use::Call;
@@ -1132,6 +1146,7 @@ private:
     std::vector<Declared> declaredNames_;          // of the parameter lists of functions_
     std::vector<Mention> mentions_;                // since the outermost watched function's list closed
     std::uint32_t watching_ = 0;                   // the watched functions in functions_
+    std::uint64_t localFilter_ = 0;                // the localKey bits of the watched functions' locals
     std::vector<std::size_t> definitionRecords_;   // the name record of each definition
     std::size_t pendingCalls_ = 0;                 // the calls in pending_
     std::vector<std::uint8_t> arguments_;          // of each call, kept only until the arity check
