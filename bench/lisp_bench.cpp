@@ -6,9 +6,9 @@
 // character). BM_LispRead is the reader alone; BM_LispCheck the reader, the check and the
 // grouping against both lists, from decoded text; BM_LispCheckFile adds the decoding of the
 // file's bytes. BM_LispLocals checks one function with N parameters and 10 N calls of other
-// names, BM_LispNestedForeach N nested foreach forms with a call in each: both stay linear
-// in N (the complexity Google Benchmark fits is printed). --vantrel_small swaps the sizes
-// for small ones (the smoke check).
+// names, BM_LispNestedForeach N nested foreach forms with a call in each, BM_LispUnclosedLines
+// N lines that each open a list never closed: all stay linear in N (the complexity Google
+// Benchmark fits is printed). --vantrel_small swaps the sizes for small ones (the smoke check).
 
 #include <benchmark/benchmark.h>
 
@@ -145,6 +145,16 @@ void BM_LispNestedForeach(benchmark::State& state)
     checkOnly(state, ascii(source));
 }
 
+// N lines of "(a", each opening a list that is never closed: the recovery reads such a
+// file a fixed number of times, whatever the number of faults it finds.
+void BM_LispUnclosedLines(benchmark::State& state)
+{
+    std::string source;
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        source += "(a\n";
+    checkOnly(state, ascii(source));
+}
+
 void registerAll()
 {
     const std::vector<std::int64_t> sizes =
@@ -163,6 +173,11 @@ void registerAll()
     benchmark::RegisterBenchmark("BM_LispNestedForeach", BM_LispNestedForeach)
         ->RangeMultiplier(5)
         ->Range(most / 25, most)
+        ->Unit(benchmark::kMillisecond)
+        ->Complexity();
+    benchmark::RegisterBenchmark("BM_LispUnclosedLines", BM_LispUnclosedLines)
+        ->RangeMultiplier(5)
+        ->Range(most / 25, most * 4)
         ->Unit(benchmark::kMillisecond)
         ->Complexity();
 }

@@ -500,6 +500,9 @@ int wmain(int argc, wchar_t* argv[])
 int main(int argc, char* argv[])
 #endif
 {
+    // The program's text and its calls are tens of megabytes for a large program: faulted
+    // in by huge pages where the system offers them rather than 4 KiB at a time.
+    platform::prepareHeap();
     try {
         std::vector<std::filesystem::path> args;
         for (int i = 1; i < argc; ++i)

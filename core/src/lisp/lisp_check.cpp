@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "lisp_names.h"
+#include "lisp_recovery.h"
 #include "lisp_scanner.h"
 #include "vantrel/folded_names.h"
 
@@ -371,6 +372,12 @@ Text positionText(LispPosition p)
     return Text(text.begin(), text.end());
 }
 
+// The fault of a list left open whose ")" most likely belongs before the "(" at mark.
+Text missingClose(LispPosition mark)
+{
+    return u"'(' without a matching ')'; one is likely missing before the '(' at " + positionText(mark);
+}
+
 class Checker {
     // A defun or lambda being read.
     struct Function {
@@ -418,10 +425,13 @@ public:
             LispScanner(source.data(), static_cast<std::uint32_t>(std::min<std::size_t>(source.size(), 0xFFFFFFFFu)));
         firstUnused_ = result_.unused.size();
         clearFrames();
+        restarts_.clear();
+        nextRestart_ = 0;
         readDeclarations();
         // Nesting alone decides what a form is. Only a text that leaves a list open is read
         // again: from the first "(" in column 1 inside that list, where its ")" most likely
-        // belongs, as a new top-level form.
+        // belongs, as a new top-level form. The places where the readings after that would
+        // start afresh are found at once, and the one reading again starts afresh at each.
         for (;;) {
             run();
             resolvePending();
@@ -435,11 +445,12 @@ public:
             }
             const LispPosition mark{outer.markLine, 1};
             rollBack(outer.mark - 1, mark);
-            fault(outer.open,
-                  u"'(' without a matching ')'; one is likely missing before the '(' at " + positionText(mark));
+            fault(outer.open, missingClose(mark));
             if (stopped_)
                 break;
             scanner_.restartAt(outer.mark - 1, outer.markLine);
+            restarts_ = lisp_detail::laterRestarts(scanner_, fileFaults_);
+            nextRestart_ = 0;
         }
         std::stable_sort(result_.faults.begin() + static_cast<std::ptrdiff_t>(firstFault_), result_.faults.end(),
                          [](const LispFault& a, const LispFault& b) { return a.location < b.location; });
@@ -543,6 +554,8 @@ private:
                 symbol(s);
             } else if (t.kind == LispTokenKind::Open) {
                 open(t);
+                if (stopped_)
+                    return;
             } else if (t.kind == LispTokenKind::Close) {
                 close(t.position);
                 if (stopped_)
@@ -621,10 +634,25 @@ private:
     void open(const LispToken& t)
     {
         if (t.position.column == 1 && !frames_.empty() && frames_.front().mark == 0) {
-            frames_.front().mark = t.begin + 1;
-            frames_.front().markLine = t.position.line;
+            if (nextRestart_ < restarts_.size() && restarts_[nextRestart_] == t.begin) {
+                startAfresh(t.position);
+                if (stopped_)
+                    return;
+            } else {
+                frames_.front().mark = t.begin + 1;
+                frames_.front().markLine = t.position.line;
+            }
         }
         openList(t.position);
+    }
+
+    // At a place where the recovery reads afresh: the outermost list is left open there.
+    void startAfresh(LispPosition mark)
+    {
+        ++nextRestart_;
+        const Frame outer = frames_.front();
+        clearFrames();
+        fault(outer.open, missingClose(mark));
     }
 
     void close(LispPosition position)
@@ -1155,6 +1183,8 @@ private:
     std::vector<TextView> sources_;
     Scope scope_;
     LispScanner scanner_;
+    std::vector<std::uint32_t> restarts_;  // offsets of the "(" where the reading starts afresh
+    std::size_t nextRestart_ = 0;
     std::uint32_t quotes_ = 0;
     std::uint32_t file_ = 0;
     TextView source_;

@@ -10,34 +10,8 @@ NameTable::NameTable()
     slots_.assign(1024, 0);
 }
 
-void NameTable::prefetch(std::uint64_t hash) const noexcept
+std::size_t NameTable::add(const char16_t* text, std::uint32_t length, std::uint64_t tag, std::uint64_t at)
 {
-    VANTREL_PREFETCH(slots_.data() + (hash & (slots_.size() - 1)));
-}
-
-void NameTable::prefetchRecord(std::uint64_t hash) const noexcept
-{
-    const std::uint64_t slot = slots_[hash & (slots_.size() - 1)];
-    if (slot != 0 && (slot & kTagMask) == (hash & kTagMask))
-        VANTREL_PREFETCH(records_.data() + (slot & ~kTagMask) - 1);
-}
-
-std::size_t NameTable::find(const char16_t* text, std::uint32_t length, std::uint64_t hash)
-{
-    const std::uint64_t mask = slots_.size() - 1;
-    const std::uint64_t tag = hash & kTagMask;
-    std::uint64_t at = hash & mask;
-    for (;;) {
-        const std::uint64_t slot = slots_[at];
-        if (slot == 0)
-            break;
-        if ((slot & kTagMask) == tag) {
-            const std::size_t record = (slot & ~kTagMask) - 1;
-            if (header(record).length == length && namesEqual(this->text(record), text, length))
-                return record;
-        }
-        at = (at + 1) & mask;
-    }
     // A copy, kept beside the other names: comparing with the name where it was first
     // written would fetch a far part of the source for every call.
     const std::size_t record = records_.size();

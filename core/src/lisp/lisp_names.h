@@ -23,11 +23,14 @@
 
 namespace vantrel::lisp_detail {
 
+// The run's key, copied once at start: a hash then reads it without a call.
+inline const FoldedNameKey kNameKey = runFoldedNameKey();
+
 // The hash of a name, alike for names equal ignoring ASCII case, under this run's key;
 // never 0. Every table of the check hashes through this one function.
 [[gnu::always_inline]] inline std::uint64_t nameHash(const char16_t* text, std::size_t n) noexcept
 {
-    return foldedNameHash(text, n, runFoldedNameKey());
+    return foldedNameHash(text, n, kNameKey);
 }
 
 // Names of n units equal ignoring ASCII case.
@@ -48,12 +51,34 @@ class NameTable {
 public:
     NameTable();
 
-    // The record of text[0, length), whose nameHash is hash; added when new.
-    std::size_t find(const char16_t* text, std::uint32_t length, std::uint64_t hash);
+    // The record of text[0, length), whose nameHash is hash; added when new. Inline, with
+    // the fetches below, as the check looks up every call's name.
+    std::size_t find(const char16_t* text, std::uint32_t length, std::uint64_t hash)
+    {
+        const std::uint64_t mask = slots_.size() - 1;
+        const std::uint64_t tag = hash & kTagMask;
+        std::uint64_t at = hash & mask;
+        for (;;) {
+            const std::uint64_t slot = slots_[at];
+            if (slot == 0)
+                return add(text, length, tag, at);
+            if ((slot & kTagMask) == tag) {
+                const std::size_t record = (slot & ~kTagMask) - 1;
+                if (header(record).length == length && namesEqual(this->text(record), text, length))
+                    return record;
+            }
+            at = (at + 1) & mask;
+        }
+    }
     // Fetches the slot a look-up of hash starts at, ahead of the look-up.
-    void prefetch(std::uint64_t hash) const noexcept;
+    void prefetch(std::uint64_t hash) const noexcept { VANTREL_PREFETCH(slots_.data() + (hash & (slots_.size() - 1))); }
     // Fetches the record a look-up of hash most likely ends at.
-    void prefetchRecord(std::uint64_t hash) const noexcept;
+    void prefetchRecord(std::uint64_t hash) const noexcept
+    {
+        const std::uint64_t slot = slots_[hash & (slots_.size() - 1)];
+        if (slot != 0 && (slot & kTagMask) == (hash & kTagMask))
+            VANTREL_PREFETCH(records_.data() + (slot & ~kTagMask) - 1);
+    }
 
     NameHeader& header(std::size_t record) noexcept
     {
@@ -77,6 +102,8 @@ private:
         return (sizeof(NameHeader) + length * sizeof(char16_t) + alignof(NameHeader) - 1) / alignof(NameHeader) *
             alignof(NameHeader);
     }
+    // A new record for text[0, length), in the empty slot at.
+    std::size_t add(const char16_t* text, std::uint32_t length, std::uint64_t tag, std::uint64_t at);
     void grow();
 
     std::vector<std::byte> records_;

@@ -125,14 +125,30 @@ public:
     LispToken nextCode() noexcept
     {
         for (;;) {
-            // Blanks are passed here without a token of their own: most tokens follow one.
+            // Blanks and comments are passed here without a token of their own, so that every
+            // token comes from the one call of next() below and is made in the caller's place:
+            // a token made here and copied out, stored field by field and loaded as one block,
+            // stalls each load that copies it.
             if (at_ < size_ && text_[at_] <= 0x20)
                 at_ = skipBlanks(at_);
-            const LispToken token = next();
-            if (token.kind == LispTokenKind::Comment ||
-                (token.kind == LispTokenKind::BlockComment && !token.unterminated))
-                continue;
-            return token;
+            if (at_ < size_ && text_[at_] == u';') {
+                if (at_ + 1 >= size_ || text_[at_ + 1] != u'|') {
+                    at_ = skipLineComment(at_ + 1);
+                    continue;
+                }
+                // A block comment that the end cuts off is a token: next() reads it again,
+                // from the state before it, once in a text.
+                const std::uint32_t line = line_, lineStart = lineStart_;
+                const std::int64_t columnShift = columnShift_;
+                bool unterminated = false;
+                const std::uint32_t end = skipBlockComment(at_, unterminated);
+                if (!unterminated) {
+                    at_ = end;
+                    continue;
+                }
+                line_ = line, lineStart_ = lineStart, columnShift_ = columnShift;
+            }
+            return next();
         }
     }
 
