@@ -180,7 +180,8 @@ constexpr bool functionTakingNamesComeLast()
 }
 static_assert(functionTakingNamesComeLast());
 
-inline const SpecialName* specialForm(const char16_t* text, std::uint32_t length, std::uint64_t hash) noexcept
+[[gnu::always_inline]] inline const SpecialName* specialForm(const char16_t* text, std::uint32_t length,
+                                                             std::uint64_t hash) noexcept
 {
     static const SpecialForms forms;
     return forms.find(text, length, hash);
@@ -769,7 +770,7 @@ private:
         functions_.pop_back();
     }
 
-    Role roleOfNext() const noexcept
+    [[gnu::always_inline]] Role roleOfNext() const noexcept
     {
         if (frames_.empty())
             return Role::Code;
@@ -901,7 +902,7 @@ private:
         frames_.push_back(frame);
     }
 
-    void symbol(Symbol& s)
+    [[gnu::noinline]] void symbol(Symbol& s)
     {
         const Role role = roleOfNext();
         const bool quoted = quotes_ != 0;
@@ -1107,7 +1108,7 @@ private:
             resolvePending();
     }
 
-    void call(const Symbol& s) { add(s, Use::Call); }
+    [[gnu::always_inline]] void call(const Symbol& s) { add(s, Use::Call); }
     void bind(const Symbol& s) { add(s, Use::Binding); }
 
     void define(const Target& t)
