@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include "vantrel/error.h"
+#include "vantrel/text/error.h"
 
 namespace vantrel::app {
 

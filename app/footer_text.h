@@ -16,8 +16,8 @@
 #include <QString>
 #include <QStringView>
 
-#include "vantrel/function_comparison.h"
-#include "vantrel/text.h"
+#include "vantrel/functions/function_comparison.h"
+#include "vantrel/text/text.h"
 
 namespace vantrel::app {
 

@@ -19,9 +19,9 @@
 #include "file_drops.h"
 #include "footer_text.h"
 #include "list_box.h"
-#include "vantrel/constants.h"
-#include "vantrel/function_comparison.h"
-#include "vantrel/function_search.h"
+#include "vantrel/constants/constants.h"
+#include "vantrel/functions/function_comparison.h"
+#include "vantrel/search/name_search.h"
 
 namespace vantrel::app {
 

@@ -55,10 +55,11 @@
 
 #include <QWidget>
 
-#include "vantrel/constants.h"
-#include "vantrel/function_comparison.h"
-#include "vantrel/line_list.h"
-#include "vantrel/shown_constants.h"
+#include "vantrel/constants/constants.h"
+#include "vantrel/constants/shown_constants.h"
+#include "vantrel/files/prepared_reference_data.h"
+#include "vantrel/functions/function_comparison.h"
+#include "vantrel/text/line_list.h"
 
 class QAction;
 class QCheckBox;

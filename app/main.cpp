@@ -7,7 +7,7 @@
 
 #include "form73.h"
 #include "style_manager.h"
-#include "vantrel/platform.h"
+#include "vantrel/platform/platform.h"
 #include "vantrel_application.h"
 
 #ifdef VANTREL_QUIT_AFTER_FIRST_PAINT

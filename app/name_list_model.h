@@ -19,8 +19,8 @@
 #include <QString>
 
 #include "item_data_role.h"
-#include "vantrel/function_search.h"
-#include "vantrel/line_list.h"
+#include "vantrel/search/name_search.h"
+#include "vantrel/text/line_list.h"
 
 namespace vantrel::app {
 

@@ -23,17 +23,17 @@
 #include <vector>
 
 #include "generator.h"
-#include "vantrel/collation.h"
-#include "vantrel/constants.h"
-#include "vantrel/decoding.h"
-#include "vantrel/detail/function_search_scan.h"
-#include "vantrel/function_search.h"
-#include "vantrel/lisp_check.h"
-#include "vantrel/missing_names.h"
-#include "vantrel/platform.h"
-#include "vantrel/type_library.h"
-#include "vantrel/reference_data.h"
+#include "vantrel/collation/collation.h"
+#include "vantrel/constants/constants.h"
+#include "vantrel/files/decoding.h"
+#include "vantrel/files/reference_data.h"
+#include "vantrel/lisp/lisp_check.h"
+#include "vantrel/platform/platform.h"
+#include "vantrel/search/detail/name_search_scan.h"
+#include "vantrel/search/missing_names.h"
+#include "vantrel/search/name_search.h"
 #include "vantrel/temp_dir.h"
+#include "vantrel/typelib/type_library.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "vantrel/decoding.h"
-#include "vantrel/function_search.h"
-#include "vantrel/text.h"
+#include "vantrel/files/decoding.h"
+#include "vantrel/search/name_search.h"
+#include "vantrel/text/text.h"
 
 int main(int argc, char* argv[])
 {

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vantrel/line_list.h"
+#include "vantrel/text/line_list.h"
 
 namespace vantrel::bench {
 

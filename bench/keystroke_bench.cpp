@@ -60,10 +60,10 @@
 #include "constant_memo.h"
 #include "cue_line_edit.h"
 #include "error_box.h"
-#include "style_manager.h"
 #include "form73.h"
 #include "generator.h"
 #include "list_box.h"
+#include "style_manager.h"
 #include "vantrel/temp_dir.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "generator.h"
-#include "vantrel/decoding.h"
-#include "vantrel/lisp_check.h"
-#include "vantrel/lisp_source.h"
+#include "vantrel/files/decoding.h"
+#include "vantrel/lisp/lisp_check.h"
+#include "vantrel/lisp/lisp_source.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "vantrel/collation.h"
-#include "vantrel/reference_data.h"
+#include "vantrel/collation/collation.h"
+#include "vantrel/files/reference_data.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "vantrel/constants.h"
-#include "vantrel/decoding.h"
-#include "vantrel/error.h"
+#include "vantrel/constants/constants.h"
+#include "vantrel/files/decoding.h"
+#include "vantrel/text/error.h"
 
 namespace {
 

@@ -29,9 +29,9 @@
 #include <string_view>
 
 #include "fuzz_input.h"
-#include "vantrel/decoding.h"
-#include "vantrel/detail/decoding_paths.h"
-#include "vantrel/error.h"
+#include "vantrel/files/decoding.h"
+#include "vantrel/files/detail/decoding_paths.h"
+#include "vantrel/text/error.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vantrel/text.h"
+#include "vantrel/text/text.h"
 
 namespace vantrel::fuzz {
 

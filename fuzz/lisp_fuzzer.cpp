@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "vantrel/folded_names.h"
-#include "vantrel/lisp_check.h"
-#include "vantrel/lisp_source.h"
+#include "vantrel/lisp/lisp_check.h"
+#include "vantrel/lisp/lisp_source.h"
+#include "vantrel/text/folded_names.h"
 
 namespace {
 

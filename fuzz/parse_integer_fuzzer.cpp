@@ -10,8 +10,8 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "vantrel/constants.h"
-#include "vantrel/error.h"
+#include "vantrel/constants/constants.h"
+#include "vantrel/text/error.h"
 
 namespace {
 

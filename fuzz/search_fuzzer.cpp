@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "vantrel/detail/function_search_scan.h"
-#include "vantrel/function_search.h"
+#include "vantrel/search/detail/name_search_scan.h"
+#include "vantrel/search/name_search.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string_view>
 
 #include "fuzz_input.h"
-#include "vantrel/constants.h"
-#include "vantrel/decoding.h"
-#include "vantrel/error.h"
-#include "vantrel/type_library.h"
+#include "vantrel/constants/constants.h"
+#include "vantrel/files/decoding.h"
+#include "vantrel/text/error.h"
+#include "vantrel/typelib/type_library.h"
 
 namespace vantrel::fuzz {
 

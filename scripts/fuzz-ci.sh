@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset (clang-14, libFuzzer, ASan and UBSan over the core and its tests),
 # runs its tests (the seed replays and the core tests), then fuzzes each target for a
-# bounded time into a scratch copy of its seeds, and last runs the large-file tests.
+# bounded time into a scratch copy of its seeds, one target per core at a time, and last
+# runs the large-file tests.
 #
 #   FUZZ_TOTAL_SECONDS=500   seconds of fuzzing shared evenly by the targets
 #   FUZZ_SECONDS=N           seconds per target instead
@@ -36,17 +37,28 @@ targets=(decode bricscad parse_integer constants search lisp typelib pe lsp)
 if [ -z "${FUZZ_SECONDS:-}" ]; then
   seconds=$(( ${FUZZ_TOTAL_SECONDS:-500} / ${#targets[@]} ))
 fi
-for target in "${targets[@]}"; do
-  echo "== fuzzing $target for ${seconds}s"
-  corpus="$scratch/$target"
+# Each target fuzzes on one core; as many run at once as there are cores, so that the same
+# fuzzing per target takes less of the run on a larger machine.
+fuzz_one() {
+  local target="$1" corpus="$scratch/$1" status=0
   mkdir -p "$corpus"
   cp fuzz/corpus/"$target"/* "$corpus"/
-  status=0
   build/fuzz/fuzz/fuzz_"$target" "$corpus" \
     -max_total_time="$seconds" -max_len="${max_len[$target]}" -dict=fuzz/"$target".dict \
     -artifact_prefix="$findings/${target}-" -print_final_stats=1 \
     >"$scratch/$target.log" 2>&1 || status=$?
+  echo "$status" >"$scratch/$target.status"
+}
+echo "== fuzzing ${#targets[@]} targets for ${seconds}s each, $jobs at a time"
+for target in "${targets[@]}"; do
+  while (($(jobs -rp | wc -l) >= jobs)); do wait -n || true; done
+  fuzz_one "$target" &
+done
+wait
+for target in "${targets[@]}"; do
+  echo "== $target"
   grep -E '^(#[0-9]+ +DONE|Done [0-9]+ runs|stat::number_of_executed_units|stat::peak_rss_mb)' "$scratch/$target.log" || true
+  status="$(cat "$scratch/$target.status" 2>/dev/null || echo 1)"
   if [ "$status" -ne 0 ]; then
     echo "!! $target failed (exit $status):"
     grep -E -A12 'ORACLE MISMATCH|ERROR: |runtime error' "$scratch/$target.log" | head -40 || tail -40 "$scratch/$target.log"

@@ -19,4 +19,12 @@ if [ ! -S "$server" ]; then
   wineserver -p 300 </dev/null >/dev/null 2>&1
   timeout -k 5 60 wine cmd.exe /c exit </dev/null >/dev/null 2>&1
 fi
-exec timeout -k 5 "${VANTREL_WINE_TIMEOUT:-90}" wine "$@"
+# A run stopped by the time limit says so on standard error, so that a hung start of Wine is
+# told apart from a test that failed.
+limit="${VANTREL_WINE_TIMEOUT:-90}"
+timeout -k 5 "$limit" wine "$@"
+status=$?
+if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+  echo "wine-run.sh: $1 stopped after $limit s (status $status)" >&2
+fi
+exit "$status"

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "vantrel/error.h"
+#include "vantrel/text/error.h"
 
 namespace vantrel::test {
 

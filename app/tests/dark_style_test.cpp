@@ -21,8 +21,8 @@
 #include <QTest>
 #include <QWidget>
 
-#include "style_manager.h"
 #include "fixture.h"
+#include "style_manager.h"
 
 namespace vantrel::app::test {
 namespace {

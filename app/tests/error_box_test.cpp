@@ -12,9 +12,9 @@
 #include <QObject>
 
 #include "error_box.h"
-#include "vantrel_application.h"
 #include "fixture.h"
-#include "vantrel/error.h"
+#include "vantrel/text/error.h"
+#include "vantrel_application.h"
 
 namespace vantrel::app::test {
 namespace {

@@ -11,8 +11,8 @@
 #include <QUrl>
 
 #include "file_drops.h"
-#include "vantrel/function_comparison.h"
-#include "vantrel/shown_constants.h"
+#include "vantrel/constants/shown_constants.h"
+#include "vantrel/lisp/lisp_file.h"
 
 namespace vantrel::app::test {
 namespace {

@@ -19,8 +19,8 @@
 
 #include "copy_notice.h"
 #include "cue_line_edit.h"
-#include "footer_text.h"
 #include "fixture.h"
+#include "footer_text.h"
 
 namespace vantrel::app::test {
 namespace {

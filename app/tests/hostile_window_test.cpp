@@ -25,8 +25,8 @@
 #include <string>
 
 #include "fixture.h"
+#include "vantrel/platform/platform.h"
 #include "vantrel/test_support.h"
-#include "vantrel/platform.h"
 
 namespace vantrel::app::test {
 namespace {

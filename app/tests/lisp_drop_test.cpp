@@ -21,9 +21,9 @@
 #include <QUrl>
 
 #include "fixture.h"
-#include "vantrel/error.h"
-#include "vantrel/platform.h"
+#include "vantrel/platform/platform.h"
 #include "vantrel/test_support.h"
+#include "vantrel/text/error.h"
 
 namespace vantrel::app::test {
 namespace {

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "vantrel/error.h"
-#include "vantrel/platform.h"
+#include "vantrel/platform/platform.h"
 #include "vantrel/test_support.h"
+#include "vantrel/text/error.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -559,7 +559,8 @@ TEST_P(VantrelCheckFile, ReadsItAsTheUserSays)
     if (c.name == std::string_view("fileNameControlsEscaped"))
         GTEST_SKIP() << "Windows file names hold no control characters";
     if (c.name == std::string_view("shiftJisInUtf8Locale"))
-        GTEST_SKIP() << "a code page named by number reads Shift_JIS as U+FFFD under Wine here; not yet traced";
+        GTEST_SKIP()
+            << "LC_ALL does not make a Windows program's ANSI code page UTF-8 (Wine gives it 1252 for C.UTF-8)";
 #endif
     std::ofstream(dir.path() / fs::path(fromUtf8(c.file)), std::ios::binary) << c.bytes;
     std::vector<std::string> args = c.options;

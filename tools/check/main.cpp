@@ -24,14 +24,14 @@
 #include <vector>
 
 #include "console.h"
-#include "vantrel/decoding.h"
-#include "vantrel/error.h"
-#include "vantrel/escaping.h"
-#include "vantrel/lisp_check.h"
-#include "vantrel/lisp_diagnostics.h"
-#include "vantrel/lisp_file.h"
-#include "vantrel/platform.h"
-#include "vantrel/reference_data.h"
+#include "vantrel/files/decoding.h"
+#include "vantrel/files/reference_data.h"
+#include "vantrel/lisp/lisp_check.h"
+#include "vantrel/lisp/lisp_diagnostics.h"
+#include "vantrel/lisp/lisp_file.h"
+#include "vantrel/platform/platform.h"
+#include "vantrel/text/error.h"
+#include "vantrel/text/escaping.h"
 
 namespace {
 

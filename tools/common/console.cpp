@@ -3,7 +3,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 
-#include "vantrel/text.h"
+#include "vantrel/text/text.h"
 #endif
 
 namespace vantrel::tools {

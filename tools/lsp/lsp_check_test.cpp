@@ -37,13 +37,26 @@ std::string readBytes(const fs::path& path)
 std::vector<std::string> checkLines(const test::TempDir& dir, const std::string& target,
                                     const std::vector<std::string>& files)
 {
-    std::string command = "cd \"" + (dir.path() / "src").string() + "\" && \"" + std::string(VANTREL_CHECK_PROGRAM) +
-        "\" --target " + target + " --reference \"" + (dir.path() / "ref").string() + "\"";
+#if defined(_WIN32)
+    // cmd.exe's cd changes the drive only when told to (/d), and a program named from the
+    // root ("/work/...") would then be looked for on the new drive: its full name, drive too.
+    const std::string program = fs::absolute(fs::path(VANTREL_CHECK_PROGRAM)).make_preferred().string();
+    std::string command = "cd /d \"" + (dir.path() / "src").string() + "\" && \"" + program + "\"";
+#else
+    std::string command =
+        "cd \"" + (dir.path() / "src").string() + "\" && \"" + std::string(VANTREL_CHECK_PROGRAM) + "\"";
+#endif
+    command += " --target " + target + " --reference \"" + (dir.path() / "ref").string() + "\"";
     for (const std::string& file : files)
         command += " " + file;
     command += " 2>\"" + (dir.path() / "err.txt").string() + "\"";
     const int status = std::system(command.c_str());
-    EXPECT_NE(status, -1);
+    // Both files are read and each holds an error: a run that read neither would end in 2.
+#if defined(_WIN32)
+    EXPECT_EQ(status, 1);
+#else
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+#endif
     std::vector<std::string> lines;
     std::istringstream err(readBytes(dir.path() / "err.txt"));
     for (std::string line; std::getline(err, line);) {
@@ -106,9 +119,6 @@ class Agreement : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Agreement, TheServerPublishesWhatTheCheckPrints)
 {
-#if defined(_WIN32)
-    GTEST_SKIP() << "vantrel-check started from this test finds none of its files under Wine here; not yet traced";
-#endif
     test::TempDir dir;
     fs::create_directories(dir.path() / "ref");
     fs::create_directories(dir.path() / "src");

@@ -16,7 +16,7 @@
 
 #include "vantrel/lsp/framing.h"
 #include "vantrel/lsp/server.h"
-#include "vantrel/platform.h"
+#include "vantrel/platform/platform.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>

@@ -10,7 +10,7 @@
 //   vantrel-tlb: 1 of 2 files failed; 1 library, 2 enumerations, 7 constants written
 //   vantrel-tlb: 1 of 2 files failed; nothing written
 
-#include <algorithm>
+#include <exception>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -26,19 +26,28 @@
 #include <io.h>
 #endif
 
+#include "console.h"
 #include "output_file.h"
-#include "vantrel/error.h"
-#include "vantrel/escaping.h"
-#include "vantrel/platform.h"
-#include "vantrel/type_library.h"
+#include "vantrel/platform/platform.h"
+#include "vantrel/text/error.h"
+#include "vantrel/text/escaping.h"
+#include "vantrel/typelib/library_files.h"
+#include "vantrel/typelib/type_library.h"
 
 namespace {
 
 constexpr const char* kUsage = "usage: vantrel-tlb [-o OUTPUT] FILE...\n";
 
+// One line of standard error, through the console when it is one.
+void say(const std::string& line)
+{
+    vantrel::tools::writeText(stderr, line + "\n");
+}
+
 int usageError(const std::string& message)
 {
-    std::fprintf(stderr, "vantrel-tlb: %s\n%s", message.c_str(), kUsage);
+    say("vantrel-tlb: " + message);
+    vantrel::tools::writeText(stderr, kUsage);
     return 2;
 }
 
@@ -102,56 +111,43 @@ int main(int argc, char** argv)
     if (files.empty())
         return usageError("no input file");
 
-    vantrel::Text text;
+    vantrel::typelib::ConvertedLibraries converted =
+        vantrel::typelib::convertLibraryFiles(files, [](const std::filesystem::path& file) {
+            return vantrel::typelib::LibraryFileNames{vantrel::platform::pathText(file), bannerPath(file)};
+        });
     std::size_t libraries = 0;
     std::size_t enumerations = 0;
     std::size_t constants = 0;
     std::size_t failed = 0;
-    std::vector<std::filesystem::path> converted;
-    for (const std::filesystem::path& file : files) {
-        const std::string name = messageName(file);
-        // The same file under another name (a link, "./a.tlb" beside "a.tlb") is converted once.
-        const auto same = std::find_if(converted.begin(), converted.end(), [&file](const std::filesystem::path& p) {
-            std::error_code error;
-            return std::filesystem::equivalent(p, file, error);
-        });
-        if (same != converted.end()) {
-            std::fprintf(stderr, "%s: warning: the same file as %s, converted once\n", name.c_str(),
-                         messageName(*same).c_str());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const vantrel::typelib::ConvertedFile& file = converted.files[i];
+        const std::string name = messageName(files[i]);
+        if (file.sameAs) {
+            say(name + ": warning: the same file as " + messageName(files[*file.sameAs]) + ", converted once");
             continue;
         }
-        try {
-            const std::string bytes = vantrel::platform::readFileDenyWriters(file);
-            const auto found = vantrel::typelib::readTypeLibraries(bytes, vantrel::platform::pathText(file));
-            const vantrel::Text path = bannerPath(file);
-            vantrel::Text fileText;
-            std::size_t fileEnumerations = 0;
-            std::size_t fileConstants = 0;
-            for (const vantrel::typelib::TypeLibrary& library : found) {
-                vantrel::typelib::appendConstantsText(library, path, fileText);
-                fileEnumerations += library.enumerations.size();
-                for (const auto& e : library.enumerations)
-                    fileConstants += e.constants.size();
+        if (file.failure != nullptr) {
+            try {
+                std::rethrow_exception(file.failure);
+            } catch (const vantrel::Error& e) {
+                say(vantrel::escapedControls(vantrel::toUtf8(e.english())));
+            } catch (const std::bad_alloc&) {
+                say("vantrel-tlb: " + name + ": out of memory");
             }
-            text += fileText;
-            libraries += found.size();
-            enumerations += fileEnumerations;
-            constants += fileConstants;
-            converted.push_back(file);
-            for (const vantrel::typelib::TypeLibrary& library : found)
-                if (library.alsoReached != 0)
-                    std::fprintf(
-                        stderr,
-                        "%s: warning: TYPELIB resource %s is reached by %s of the resource tree, converted once\n",
-                        name.c_str(), escaped(library.resource).c_str(),
-                        plural(std::size_t{library.alsoReached} + 1, "path", "paths").c_str());
-        } catch (const vantrel::Error& e) {
-            std::fprintf(stderr, "%s\n", vantrel::escapedControls(vantrel::toUtf8(e.english())).c_str());
             ++failed;
-        } catch (const std::bad_alloc&) {
-            std::fprintf(stderr, "vantrel-tlb: %s: out of memory\n", name.c_str());
-            ++failed;
+            continue;
         }
+        libraries += file.libraries.size();
+        for (const vantrel::typelib::TypeLibrary& library : file.libraries) {
+            enumerations += library.enumerations.size();
+            for (const auto& e : library.enumerations)
+                constants += e.constants.size();
+        }
+        for (const vantrel::typelib::TypeLibrary& library : file.libraries)
+            if (library.alsoReached != 0)
+                say(name + ": warning: TYPELIB resource " + escaped(library.resource) + " is reached by " +
+                    plural(std::size_t{library.alsoReached} + 1, "path", "paths") +
+                    " of the resource tree, converted once");
     }
 
     const std::string counts = plural(libraries, "library", "libraries") + ", " +
@@ -159,39 +155,40 @@ int main(int argc, char** argv)
     const std::string failures = std::to_string(failed) + " of " + plural(files.size(), "file", "files") + " failed; ";
     // Nothing is written when every file failed, nor to OUTPUT when one did.
     if (failed == files.size() || (haveOutput && failed != 0)) {
-        std::fprintf(stderr, "vantrel-tlb: %snothing written\n", failures.c_str());
+        say("vantrel-tlb: " + failures + "nothing written");
         return 1;
     }
     std::string bytes;
     try {
-        bytes = vantrel::typelib::constantsFileBytes(text);
+        bytes = vantrel::typelib::constantsFileBytes(converted.text);
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "vantrel-tlb: out of memory; nothing written\n");
+        say("vantrel-tlb: out of memory; nothing written");
         return 1;
     }
-    vantrel::Text().swap(text);
+    vantrel::Text().swap(converted.text);
     if (!haveOutput) {
 #ifdef _WIN32
         _setmode(_fileno(stdout), _O_BINARY);
 #endif
         const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
         if (std::fflush(stdout) != 0 || !wrote) {
-            std::fprintf(stderr, "vantrel-tlb: standard output: cannot write (%s)\n", std::strerror(errno));
-            std::fprintf(stderr, "vantrel-tlb: %s converted, not all written\n", counts.c_str());
+            const std::string reason = std::strerror(errno);
+            say("vantrel-tlb: standard output: cannot write (" + reason + ")");
+            say("vantrel-tlb: " + counts + " converted, not all written");
             return 1;
         }
     } else {
         const std::string reason = vantrel::tlb::writeOutput(output, bytes);
         if (!reason.empty()) {
-            std::fprintf(stderr, "vantrel-tlb: %s: cannot write (%s)\n", messageName(output).c_str(), reason.c_str());
-            std::fprintf(stderr, "vantrel-tlb: %s converted, nothing written\n", counts.c_str());
+            say("vantrel-tlb: " + messageName(output) + ": cannot write (" + reason + ")");
+            say("vantrel-tlb: " + counts + " converted, nothing written");
             return 1;
         }
     }
     if (failed != 0) {
-        std::fprintf(stderr, "vantrel-tlb: %s%s written\n", failures.c_str(), counts.c_str());
+        say("vantrel-tlb: " + failures + counts + " written");
         return 1;
     }
-    std::fprintf(stderr, "vantrel-tlb: %s\n", counts.c_str());
+    say("vantrel-tlb: " + counts);
     return 0;
 }

@@ -36,7 +36,7 @@
 #include <utility>
 
 #include "vantrel/temp_dir.h"
-#include "vantrel/text.h"
+#include "vantrel/text/text.h"
 
 #if !defined(_WIN32)
 #include <fcntl.h>

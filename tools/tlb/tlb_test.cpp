@@ -1,0 +1,326 @@
+// vantrel-tlb run as a program: its output, its exit status, its one summary line, and an
+// OUTPUT that a failed run leaves as it was.
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "typelib/tests/hostile_inputs.h"
+#include "typelib/tests/run_program.h"
+#include "vantrel/test_support.h"
+#include "vantrel/typelib/type_library.h"
+
+namespace vantrel::test {
+namespace {
+
+constexpr const char* kTlb = VANTREL_TLB;
+
+class VantrelTlb : public ::testing::Test {
+protected:
+    ProgramRun run(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), kTlb);
+        return runProgram(arguments, dir_.path());
+    }
+    std::string file(const std::string& name) const { return (dir_.path() / name).string(); }
+
+    // What the core makes of the files, as the program must write it.
+    std::string expected(const std::vector<std::pair<std::string, std::string>>& files) const
+    {
+        Text text;
+        for (const auto& [name, bytes] : files)
+            for (const auto& lib : typelib::readTypeLibraries(bytes, fromUtf8(name), "UTF-8"))
+                typelib::appendConstantsText(lib, fromUtf8(file(name)), text);
+        return typelib::constantsFileBytes(text);
+    }
+
+    TempDir dir_;
+    const std::string colours_ = msftLibrary({{"AcColor", false, {{"acRed", 1}, {"acByLayer", -1}}}}).bytes;
+    const std::string image_ =
+        peImage({{u"TYPELIB",
+                  0,
+                  {{1, u"", msftLibrary({{"AcUnits", true, {{"acMm", 4}}}}, {}, 0, false, "Units").bytes},
+                   {2, u"", colours_}}}})
+            .bytes;
+};
+
+TEST_F(VantrelTlb, WritesEveryLibraryOfEveryFileToStandardOutput)
+{
+    dir_.write("a.tlb", colours_);
+    dir_.write("b.dll", image_);
+    const ProgramRun r = run({file("a.tlb"), file("b.dll")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, expected({{"a.tlb", colours_}, {"b.dll", image_}}));
+    EXPECT_NE(r.out.find("from " + file("b.dll") + "\\2\r\n"), std::string::npos);
+    EXPECT_EQ(r.err, "vantrel-tlb: 3 libraries, 3 enumerations, 5 constants\n");
+}
+
+TEST_F(VantrelTlb, WritesOutputThroughAFileBesideIt)
+{
+    dir_.write("a.tlb", colours_);
+    dir_.write("Vantrel.txt", "old");
+    const ProgramRun r = run({"-o", file("Vantrel.txt"), file("a.tlb")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "vantrel-tlb: 1 library, 1 enumeration, 2 constants\n");
+    EXPECT_EQ(fileBytes(dir_.path() / "Vantrel.txt"), expected({{"a.tlb", colours_}}));
+    // Nothing else is left in the folder.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Vantrel.txt", "a.tlb"}));
+}
+
+TEST_F(VantrelTlb, AFileWithoutALibraryFailsTheRunAndLeavesOutputAsItWas)
+{
+    dir_.write("a.tlb", colours_);
+    dir_.write("acax.dll", peImage({{u"", 16, {{1, u"", "version"}}}}).bytes);
+    dir_.write("Vantrel.txt", "old");
+    const DirectorySnapshot before = DirectorySnapshot::of(dir_.path());
+    const ProgramRun r = run({"-o", file("Vantrel.txt"), file("acax.dll"), file("a.tlb")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              file("acax.dll") +
+                  ": no type library inside (no TYPELIB resource)\n"
+                  "vantrel-tlb: 1 of 2 files failed; nothing written\n");
+    EXPECT_TRUE(DirectorySnapshot::of(dir_.path()) == before);
+}
+
+TEST_F(VantrelTlb, WithoutOutputTheGoodFilesAreStillWritten)
+{
+    dir_.write("a.tlb", colours_);
+    dir_.write("x.tlb", "text");
+    const ProgramRun r = run({file("x.tlb"), file("a.tlb"), file("missing.tlb")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, expected({{"a.tlb", colours_}}));
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), file("x.tlb") + ": not a type library (no MSFT header)\n");
+    EXPECT_NE(r.err.find(file("missing.tlb")), std::string::npos);
+    EXPECT_EQ(r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1),
+              "vantrel-tlb: 2 of 3 files failed; 1 library, 1 enumeration, 2 constants written\n");
+}
+
+TEST_F(VantrelTlb, AFileThatCannotBeOpenedIsNamedInEnglish)
+{
+    const ProgramRun r = run({file("missing.tlb")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              file("missing.tlb") +
+                  ": No such file or directory\n"
+                  "vantrel-tlb: 1 of 1 file failed; nothing written\n");
+}
+
+TEST_F(VantrelTlb, AnOutputThatCannotBeWrittenFails)
+{
+    dir_.write("a.tlb", colours_);
+    const ProgramRun r = run({"-o", file("no/such/dir/Vantrel.txt"), file("a.tlb")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(file("no/such/dir/Vantrel.txt")), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "no"));
+}
+
+TEST_F(VantrelTlb, WhenEveryFileFailsNothingIsWritten)
+{
+    dir_.write("x.tlb", "text");
+    const ProgramRun r = run({file("x.tlb")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              file("x.tlb") +
+                  ": not a type library (no MSFT header)\n"
+                  "vantrel-tlb: 1 of 1 file failed; nothing written\n");
+}
+
+TEST_F(VantrelTlb, TheSameFileGivenTwiceIsConvertedOnce)
+{
+    dir_.write("a.tlb", colours_);
+    std::filesystem::create_symlink("a.tlb", dir_.path() / "b.tlb");
+    const ProgramRun r = run({file("a.tlb"), file("b.tlb"), file("a.tlb")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, expected({{"a.tlb", colours_}}));
+    EXPECT_EQ(r.err,
+              file("b.tlb") + ": warning: the same file as " + file("a.tlb") + ", converted once\n" + file("a.tlb") +
+                  ": warning: the same file as " + file("a.tlb") +
+                  ", converted once\n"
+                  "vantrel-tlb: 1 library, 1 enumeration, 2 constants\n");
+}
+
+TEST_F(VantrelTlb, ALibraryReachedByTwoPathsIsConvertedOnce)
+{
+    dir_.write("a.dll", sharedDirectories(1, 2));
+    const ProgramRun r = run({file("a.dll")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              file("a.dll") +
+                  ": warning: TYPELIB resource 1 is reached by 2 paths of the resource tree, converted once\n"
+                  "vantrel-tlb: 1 library, 1 enumeration, 2 constants\n");
+}
+
+TEST_F(VantrelTlb, ControlCharactersInFileNamesAreEscaped)
+{
+    const std::string name = "a\nb\x1B[31m.tlb";
+    dir_.write(name, "text");
+    const ProgramRun r = run({file(name)});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              file("a\\nb\\x1B[31m.tlb") +
+                  ": not a type library (no MSFT header)\n"
+                  "vantrel-tlb: 1 of 1 file failed; nothing written\n");
+}
+
+// OUTPUT of each kind: what the run says, and what becomes of it.
+TEST_F(VantrelTlb, ALinkedOutputHasItsTargetReplaced)
+{
+    dir_.write("a.tlb", colours_);
+    dir_.write("real.txt", "old");
+    std::filesystem::create_symlink("real.txt", dir_.path() / "Vantrel.txt");
+    const ProgramRun r = run({"-o", file("Vantrel.txt"), file("a.tlb")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_.path() / "Vantrel.txt"));
+    EXPECT_EQ(fileBytes(dir_.path() / "real.txt"), expected({{"a.tlb", colours_}}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 3);
+}
+
+TEST_F(VantrelTlb, AFifoOutputIsWrittenNotReplaced)
+{
+    dir_.write("a.tlb", colours_);
+    const std::filesystem::path fifo = dir_.path() / "out.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Open for reading and writing, so that the program's open does not wait for a reader.
+    const int fd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    const ProgramRun r = run({"-o", fifo.string(), file("a.tlb")});
+    const std::string read = readAll(fd);
+    ::close(fd);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_EQ(read, expected({{"a.tlb", colours_}}));
+}
+
+TEST_F(VantrelTlb, AWriteFailureSaysCannotWriteWithTheReason)
+{
+    dir_.write("a.tlb", colours_);
+    const ProgramRun r = run({"-o", "/dev/full", file("a.tlb")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "vantrel-tlb: /dev/full: cannot write (No space left on device)\n"
+              "vantrel-tlb: 1 library, 1 enumeration, 2 constants converted, nothing written\n");
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+}
+
+// Runs vantrel-tlb in a child that first limits its address space (0: no limit) and, when
+// this process is root, becomes nobody, so that file permissions hold for it.
+ProgramRun runAs(const std::vector<std::string>& arguments, const std::filesystem::path& dir, rlim_t addressSpace,
+                 bool unprivileged)
+{
+    const std::filesystem::path out = dir / ".stdout";
+    const std::filesystem::path err = dir / ".stderr";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        ::dup2(o, 1);
+        ::dup2(e, 2);
+        if (addressSpace != 0) {
+            const rlimit limit{addressSpace, addressSpace};
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
+        if (unprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(126);
+        std::vector<char*> argv;
+        for (const std::string& a : arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ProgramRun run;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    if (WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    run.out = fileBytes(out);
+    run.err = fileBytes(err);
+    return run;
+}
+
+TEST_F(VantrelTlb, AReadOnlyOutputIsRefusedWithTheReason)
+{
+    dir_.write("a.tlb", colours_);
+    dir_.write("Vantrel.txt", "old");
+    std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);
+    std::filesystem::permissions(dir_.path() / "a.tlb", std::filesystem::perms::all);
+    std::filesystem::permissions(dir_.path() / "Vantrel.txt",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                     std::filesystem::perms::others_read);
+    const ProgramRun r = runAs({kTlb, "-o", file("Vantrel.txt"), file("a.tlb")}, dir_.path(), 0, true);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "vantrel-tlb: " + file("Vantrel.txt") +
+                  ": cannot write (Permission denied)\n"
+                  "vantrel-tlb: 1 library, 1 enumeration, 2 constants converted, nothing written\n");
+    EXPECT_EQ(fileBytes(dir_.path() / "Vantrel.txt"), "old");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VANTREL_TLB_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTREL_TLB_ASAN 1
+#endif
+#endif
+
+TEST_F(VantrelTlb, OutOfMemoryIsOneLineAndTheOtherFilesAreConverted)
+{
+#if defined(VANTREL_TLB_ASAN)
+    GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
+#endif
+    dir_.write("a.tlb", colours_);
+    // A sparse file of 1 GB costs no disk, and more memory than the run may take.
+    dir_.write("big.tlb", "MSFT");
+    std::filesystem::resize_file(dir_.path() / "big.tlb", 1u << 30);
+    const ProgramRun r = runAs({kTlb, file("big.tlb"), file("a.tlb")}, dir_.path(), 512u << 20, false);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, expected({{"a.tlb", colours_}}));
+    EXPECT_EQ(r.err,
+              "vantrel-tlb: " + file("big.tlb") +
+                  ": out of memory\n"
+                  "vantrel-tlb: 1 of 2 files failed; 1 library, 1 enumeration, 2 constants written\n");
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* message;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class VantrelTlbUsage : public VantrelTlb, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(VantrelTlbUsage, IsAUsageError)
+{
+    const ProgramRun r = run(GetParam().arguments);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, std::string("vantrel-tlb: ") + GetParam().message + "\nusage: vantrel-tlb [-o OUTPUT] FILE...\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, VantrelTlbUsage,
+                         ::testing::Values(UsageCase{"NoFile", {}, "no input file"},
+                                           UsageCase{"OutputOnly", {"-o", "out.txt"}, "no input file"},
+                                           UsageCase{"OutputWithoutName", {"a.tlb", "-o"}, "-o needs a file name"},
+                                           UsageCase{"OutputTwice", {"-o", "a", "-o", "b", "c.tlb"}, "-o given twice"},
+                                           UsageCase{"UnknownOption", {"-x", "a.tlb"}, "unknown option -x"}),
+                         [](const ::testing::TestParamInfo<UsageCase>& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace vantrel::test
