@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
@@ -22,6 +23,12 @@ bool packagesRequired()
 std::string missingPackageMessage(std::string_view package, std::string_view reason)
 {
     return std::string(reason) + "; install the Debian package " + std::string(package);
+}
+
+std::string fileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 Text openMessage(const std::filesystem::path& path, TextView reason)

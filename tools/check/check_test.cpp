@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,68 +11,29 @@
 #include <vector>
 
 #include "vantrel/platform/platform.h"
+#include "vantrel/run_program.h"
 #include "vantrel/test_support.h"
 #include "vantrel/text/error.h"
 
 #if defined(_WIN32)
 #include <windows.h>
-#else
-#include <sys/wait.h>
 #endif
 
 namespace vantrel {
 namespace {
 
 namespace fs = std::filesystem;
+using test::fileBytes;
+using test::ProgramRun;
+using test::runProgram;
 using test::TempDir;
 
-struct CheckRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readBytes(const fs::path& path)
+// Runs vantrel-check with args in directory `dir`, with `environment` ("NAME=value" items)
+// added.
+ProgramRun runCheck(const TempDir& dir, const std::vector<std::string>& args,
+                    const std::vector<std::string>& environment = {})
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-// Runs vantrel-check with args (each quoted), in directory `cwd`, with `environment`
-// ("NAME=value" items) added.
-CheckRun runCheck(const TempDir& dir, const std::vector<std::string>& args,
-                  const std::vector<std::string>& environment = {})
-{
-    const fs::path program = fs::path(VANTREL_CHECK_PROGRAM);
-    const fs::path out = dir.path() / "stdout.txt";
-    const fs::path err = dir.path() / "stderr.txt";
-    CheckRun run;
-#if defined(_WIN32)
-    for (const std::string& variable : environment)
-        ::_wputenv(reinterpret_cast<const wchar_t*>(fromUtf8(variable).c_str()));
-    std::wstring command = L"\"\"" + program.wstring() + L"\"";
-    for (const std::string& arg : args)
-        command += L" \"" + fs::path(reinterpret_cast<const wchar_t*>(fromUtf8(arg).c_str())).wstring() + L"\"";
-    command += L" >\"" + out.wstring() + L"\" 2>\"" + err.wstring() + L"\"\"";
-    const fs::path previous = fs::current_path();
-    fs::current_path(dir.path());
-    run.status = ::_wsystem(command.c_str());
-    fs::current_path(previous);
-#else
-    std::string command = "cd '" + dir.path().string() + "' && env";
-    for (const std::string& variable : environment)
-        command += " '" + variable + "'";
-    command += " '" + program.string() + "'";
-    for (const std::string& arg : args)
-        command += " '" + arg + "'";
-    command += " >'" + out.string() + "' 2>'" + err.string() + "'";
-    const int status = std::system(command.c_str());
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-    run.out = readBytes(out);
-    run.err = readBytes(err);
+    ProgramRun run = runProgram(VANTREL_CHECK_PROGRAM, args, {.directory = dir.path(), .environment = environment});
 #if defined(_WIN32)
     // Standard output and error are text streams there: each line ends in CR LF.
     std::erase(run.out, '\r');
@@ -110,7 +70,7 @@ protected:
 
 TEST_F(VantrelCheck, ReportsEachCallLikeACompiler)
 {
-    const CheckRun r = runCheck(dir, withReference({"prog.lsp"}));
+    const ProgramRun r = runCheck(dir, withReference({"prog.lsp"}));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
@@ -239,7 +199,7 @@ class VantrelCheckTarget : public VantrelCheck, public ::testing::WithParamInter
 
 TEST_P(VantrelCheckTarget, ReportsOnlyWhatTheTargetLacks)
 {
-    const CheckRun r = runCheck(dir, withReference(GetParam().args));
+    const ProgramRun r = runCheck(dir, withReference(GetParam().args));
     EXPECT_EQ(r.status, GetParam().status);
     EXPECT_EQ(r.err, GetParam().err);
 }
@@ -272,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(VantrelCheck, ListsEachNameWithItsGroupAndCalls)
 {
-    const CheckRun r = runCheck(dir, withReference({"--list", "prog.lsp"}));
+    const ProgramRun r = runCheck(dir, withReference({"--list", "prog.lsp"}));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out,
               "car\tboth\t1\n"
@@ -289,7 +249,7 @@ TEST_F(VantrelCheck, FileThatCannotBeReadDoesNotStopTheOthers)
 {
     dir.write("b.lsp", "(lm:x)");
     fs::create_directory(dir.path() / "folder.lsp");
-    const CheckRun r = runCheck(dir, withReference({"missing.lsp", "folder.lsp", "b.lsp"}));
+    const ProgramRun r = runCheck(dir, withReference({"missing.lsp", "folder.lsp", "b.lsp"}));
     EXPECT_EQ(r.status, 2);
 #if defined(_WIN32)
     // The system's reasons are in the system's language: the file names and the rest only.
@@ -320,7 +280,7 @@ TEST_F(VantrelCheck, ReadsUtf16AndNonAsciiNames)
     }
     const std::string name = "ブロック.lsp";
     std::ofstream(dir.path() / fs::path(u8"ブロック.lsp"), std::ios::binary) << bytes;
-    const CheckRun r = runCheck(dir, withReference({name}));
+    const ProgramRun r = runCheck(dir, withReference({name}));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err,
               name +
@@ -336,7 +296,7 @@ TEST_F(VantrelCheck, ReadsAFileWithoutMarkInTheAnsiCodePage)
     if (::GetACP() != 932)
         GTEST_SKIP() << "the ANSI code page here is " << ::GetACP() << ", not 932 (check_cli_ansi_932 runs it)";
     dir.write("sjis.lsp", "(\x8A\xD6\x90\x94)");
-    const CheckRun r = runCheck(dir, withReference({"sjis.lsp"}));
+    const ProgramRun r = runCheck(dir, withReference({"sjis.lsp"}));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err,
               "sjis.lsp:1:2: warning: 関数 is in neither function list and not defined in the checked files\n"
@@ -345,18 +305,17 @@ TEST_F(VantrelCheck, ReadsAFileWithoutMarkInTheAnsiCodePage)
     // "(関数)" in EUC-JP, read under a Japanese EUC locale.
     dir.write("euc.lsp", "(\xB4\xD8\xBF\xF4)");
     TempDir locales;
-    const std::string command =
-        "localedef -i ja_JP -f EUC-JP '" + (locales.path() / "ja_JP.eucJP").string() + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0 || !fs::exists(locales.path() / "ja_JP.eucJP"))
+    const fs::path locale = locales.path() / "ja_JP.eucJP";
+    if (runProgram("localedef", {"-i", "ja_JP", "-f", "EUC-JP", locale.string()}).status != 0 || !fs::exists(locale))
         VANTREL_SKIP_WITHOUT_PACKAGE("locales", "localedef cannot build ja_JP.eucJP here");
-    const CheckRun r =
+    const ProgramRun r =
         runCheck(dir, withReference({"euc.lsp"}), {"LOCPATH=" + locales.path().string(), "LC_ALL=ja_JP.eucJP"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err,
               "euc.lsp:1:2: warning: 関数 is in neither function list and not defined in the checked files\n"
               "1 file, 1 call of 1 name: 0 missing from nanoCAD, 0 from BricsCAD, 1 unknown\n");
     // The same bytes under a UTF-8 locale are not UTF-8: each becomes U+FFFD.
-    const CheckRun utf8 = runCheck(dir, withReference({"euc.lsp"}), {"LC_ALL=C.UTF-8"});
+    const ProgramRun utf8 = runCheck(dir, withReference({"euc.lsp"}), {"LC_ALL=C.UTF-8"});
     EXPECT_EQ(utf8.err.substr(0, 25), "euc.lsp:1:2: warning: \xEF\xBF\xBD");
 #endif
 }
@@ -364,7 +323,7 @@ TEST_F(VantrelCheck, ReadsAFileWithoutMarkInTheAnsiCodePage)
 TEST_F(VantrelCheck, FaultsOfTheSourceAreErrors)
 {
     dir.write("bad.lsp", "(car x))\n(defun f ()\n  (car \"y)\n(car z)");
-    const CheckRun r = runCheck(dir, withReference({"bad.lsp"}));
+    const ProgramRun r = runCheck(dir, withReference({"bad.lsp"}));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err,
               "bad.lsp:1:8: error: ')' without a matching '('\n"
@@ -376,7 +335,7 @@ TEST_F(VantrelCheck, FaultsOfTheSourceAreErrors)
 TEST_F(VantrelCheck, TooManyFaultsStopTheFile)
 {
     dir.write("bad.lsp", std::string(100'000, ')') + "(car x)");
-    const CheckRun r = runCheck(dir, withReference({"bad.lsp"}));
+    const ProgramRun r = runCheck(dir, withReference({"bad.lsp"}));
     EXPECT_EQ(r.status, 1);
     std::string expected;
     for (int i = 1; i <= 20; ++i)
@@ -391,7 +350,7 @@ TEST_F(VantrelCheck, DiagnosticsSortedByFile)
 {
     dir.write("b.lsp", "(lm:b)");
     dir.write("a.lsp", "(lm:a)");
-    const CheckRun r = runCheck(dir, withReference({"b.lsp", "a.lsp"}));
+    const ProgramRun r = runCheck(dir, withReference({"b.lsp", "a.lsp"}));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err,
               "a.lsp:1:2: warning: lm:a is in neither function list and not defined in the checked files\n"
@@ -414,7 +373,7 @@ class VantrelCheckUsage : public VantrelCheck, public ::testing::WithParamInterf
 
 TEST_P(VantrelCheckUsage, NamesTheProblemAndExitsWith2)
 {
-    const CheckRun r = runCheck(dir, GetParam().args);
+    const ProgramRun r = runCheck(dir, GetParam().args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
@@ -445,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(VantrelCheck, MissingFunctionListIsAnError)
 {
     TempDir empty;
-    const CheckRun r = runCheck(dir, {"--reference", empty.path().string(), "--target", "nanocad", "prog.lsp"});
+    const ProgramRun r = runCheck(dir, {"--reference", empty.path().string(), "--target", "nanocad", "prog.lsp"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err,
               "vantrel-check: error: no nanoCAD function list: " +
@@ -456,11 +415,11 @@ TEST_F(VantrelCheck, ReadsTheListsBesideTheProgramByDefault)
 {
     // The build puts the sample lists beside the program: no --reference is needed.
     const fs::path beside = fs::path(VANTREL_CHECK_PROGRAM).parent_path();
-    EXPECT_EQ(readBytes(beside / "NcadFuncList.txt"), readBytes(fs::path(VANTREL_SAMPLE_DIR) / "NcadFuncList.txt"));
-    EXPECT_EQ(readBytes(beside / "BcadAtomsFamily.txt"),
-              readBytes(fs::path(VANTREL_SAMPLE_DIR) / "BcadAtomsFamily.txt"));
+    EXPECT_EQ(fileBytes(beside / "NcadFuncList.txt"), fileBytes(fs::path(VANTREL_SAMPLE_DIR) / "NcadFuncList.txt"));
+    EXPECT_EQ(fileBytes(beside / "BcadAtomsFamily.txt"),
+              fileBytes(fs::path(VANTREL_SAMPLE_DIR) / "BcadAtomsFamily.txt"));
     dir.write("plain.lsp", "(strcat (car x))");
-    const CheckRun r = runCheck(dir, {"plain.lsp"});
+    const ProgramRun r = runCheck(dir, {"plain.lsp"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "1 file, 2 calls of 2 names: 0 missing from nanoCAD, 0 from BricsCAD, 0 unknown\n");
 }
@@ -470,7 +429,7 @@ TEST_F(VantrelCheck, ReadsOnlyTheTwoFunctionLists)
     // A constants file that cannot be decoded is not the check's concern.
     dir.write("Vantrel.txt", "\xEF\xBB\xBF\xFF");
     dir.write("plain.lsp", "(car x)");
-    const CheckRun r = runCheck(dir, withReference({"plain.lsp"}));
+    const ProgramRun r = runCheck(dir, withReference({"plain.lsp"}));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "1 file, 1 call of 1 name: 0 missing from nanoCAD, 0 from BricsCAD, 0 unknown\n");
 }
@@ -480,7 +439,7 @@ TEST_F(VantrelCheck, FunctionListThatCannotBeDecodedIsNamed)
     dir.write("NcadFuncList.txt",
               "\xEF\xBB\xBF"
               "CAR\xFF\r\n");
-    const CheckRun r = runCheck(dir, withReference({"prog.lsp"}));
+    const ProgramRun r = runCheck(dir, withReference({"prog.lsp"}));
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err,
               "vantrel-check: error: " + toUtf8(platform::pathText(dir.path() / "NcadFuncList.txt")) +
@@ -490,7 +449,7 @@ TEST_F(VantrelCheck, FunctionListThatCannotBeDecodedIsNamed)
 // The LISP recipes of the README's section on the reference files, in their order.
 std::vector<std::string> readmeRecipes()
 {
-    const std::string readme = readBytes(VANTREL_README);
+    const std::string readme = fileBytes(VANTREL_README);
     const std::size_t begin = readme.find("## Using your own reference files");
     const std::size_t end = readme.find("\n## ", begin + 1);
     std::vector<std::string> recipes;
@@ -512,7 +471,7 @@ TEST_F(VantrelCheck, ReadmeRecipesCallOnlyFunctionsBothListsHold)
     EXPECT_NE(recipes[1].find("(write-line (strcase (vl-symbol-name sym)) file)"), std::string::npos) << recipes[1];
     dir.write("bricscad.lsp", recipes[0]);
     dir.write("nanocad.lsp", recipes[1]);
-    const CheckRun r = runCheck(dir, {"--list", "bricscad.lsp", "nanocad.lsp"});
+    const ProgramRun r = runCheck(dir, {"--list", "bricscad.lsp", "nanocad.lsp"});
     EXPECT_EQ(r.status, 0);
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);)
@@ -527,7 +486,7 @@ TEST_F(VantrelCheck, ListsAsTheRecipesWriteThemReadBack)
     lists.write("BcadAtomsFamily.txt", "(\"VLE-X\" \"CAR\" \"ACET-STR-FORMAT\")");
     lists.write("NcadFuncList.txt", "CAR\r\nNCAD-ONLY\r\nACET-STR-FORMAT\r\n");
     dir.write("uses.lsp", "(vle-x (car (ncad-only)) (acet-str-format))");
-    const CheckRun r = runCheck(dir, {"--reference", lists.path().string(), "uses.lsp"});
+    const ProgramRun r = runCheck(dir, {"--reference", lists.path().string(), "uses.lsp"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err,
               "uses.lsp:1:2: error: vle-x is not in nanoCAD's function list (BricsCAD has it)\n"
@@ -565,7 +524,7 @@ TEST_P(VantrelCheckFile, ReadsItAsTheUserSays)
     std::ofstream(dir.path() / fs::path(fromUtf8(c.file)), std::ios::binary) << c.bytes;
     std::vector<std::string> args = c.options;
     args.push_back(c.file);
-    const CheckRun r = runCheck(dir, withReference(args), {"LC_ALL=C.UTF-8"});
+    const ProgramRun r = runCheck(dir, withReference(args), {"LC_ALL=C.UTF-8"});
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.err, c.err);
 }
@@ -639,8 +598,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FileCase>& row) { return std::string(row.param.name); });
 
 #if !defined(_WIN32)
-// A run under a cap on its address space (RLIMIT_AS, through the shell's ulimit -v): its exit
-// status, the number of lines on standard error and the last of them.
+// A run under a cap on its address space: its exit status, the number of lines on standard
+// error and the last of them. Standard error goes through a file, as it may be hundreds of
+// megabytes.
 struct LimitedRun {
     int status = -1;
     std::size_t lines = 0;
@@ -649,15 +609,12 @@ struct LimitedRun {
 
 LimitedRun runLimited(const TempDir& dir, const std::vector<std::string>& args, std::size_t kibibytes)
 {
-    const fs::path err = dir.path() / "stderr.txt";
-    std::string command = "cd '" + dir.path().string() + "' && (ulimit -v " + std::to_string(kibibytes) + " && exec '" +
-        std::string(VANTREL_CHECK_PROGRAM) + "'";
-    for (const std::string& arg : args)
-        command += " '" + arg + "'";
-    command += ") >/dev/null 2>'" + err.string() + "'";
-    const int status = std::system(command.c_str());
+    const TempDir errors;
+    const fs::path err = errors.path() / "stderr.txt";
+    const ProgramRun r = runProgram(VANTREL_CHECK_PROGRAM, args,
+                                    {.directory = dir.path(), .errorFile = err, .addressSpace = kibibytes * 1024});
     LimitedRun run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.status = r.status;
     std::ifstream in(err, std::ios::binary);
     for (std::string line; std::getline(in, line); ++run.lines)
         run.last = line;

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -13,11 +11,8 @@
 
 #include "vantrel/lsp/server.h"
 #include "vantrel/lsp/workspace.h"
-#include "vantrel/temp_dir.h"
-
-#if !defined(_WIN32)
-#include <sys/wait.h>
-#endif
+#include "vantrel/run_program.h"
+#include "vantrel/test_support.h"
 
 namespace vantrel::lsp {
 namespace {
@@ -25,40 +20,17 @@ namespace {
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
-std::string readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // vantrel-check's diagnostic lines ("a.lsp:2:3: error: ..."), its summary left out.
 std::vector<std::string> checkLines(const test::TempDir& dir, const std::string& target,
                                     const std::vector<std::string>& files)
 {
-#if defined(_WIN32)
-    // cmd.exe's cd changes the drive only when told to (/d), and a program named from the
-    // root ("/work/...") would then be looked for on the new drive: its full name, drive too.
-    const std::string program = fs::absolute(fs::path(VANTREL_CHECK_PROGRAM)).make_preferred().string();
-    std::string command = "cd /d \"" + (dir.path() / "src").string() + "\" && \"" + program + "\"";
-#else
-    std::string command =
-        "cd \"" + (dir.path() / "src").string() + "\" && \"" + std::string(VANTREL_CHECK_PROGRAM) + "\"";
-#endif
-    command += " --target " + target + " --reference \"" + (dir.path() / "ref").string() + "\"";
-    for (const std::string& file : files)
-        command += " " + file;
-    command += " 2>\"" + (dir.path() / "err.txt").string() + "\"";
-    const int status = std::system(command.c_str());
+    std::vector<std::string> args = {"--target", target, "--reference", (dir.path() / "ref").string()};
+    args.insert(args.end(), files.begin(), files.end());
+    const test::ProgramRun r = test::runProgram(VANTREL_CHECK_PROGRAM, args, {.directory = dir.path() / "src"});
     // Both files are read and each holds an error: a run that read neither would end in 2.
-#if defined(_WIN32)
-    EXPECT_EQ(status, 1);
-#else
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
-#endif
+    EXPECT_EQ(r.status, 1) << r.err;
     std::vector<std::string> lines;
-    std::istringstream err(readBytes(dir.path() / "err.txt"));
+    std::istringstream err(r.err);
     for (std::string line; std::getline(err, line);) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -96,7 +68,7 @@ std::vector<std::string> serverLines(const test::TempDir& dir, const std::string
                 {{"uri", uriFromPath(src / file)},
                  {"languageId", "autolisp"},
                  {"version", 1},
-                 {"text", readBytes(src / file)}}}}}});
+                 {"text", test::fileBytes(src / file)}}}}}});
         for (const std::string& body : out) {
             const Json message = Json::parse(body);
             if (message.value("method", "") != "textDocument/publishDiagnostics" ||

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +11,7 @@
 #include <iterator>
 
 #include "typelib/tests/hostile_inputs.h"
-#include "typelib/tests/run_program.h"
+#include "vantrel/run_program.h"
 #include "vantrel/test_support.h"
 #include "vantrel/typelib/type_library.h"
 
@@ -22,10 +22,10 @@ constexpr const char* kTlb = VANTREL_TLB;
 
 class VantrelTlb : public ::testing::Test {
 protected:
-    ProgramRun run(std::vector<std::string> arguments)
+    ProgramRun run(const std::vector<std::string>& arguments, RunOptions options = {})
     {
-        arguments.insert(arguments.begin(), kTlb);
-        return runProgram(arguments, dir_.path());
+        options.directory = dir_.path();
+        return runProgram(kTlb, arguments, options);
     }
     std::string file(const std::string& name) const { return (dir_.path() / name).string(); }
 
@@ -213,42 +213,6 @@ TEST_F(VantrelTlb, AWriteFailureSaysCannotWriteWithTheReason)
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 
-// Runs vantrel-tlb in a child that first limits its address space (0: no limit) and, when
-// this process is root, becomes nobody, so that file permissions hold for it.
-ProgramRun runAs(const std::vector<std::string>& arguments, const std::filesystem::path& dir, rlim_t addressSpace,
-                 bool unprivileged)
-{
-    const std::filesystem::path out = dir / ".stdout";
-    const std::filesystem::path err = dir / ".stderr";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        ::dup2(o, 1);
-        ::dup2(e, 2);
-        if (addressSpace != 0) {
-            const rlimit limit{addressSpace, addressSpace};
-            ::setrlimit(RLIMIT_AS, &limit);
-        }
-        if (unprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(126);
-        std::vector<char*> argv;
-        for (const std::string& a : arguments)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ProgramRun run;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-    if (WIFEXITED(status))
-        run.status = WEXITSTATUS(status);
-    run.out = fileBytes(out);
-    run.err = fileBytes(err);
-    return run;
-}
-
 TEST_F(VantrelTlb, AReadOnlyOutputIsRefusedWithTheReason)
 {
     dir_.write("a.tlb", colours_);
@@ -258,7 +222,8 @@ TEST_F(VantrelTlb, AReadOnlyOutputIsRefusedWithTheReason)
     std::filesystem::permissions(dir_.path() / "Vantrel.txt",
                                  std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
                                      std::filesystem::perms::others_read);
-    const ProgramRun r = runAs({kTlb, "-o", file("Vantrel.txt"), file("a.tlb")}, dir_.path(), 0, true);
+    // As nobody when this process is root, so that the file's permissions hold.
+    const ProgramRun r = run({"-o", file("Vantrel.txt"), file("a.tlb")}, {.unprivileged = true});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err,
               "vantrel-tlb: " + file("Vantrel.txt") +
@@ -284,7 +249,7 @@ TEST_F(VantrelTlb, OutOfMemoryIsOneLineAndTheOtherFilesAreConverted)
     // A sparse file of 1 GB costs no disk, and more memory than the run may take.
     dir_.write("big.tlb", "MSFT");
     std::filesystem::resize_file(dir_.path() / "big.tlb", 1u << 30);
-    const ProgramRun r = runAs({kTlb, file("big.tlb"), file("a.tlb")}, dir_.path(), 512u << 20, false);
+    const ProgramRun r = run({file("big.tlb"), file("a.tlb")}, {.addressSpace = 512u << 20});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, expected({{"a.tlb", colours_}}));
     EXPECT_EQ(r.err,

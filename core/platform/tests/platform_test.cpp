@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "vantrel/run_program.h"
 #include "vantrel/test_support.h"
 #include "vantrel/text/error.h"
 
@@ -205,9 +206,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, AnsiCodePageRows, ::testing::ValuesIn(kAnsiCodePa
 TEST(AnsiCodePage, NamesTheCodeSetOfAnInstalledLocale)
 {
     TempDir locales;
-    const std::string command =
-        "localedef -i ja_JP -f EUC-JP '" + (locales.path() / "ja_JP.eucJP").string() + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0 || !fs::exists(locales.path() / "ja_JP.eucJP"))
+    const fs::path locale = locales.path() / "ja_JP.eucJP";
+    if (test::runProgram("localedef", {"-i", "ja_JP", "-f", "EUC-JP", locale.string()}).status != 0 ||
+        !fs::exists(locale))
         VANTREL_SKIP_WITHOUT_PACKAGE("locales", "localedef cannot build ja_JP.eucJP here");
     const std::string locpath = locales.path().string();
     const EnvironmentCase cases[] = {

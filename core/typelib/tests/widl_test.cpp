@@ -7,9 +7,9 @@
 #include <string>
 
 #include "fixtures.h"
-#include "run_program.h"
 #include "vantrel/constants/constants.h"
 #include "vantrel/files/decoding.h"
+#include "vantrel/run_program.h"
 #include "vantrel/test_support.h"
 #include "vantrel/typelib/type_library.h"
 
@@ -32,8 +32,9 @@ protected:
     std::string compile(const std::string& idl)
     {
         dir_.write("t.idl", idl);
-        const ProgramRun run = runProgram(
-            {kWidl, "-t", "-o", (dir_.path() / "t.tlb").string(), (dir_.path() / "t.idl").string()}, dir_.path());
+        const ProgramRun run =
+            runProgram(kWidl, {"-t", "-o", (dir_.path() / "t.tlb").string(), (dir_.path() / "t.idl").string()},
+                       {.directory = dir_.path()});
         EXPECT_EQ(run.status, 0) << run.err;
         return fileBytes(dir_.path() / "t.tlb");
     }

@@ -3,6 +3,7 @@
 //
 //   TempDir dir;                          a fresh, empty directory, removed with everything in it
 //   dir.write("a.txt", "bytes");          creates or replaces dir.path() / "a.txt" (vantrel/temp_dir.h)
+//   fileBytes(dir.path() / "a.txt")       its bytes; empty when it cannot be read
 //   DirectorySnapshot::of(dir.path())     every entry's bytes, type, permissions and modification time
 //   EXPECT_VANTREL_ERROR(f(), u"...")     f() throws a vantrel::Error with exactly that message
 //   kDecodingMessage                      the message of decodingError()
@@ -108,6 +109,8 @@ std::string missingPackageMessage(std::string_view package, std::string_view rea
             GTEST_FAIL() << vantrelMissing_ << " (CI=true: every package must be installed)";                          \
         GTEST_SKIP() << vantrelMissing_;                                                                               \
     } while (false)
+
+std::string fileBytes(const std::filesystem::path& path);
 
 // "ファイル %s は開けません。 %s ": path as the system writes it, then the system's reason.
 Text openMessage(const std::filesystem::path& path, TextView reason);
