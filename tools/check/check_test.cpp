@@ -97,19 +97,19 @@ TEST_F(VantrelCheck, GlobalAssignmentsAreTaggedWarnings)
         "list) [global]\n";
     const std::string counts = "1 file, 8 calls of 5 names: 0 missing from nanoCAD, 0 from BricsCAD, 2 unknown";
 
-    const CheckRun plain = runCheck(dir, withReference({"glob.lsp", "-Wno-unknown"}));
+    const ProgramRun plain = runCheck(dir, withReference({"glob.lsp", "-Wno-unknown"}));
     EXPECT_EQ(plain.status, 0);
     EXPECT_EQ(plain.err, warnings + counts + ", 2 global\n");
 
-    const CheckRun strict = runCheck(dir, withReference({"-Werror", "-Wno-unknown", "glob.lsp"}));
+    const ProgramRun strict = runCheck(dir, withReference({"-Werror", "-Wno-unknown", "glob.lsp"}));
     EXPECT_EQ(strict.status, 1);
     EXPECT_EQ(strict.err, plain.err);
 
-    const CheckRun quiet = runCheck(dir, withReference({"-Werror", "-Wno-unknown", "-Wno-global", "glob.lsp"}));
+    const ProgramRun quiet = runCheck(dir, withReference({"-Werror", "-Wno-unknown", "-Wno-global", "glob.lsp"}));
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, counts + "\n");
 
-    const CheckRun listed = runCheck(dir, withReference({"--list", "glob.lsp"}));
+    const ProgramRun listed = runCheck(dir, withReference({"--list", "glob.lsp"}));
     EXPECT_EQ(listed.status, 0);
     EXPECT_EQ(listed.out,
               "car\tboth\t1\ndefun\tboth\t1\ndefun-q\tneither\t1\nforeach\tneither\t1\nsetq\tboth\t4\n"
@@ -163,7 +163,7 @@ TEST_F(VantrelCheck, EveryKindIsTaggedCountedAndControlled)
         std::vector<std::string> args = row.options;
         args.push_back("lib.lsp");
         args.push_back("main.lsp");
-        const CheckRun r = runCheck(dir, withReference(args));
+        const ProgramRun r = runCheck(dir, withReference(args));
         EXPECT_EQ(r.status, row.status);
         EXPECT_EQ(r.err, row.err);
     }
@@ -174,10 +174,10 @@ TEST_F(VantrelCheck, EveryKindIsTaggedCountedAndControlled)
     const std::string fewer = "2 files, 7 calls of 4 names: 0 missing from nanoCAD, 0 from BricsCAD, 0 unknown";
     const std::string warnings = unusedLeft + unusedTwice + global + redefined;
     EXPECT_EQ(runCheck(dir, withReference({"lib.lsp", "main.lsp"})).status, 0);
-    const CheckRun strict = runCheck(dir, withReference({"-Werror", "lib.lsp", "main.lsp"}));
+    const ProgramRun strict = runCheck(dir, withReference({"-Werror", "lib.lsp", "main.lsp"}));
     EXPECT_EQ(strict.status, 1);
     EXPECT_EQ(strict.err, warnings + fewer + ", 1 global, 1 redefined, 2 unused\n");
-    const CheckRun quiet = runCheck(
+    const ProgramRun quiet = runCheck(
         dir, withReference({"-Werror", "-Wno-global", "-Wno-unused", "-Wno-redefined", "lib.lsp", "main.lsp"}));
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, fewer + "\n");
