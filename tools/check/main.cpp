@@ -21,6 +21,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "console.h"
@@ -373,29 +375,31 @@ void writeNameList(const CheckResult& result, const std::vector<NameGroup>& grou
 }
 
 // Each name set as a global: "NAME<tab>global<tab>FUNCTION[,FUNCTION...]", by name, each
-// function once, in the order of its first assignment.
+// function once, in the order of its first assignment. The names and each name's functions
+// are found by hash, so that a program with many globals, or a global set in many functions,
+// costs a time in proportion to its assignments.
 void writeGlobalList(const CheckResult& result, const std::vector<TextView>& texts)
 {
     struct Global {
         std::string upper;
         std::string name;
         std::vector<std::string> functions;
+        std::unordered_set<std::string> seen;  // of functions
     };
     std::vector<Global> globals;
+    std::unordered_map<std::string, std::size_t> byName;  // upper -> into globals
     for (const LispGlobalAssignment& g : result.globals) {
         const TextView text = texts[g.location.file];
-        const std::string name = escapedControls(toUtf8(text.substr(g.offset, g.length)));
-        const std::string function = g.functionLength == 0
+        std::string function = g.functionLength == 0
             ? std::string("lambda")
             : escapedControls(toUtf8(text.substr(g.functionOffset, g.functionLength)));
-        const std::string upper = toUtf8(upperText(Text(text.substr(g.offset, g.length))));
-        auto it = std::find_if(globals.begin(), globals.end(), [&](const Global& x) { return x.upper == upper; });
-        if (it == globals.end()) {
-            globals.push_back(Global{upper, name, {}});
-            it = globals.end() - 1;
-        }
-        if (std::find(it->functions.begin(), it->functions.end(), function) == it->functions.end())
-            it->functions.push_back(function);
+        std::string upper = toUtf8(upperText(Text(text.substr(g.offset, g.length))));
+        const auto [it, added] = byName.try_emplace(std::move(upper), globals.size());
+        if (added)
+            globals.push_back(Global{it->first, escapedControls(toUtf8(text.substr(g.offset, g.length))), {}, {}});
+        Global& global = globals[it->second];
+        if (global.seen.insert(function).second)
+            global.functions.push_back(std::move(function));
     }
     std::stable_sort(globals.begin(), globals.end(),
                      [](const Global& a, const Global& b) { return a.upper < b.upper; });
