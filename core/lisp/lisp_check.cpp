@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
-#include <functional>
 #include <string>
-#include <unordered_set>
 
 #include "lisp_names.h"
 #include "lisp_recovery.h"
@@ -379,6 +378,42 @@ Text missingClose(LispPosition mark)
     return u"'(' without a matching ')'; one is likely missing before the '(' at " + positionText(mark);
 }
 
+constexpr std::u16string_view kDeclarationMarker = u"vantrel: global";
+
+// Where kDeclarationMarker is first in text from `from` on; npos for nowhere. Where the
+// processor has SSE2, eight places a step: a place is compared whole only when its first and
+// last units match the marker's, which almost no other place of a program does.
+std::size_t findDeclarationMarker(TextView text, std::size_t from) noexcept
+{
+    constexpr std::size_t n = kDeclarationMarker.size();
+    if (text.size() < n)
+        return TextView::npos;
+    const std::size_t last = text.size() - n;  // the last place the marker may start
+    std::size_t at = from;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi16(static_cast<short>(kDeclarationMarker.front()));
+    const __m128i end = _mm_set1_epi16(static_cast<short>(kDeclarationMarker.back()));
+    for (; at + 8 <= last + 1; at += 8) {
+        const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + n - 1));
+        // Two bits a unit.
+        auto candidates = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(heads, first), _mm_cmpeq_epi16(tails, end))));
+        while (candidates != 0) {
+            const std::size_t place = at + static_cast<std::size_t>(std::countr_zero(candidates)) / 2;
+            if (text.substr(place, n) == kDeclarationMarker)
+                return place;
+            candidates &= candidates - 1;
+            candidates &= candidates - 1;
+        }
+    }
+#endif
+    for (; at <= last; ++at)
+        if (text[at] == kDeclarationMarker.front() && text.substr(at, n) == kDeclarationMarker)
+            return at;
+    return TextView::npos;
+}
+
 class Checker {
     // A defun or lambda being read.
     struct Function {
@@ -404,13 +439,10 @@ class Checker {
     };
 
 public:
-    Checker() { pending_.reserve(kBatch); }
-
     void read(std::uint32_t file, TextView source)
     {
         file_ = file;
         source_ = source;
-        sources_.push_back(source);
         fileFaults_ = 0;
         stopped_ = false;
         firstName_ = result_.names.size();
@@ -470,11 +502,11 @@ public:
             name.bound = entry.bindings != 0;
         }
         // Names set outside every function, or declared, in any source are the program's.
-        std::erase_if(result_.globals, [this](const LispGlobalAssignment& g) {
-            const TextView name = sources_[g.location.file].substr(g.offset, g.length);
-            const std::u16string folded = foldedName(name);
-            return topLevel_.contains(folded) || declared_.contains(folded);
-        });
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < result_.globals.size(); ++i)
+            if (!names_.header(globalRecords_[i]).programGlobal)
+                result_.globals[kept++] = result_.globals[i];
+        result_.globals.resize(kept);
         checkArity();
         return std::move(result_);
     }
@@ -620,8 +652,10 @@ private:
             bindings_.pop_back();
         }
         while (!result_.globals.empty() && result_.globals.back().location.file == file_ &&
-               result_.globals.back().offset >= offset)
+               result_.globals.back().offset >= offset) {
             result_.globals.pop_back();
+            globalRecords_.pop_back();
+        }
         result_.unused.erase(std::remove_if(result_.unused.begin() + static_cast<std::ptrdiff_t>(firstUnused_),
                                             result_.unused.end(),
                                             [offset](const LispUnusedLocal& u) { return u.offset >= offset; }),
@@ -943,7 +977,7 @@ private:
             if (scope_.contains(s))
                 return;
             frame.call = static_cast<std::uint32_t>(result_.calls.size() + pendingCalls_);
-            frame.callSlot = static_cast<std::uint32_t>(pending_.size());
+            frame.callSlot = pendingSize_;
             call(s);
             const SpecialName* special = specialForm(s.text, s.length, s.hash);
             if (special != nullptr) {
@@ -1018,7 +1052,8 @@ private:
     void assign(Symbol& s)
     {
         if (functions_.empty()) {
-            topLevel_.insert(foldedName(s.view()));
+            s.hash = nameHash(s.text, s.length);
+            add(s, Use::TopLevelAssignment);
             return;
         }
         if (s.length >= 3 && s.text[0] == u'*' && s.text[s.length - 1] == u'*')
@@ -1038,31 +1073,16 @@ private:
             }
         }
         result_.globals.push_back(g);
-    }
-
-    static std::u16string foldedName(TextView name)
-    {
-        std::u16string folded(name);
-        for (char16_t& c : folded)
-            if (c >= u'A' && c <= u'Z')
-                c = static_cast<char16_t>(c + 0x20);
-        return folded;
+        add(s, Use::GlobalAssignment);
     }
 
     // The names of every ";; vantrel: global a b" line of the source: the rest of the line,
     // split at blanks.
     void readDeclarations()
     {
-        constexpr std::u16string_view kMarker = u"vantrel: global";
-        // Horspool's search steps past most of the text a marker's length at a time.
-        static const std::boyer_moore_horspool_searcher searcher(kMarker.begin(), kMarker.end());
-        const auto next = [this](std::size_t from) {
-            const auto found =
-                std::search(source_.begin() + static_cast<std::ptrdiff_t>(from), source_.end(), searcher);
-            return found == source_.end() ? TextView::npos : static_cast<std::size_t>(found - source_.begin());
-        };
-        for (std::size_t at = next(0); at != TextView::npos; at = next(at)) {
-            at += kMarker.size();
+        for (std::size_t at = findDeclarationMarker(source_, 0); at != TextView::npos;
+             at = findDeclarationMarker(source_, at)) {
+            at += kDeclarationMarker.size();
             for (;;) {
                 while (at < source_.size() && (source_[at] == u' ' || source_[at] == u'\t'))
                     ++at;
@@ -1072,7 +1092,9 @@ private:
                     ++at;
                 if (at == begin)
                     break;
-                declared_.insert(foldedName(source_.substr(begin, at - begin)));
+                const auto length = static_cast<std::uint32_t>(at - begin);
+                const char16_t* name = source_.data() + begin;
+                names_.header(names_.find(name, length, nameHash(name, length))).programGlobal = true;
             }
         }
     }
@@ -1084,10 +1106,10 @@ private:
             call(s);
     }
 
-    // Calls, definitions and bindings wait in pending_ for their names' records, looked up
-    // kBatch at a time: the slots and records of a batch are fetched together rather than
-    // one miss after another. Nothing read meanwhile depends on a record.
-    enum class Use : std::uint8_t { Call, Definition, Binding };
+    // Calls, definitions, bindings and assignments wait in pending_ for their names' records,
+    // looked up kBatch at a time: the slots and records of a batch are fetched together rather
+    // than one miss after another. Nothing read meanwhile depends on a record.
+    enum class Use : std::uint8_t { Call, Definition, Binding, TopLevelAssignment, GlobalAssignment };
     struct Pending {
         const char16_t* text = nullptr;
         std::uint64_t hash = 0;
@@ -1101,10 +1123,10 @@ private:
 
     [[gnu::always_inline]] void add(const Symbol& s, Use use)
     {
-        pending_.push_back(Pending{s.text, s.hash, s.length, s.offset, s.position, use});
+        pending_[pendingSize_++] = Pending{s.text, s.hash, s.length, s.offset, s.position, use};
         pendingCalls_ += use == Use::Call;
         names_.prefetch(s.hash);
-        if (pending_.size() == kBatch)
+        if (pendingSize_ == kBatch)
             resolvePending();
     }
 
@@ -1130,9 +1152,10 @@ private:
 
     void resolvePending()
     {
-        for (const Pending& p : pending_)
+        const std::span<const Pending> batch(pending_.data(), pendingSize_);
+        for (const Pending& p : batch)
             names_.prefetchRecord(p.hash);
-        for (const Pending& p : pending_) {
+        for (const Pending& p : batch) {
             const std::size_t record = names_.find(p.text, p.length, p.hash);
             NameHeader& entry = names_.header(record);
             if (p.use == Use::Definition) {
@@ -1143,6 +1166,14 @@ private:
             if (p.use == Use::Binding) {
                 ++entry.bindings;
                 bindings_.push_back(Binding{record, p.offset});
+                continue;
+            }
+            if (p.use == Use::TopLevelAssignment) {
+                entry.programGlobal = true;
+                continue;
+            }
+            if (p.use == Use::GlobalAssignment) {
+                globalRecords_.push_back(record);
                 continue;
             }
             if (entry.result < 0) {
@@ -1158,30 +1189,29 @@ private:
                 CallSite{static_cast<std::uint32_t>(entry.result), LispLocation{file_, p.position}, p.offset});
             arguments_.push_back(p.arguments);
         }
-        pending_.clear();
+        pendingSize_ = 0;
         pendingCalls_ = 0;
     }
 
     NameTable names_;
     std::vector<std::size_t> nameRecords_;  // the record of each of result_.names
-    std::vector<Pending> pending_;
+    std::array<Pending, kBatch> pending_;
+    std::uint32_t pendingSize_ = 0;
     struct Binding {
         std::size_t record;
         std::uint32_t offset;
     };
     std::vector<Binding> bindings_;  // of the file being read
     std::vector<Frame> frames_;
-    std::vector<Function> functions_;              // innermost last
-    std::vector<Declared> declaredNames_;          // of the parameter lists of functions_
-    std::vector<Mention> mentions_;                // since the outermost watched function's list closed
-    std::uint32_t watching_ = 0;                   // the watched functions in functions_
-    std::uint64_t localFilter_ = 0;                // the localKey bits of the watched functions' locals
-    std::vector<std::size_t> definitionRecords_;   // the name record of each definition
-    std::size_t pendingCalls_ = 0;                 // the calls in pending_
-    std::vector<std::uint8_t> arguments_;          // of each call, kept only until the arity check
-    std::unordered_set<std::u16string> topLevel_;  // names set outside every function, folded
-    std::unordered_set<std::u16string> declared_;  // names of the declaration comments, folded
-    std::vector<TextView> sources_;
+    std::vector<Function> functions_;             // innermost last
+    std::vector<Declared> declaredNames_;         // of the parameter lists of functions_
+    std::vector<Mention> mentions_;               // since the outermost watched function's list closed
+    std::uint32_t watching_ = 0;                  // the watched functions in functions_
+    std::uint64_t localFilter_ = 0;               // the localKey bits of the watched functions' locals
+    std::vector<std::size_t> definitionRecords_;  // the name record of each definition
+    std::size_t pendingCalls_ = 0;                // the calls in pending_
+    std::vector<std::uint8_t> arguments_;         // of each call, kept only until the arity check
+    std::vector<std::size_t> globalRecords_;      // the name record of each of result_.globals
     Scope scope_;
     LispScanner scanner_;
     std::vector<std::uint32_t> restarts_;  // offsets of the "(" where the reading starts afresh

@@ -186,6 +186,23 @@ INSTANTIATE_TEST_SUITE_P(
                    {}}),
     [](const ::testing::TestParamInfo<GlobalCase>& row) { return std::string(row.param.name); });
 
+// The declaration comment counts wherever it stands, its marker starting at any place of a
+// step of the search, up to the source's last unit; a marker cut short declares nothing.
+TEST(LispGlobals, DeclarationCommentIsFoundAtEveryPlace)
+{
+    const Text body = u"(defun f () (setq pt 1 q 2))\n";
+    for (std::size_t pad = 0; pad < 24; ++pad) {
+        SCOPED_TRACE(pad);
+        const Text padding(pad, u'x');
+        const Text last = body + u";" + padding + u" vantrel: global pt";
+        EXPECT_EQ(globalsOf({last}), std::vector<std::string>{"0:1:24-25 " + setIn("q", "f")});
+        const Text first = u";" + padding + u"vantrel: global q\n" + body;
+        EXPECT_EQ(globalsOf({first}), std::vector<std::string>{"0:2:19-21 " + setIn("pt", "f")});
+        const Text cut = body + u";" + padding + u" vantrel: globa";
+        EXPECT_EQ(globalsOf({cut}).size(), 2u);
+    }
+}
+
 // The diagnostics of one kind in every file, as "FILE:LINE:COL-COL severity message", the
 // files named a.lsp, b.lsp...
 std::vector<std::string> ofKind(const std::vector<TextView>& sources, DiagnosticCode code)
