@@ -443,6 +443,7 @@ public:
     {
         file_ = file;
         source_ = source;
+        sources_.push_back(source);
         fileFaults_ = 0;
         stopped_ = false;
         firstName_ = result_.names.size();
@@ -460,7 +461,6 @@ public:
         clearFrames();
         restarts_.clear();
         nextRestart_ = 0;
-        readDeclarations();
         // Nesting alone decides what a form is. Only a text that leaves a list open is read
         // again: from the first "(" in column 1 inside that list, where its ")" most likely
         // belongs, as a new top-level form. The places where the readings after that would
@@ -501,7 +501,11 @@ public:
             name.defined = entry.definitions != 0;
             name.bound = entry.bindings != 0;
         }
-        // Names set outside every function, or declared, in any source are the program's.
+        // Names set outside every function, or declared, in any source are the program's. The
+        // declarations are looked for only when some function set a name it did not declare.
+        if (!result_.globals.empty())
+            for (const TextView source : sources_)
+                readDeclarations(source);
         std::size_t kept = 0;
         for (std::size_t i = 0; i < result_.globals.size(); ++i)
             if (!names_.header(globalRecords_[i]).programGlobal)
@@ -634,6 +638,7 @@ private:
             result_.calls.pop_back();
             arguments_.pop_back();
         }
+        nextCall_ = static_cast<std::uint32_t>(result_.calls.size());
         while (result_.names.size() > firstName_ && result_.names.back().first.position >= position) {
             names_.header(nameRecords_.back()).result = -1;
             nameRecords_.pop_back();
@@ -976,7 +981,7 @@ private:
             s.hash = nameHash(s.text, s.length);
             if (scope_.contains(s))
                 return;
-            frame.call = static_cast<std::uint32_t>(result_.calls.size() + pendingCalls_);
+            frame.call = nextCall_;
             frame.callSlot = pendingSize_;
             call(s);
             const SpecialName* special = specialForm(s.text, s.length, s.hash);
@@ -1078,22 +1083,22 @@ private:
 
     // The names of every ";; vantrel: global a b" line of the source: the rest of the line,
     // split at blanks.
-    void readDeclarations()
+    void readDeclarations(TextView source)
     {
-        for (std::size_t at = findDeclarationMarker(source_, 0); at != TextView::npos;
-             at = findDeclarationMarker(source_, at)) {
+        for (std::size_t at = findDeclarationMarker(source, 0); at != TextView::npos;
+             at = findDeclarationMarker(source, at)) {
             at += kDeclarationMarker.size();
             for (;;) {
-                while (at < source_.size() && (source_[at] == u' ' || source_[at] == u'\t'))
+                while (at < source.size() && (source[at] == u' ' || source[at] == u'\t'))
                     ++at;
                 const std::size_t begin = at;
-                while (at < source_.size() && source_[at] != u' ' && source_[at] != u'\t' && source_[at] != u'\n' &&
-                       source_[at] != u'\r')
+                while (at < source.size() && source[at] != u' ' && source[at] != u'\t' && source[at] != u'\n' &&
+                       source[at] != u'\r')
                     ++at;
                 if (at == begin)
                     break;
                 const auto length = static_cast<std::uint32_t>(at - begin);
-                const char16_t* name = source_.data() + begin;
+                const char16_t* name = source.data() + begin;
                 names_.header(names_.find(name, length, nameHash(name, length))).programGlobal = true;
             }
         }
@@ -1123,8 +1128,17 @@ private:
 
     [[gnu::always_inline]] void add(const Symbol& s, Use use)
     {
-        pending_[pendingSize_++] = Pending{s.text, s.hash, s.length, s.offset, s.position, use};
-        pendingCalls_ += use == Use::Call;
+        // Field by field into its place: a Pending made aside and copied would be read back
+        // whole before its own stores had landed.
+        Pending& p = pending_[pendingSize_++];
+        p.text = s.text;
+        p.hash = s.hash;
+        p.length = s.length;
+        p.offset = s.offset;
+        p.position = s.position;
+        p.use = use;
+        p.arguments = kUncounted;
+        nextCall_ += use == Use::Call;
         names_.prefetch(s.hash);
         if (pendingSize_ == kBatch)
             resolvePending();
@@ -1190,7 +1204,6 @@ private:
             arguments_.push_back(p.arguments);
         }
         pendingSize_ = 0;
-        pendingCalls_ = 0;
     }
 
     NameTable names_;
@@ -1209,9 +1222,10 @@ private:
     std::uint32_t watching_ = 0;                  // the watched functions in functions_
     std::uint64_t localFilter_ = 0;               // the localKey bits of the watched functions' locals
     std::vector<std::size_t> definitionRecords_;  // the name record of each definition
-    std::size_t pendingCalls_ = 0;                // the calls in pending_
+    std::uint32_t nextCall_ = 0;                  // the index in result_.calls of the next call read
     std::vector<std::uint8_t> arguments_;         // of each call, kept only until the arity check
     std::vector<std::size_t> globalRecords_;      // the name record of each of result_.globals
+    std::vector<TextView> sources_;
     Scope scope_;
     LispScanner scanner_;
     std::vector<std::uint32_t> restarts_;  // offsets of the "(" where the reading starts afresh
