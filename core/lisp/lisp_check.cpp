@@ -948,7 +948,10 @@ private:
         quotes_ = 0;
         if (frames_.empty())
             return;
-        if (watching_ != 0 && role != Role::Parameter && (localFilter_ >> localKey(s) & 1) != 0)
+        // A name read is kept as a mention of a local when the locals' filter lets it through;
+        // a call's own look-up in the scope, which holds every local, tells it for a head.
+        if (watching_ != 0 && role != Role::Parameter && (role != Role::Head || quoted) &&
+            (localFilter_ >> localKey(s) & 1) != 0)
             mentions_.push_back(Mention{s.offset, s.length});
         Frame& frame = frames_.back();
         if (frame.mode == Mode::MaybeLambda && frame.index == 0) {
@@ -979,8 +982,11 @@ private:
         switch (role) {
         case Role::Head: {
             s.hash = nameHash(s.text, s.length);
-            if (scope_.contains(s))
+            if (scope_.contains(s)) {
+                if (watching_ != 0)
+                    mentions_.push_back(Mention{s.offset, s.length});
                 return;
+            }
             frame.call = nextCall_;
             frame.callSlot = pendingSize_;
             call(s);
