@@ -337,6 +337,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {u"(defun f (/ r q s d *error* g)\n  (setq r 1) (print q) (set 's 2) (d)\n"
                   u"  (defun *error* (m) m) (mapcar 'g l))"},
                  {}},
+        KindCase{"calledInAnyCaseOrQuotedAtTheHead",
+                 {u"(defun f (/ d h) (D) ('h))\n(defun g (/ a) 1)\n(defun k () (a))"},
+                 {"a.lsp:2:13-14 " + unusedIn("a", "g")}},
         KindCase{"usedInANestedLambda",
                  {u"(defun f (/ a b)\n  (mapcar '(lambda (x / y) (setq a x)) l))"},
                  {"a.lsp:1:15-16 " + unusedIn("b", "f"), "a.lsp:2:25-26 " + unusedIn("y", "lambda")}},
