@@ -122,6 +122,18 @@ QString calledNamesTip(const CalledNames& called, FunctionSide side, const QLoca
                            .arg(systemName(side), countOf(lacking.size(), locale), nameRun(lacking, locale)));
     if (!called.inNeither.empty())
         lines.append(QStringLiteral("In neither list: %1").arg(nameRun(called.inNeither, locale)));
+    // The kinds vantrel-check reports beside the names, by the names it tags them with.
+    QStringList kinds;
+    const auto kind = [&](std::size_t n, const char* name) {
+        if (n != 0)
+            kinds.append(QStringLiteral("%1 %2").arg(countOf(n, locale), QLatin1String(name)));
+    };
+    kind(called.globals, "global");
+    kind(called.arity, "arity");
+    kind(called.redefinitions, "redefined");
+    kind(called.unused, "unused");
+    if (!kinds.empty())
+        lines.append(QStringLiteral("Check: %1").arg(kinds.join(QStringLiteral(", "))));
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -78,7 +78,8 @@ QString calledFilesLine(const std::vector<Text>& files, const QLocale& locale = 
 //                  FunctionSide::nanoCad, locale)
 //       == "Names called in go.lsp\nnanoCAD lacks 1: cdr\nIn neither list: defun"
 //   with nothing lacking, the second line reads "BricsCAD lacks none of them"; with nothing
-//   in neither list, the third is left out.
+//   in neither list, the third is left out. Then, when the check of the files found any, the
+//   count of each kind as vantrel-check tags it: "Check: 3 global, 1 arity, 2 redefined, 5 unused".
 QString calledNamesTip(const CalledNames& called, FunctionSide side, const QLocale& locale = QLocale());
 
 }  // namespace vantrel::app

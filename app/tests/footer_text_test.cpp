@@ -93,6 +93,11 @@ TEST(CalledNamesTip, NamesTheFilesWhatEachSystemLacksAndWhatNeitherHolds)
               u"Names called in go.lsp\nnanoCAD lacks 1: cdr\nIn neither list: defun, lm:get"_s);
     EXPECT_EQ(calledNamesTip(one, FunctionSide::bricsCad, kEnglish),
               u"Names called in go.lsp\nBricsCAD lacks none of them\nIn neither list: defun, lm:get"_s);
+    one.globals = 1200;
+    one.unused = 2;
+    EXPECT_EQ(
+        calledNamesTip(one, FunctionSide::nanoCad, kEnglish),
+        u"Names called in go.lsp\nnanoCAD lacks 1: cdr\nIn neither list: defun, lm:get\nCheck: 1,200 global, 2 unused"_s);
 
     CalledNames many;
     for (int i = 1; i <= 1025; ++i)

@@ -325,6 +325,20 @@ TEST_F(LispDropTest, TheFootersTooltipNamesTheFilesAndWhatIsMissing)
               u"Names called in 2 files: two.lsp, bad.lsp\nBricsCAD lacks 2: entmod, car"_s);
 }
 
+TEST_F(LispDropTest, TheCheckFindingsAreCountedInTheTooltipAndOpenNoErrorBox)
+{
+    // pt set without being declared, n never used, f defined again with another count and
+    // called with a wrong one.
+    writeFile(u"kinds.lsp"_s,
+              "(defun f (a) a)\n(defun c:go (/ n) (setq pt (f 1 2)))\n(defun g (a b) a)\n(defun g (a) a)\n");
+    const auto form = openFunctionTab();
+    ASSERT_TRUE(dropOn(form->ListBox2->viewport(), {urlOf("kinds.lsp")}));
+    EXPECT_EQ(form->ListBox2->footerToolTip(),
+              u"Names called in kinds.lsp\nnanoCAD lacks none of them\nIn neither list: defun, setq\n"
+              u"Check: 1 global, 1 arity, 1 redefined, 1 unused"_s);
+    EXPECT_EQ(errors_.texts(), QStringList{});
+}
+
 TEST_F(LispDropTest, LongListsInTheTooltipEndInAndMore)
 {
     QByteArray program;

@@ -105,6 +105,10 @@ CalledNames FunctionComparison::calledNames(const LispFiles& files) const
 {
     CalledNames called;
     called.files = files.names;
+    called.globals = files.check.globals.size();
+    called.arity = files.check.arity.size();
+    called.redefinitions = files.check.redefinitions.size();
+    called.unused = files.check.unused.size();
     const std::vector<CalledName>& names = files.check.names;
     const std::vector<NameGroup> groups =
         groupCalledNames(names, list(FunctionSide::nanoCad), list(FunctionSide::bricsCad));

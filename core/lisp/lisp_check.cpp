@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -33,6 +34,7 @@ enum class Form : std::uint8_t {
     TakesFunction,   // one argument is a function
     TakesCallbacks,  // one argument is a list of (event . function) pairs
     Member,          // the second argument names a method or property
+    Set,             // set: a quoted first argument is the name set
 };
 
 struct SpecialName {
@@ -177,7 +179,8 @@ constexpr bool functionTakingNamesComeLast()
 }
 static_assert(functionTakingNamesComeLast());
 
-inline const SpecialName* specialForm(const char16_t* text, std::uint32_t length, std::uint64_t hash) noexcept
+[[gnu::always_inline]] inline const SpecialName* specialForm(const char16_t* text, std::uint32_t length,
+                                                             std::uint64_t hash) noexcept
 {
     static const SpecialForms forms;
     return forms.find(text, length, hash);
@@ -204,6 +207,7 @@ enum class Role : std::uint8_t {
     Parameter,
     SetqTarget,
     SetqValue,
+    SetTarget,
     LoopVariable,
     Clause,
     FunctionName,    // (function x): x names a function
@@ -229,6 +233,10 @@ struct Target {
     LispPosition position;
 };
 
+constexpr std::uint32_t kNoCall = 0xFFFFFFFFu;
+// The arguments of a call not counted: a function given to another, or 255 arguments or more.
+constexpr std::uint8_t kUncounted = 0xFF;
+
 // One is pushed for every list.
 struct Frame {
     Mode mode = Mode::Code;
@@ -237,10 +245,17 @@ struct Frame {
     bool functionSlot = false;    // the list stands where a function goes
     bool defineTarget = false;    // a setq value: a lambda here defines target
     bool hasSetqTarget = false;   // a setq: target is the last target read, for the value after it
+    bool function = false;        // a defun or lambda: it pushed onto functions_
+    bool plainDefun = false;      // a defun (not defun-q): definition counts its parameters
     std::uint32_t index = 0;      // elements read so far
     std::uint32_t scopeMark = 0;  // the scope to return to when the list closes
     LispPosition open;
     Target target;  // one or the other: a setq's head is not lambda
+    // The call at the head, whose arguments are counted when the list closes: its index in
+    // CheckResult::calls, and its place in pending_ while it waits there.
+    std::uint32_t call = kNoCall;
+    std::uint32_t callSlot = 0;
+    std::uint32_t definition = kNoCall;  // a plain defun's, in CheckResult::definitions
     // Of a top-level list only: the first "(" in column 1 inside it, as offset + 1 (0 for
     // none) and line. When the list is never closed, its ")" most likely belongs there.
     std::uint32_t mark = 0;
@@ -363,14 +378,72 @@ Text missingClose(LispPosition mark)
     return u"'(' without a matching ')'; one is likely missing before the '(' at " + positionText(mark);
 }
 
-class Checker {
-public:
-    Checker() { pending_.reserve(kBatch); }
+constexpr std::u16string_view kDeclarationMarker = u"vantrel: global";
 
+// Where kDeclarationMarker is first in text from `from` on; npos for nowhere. Where the
+// processor has SSE2, eight places a step: a place is compared whole only when its first and
+// last units match the marker's, which almost no other place of a program does.
+std::size_t findDeclarationMarker(TextView text, std::size_t from) noexcept
+{
+    constexpr std::size_t n = kDeclarationMarker.size();
+    if (text.size() < n)
+        return TextView::npos;
+    const std::size_t last = text.size() - n;  // the last place the marker may start
+    std::size_t at = from;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi16(static_cast<short>(kDeclarationMarker.front()));
+    const __m128i end = _mm_set1_epi16(static_cast<short>(kDeclarationMarker.back()));
+    for (; at + 8 <= last + 1; at += 8) {
+        const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + n - 1));
+        // Two bits a unit.
+        auto candidates = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(heads, first), _mm_cmpeq_epi16(tails, end))));
+        while (candidates != 0) {
+            const std::size_t place = at + static_cast<std::size_t>(std::countr_zero(candidates)) / 2;
+            if (text.substr(place, n) == kDeclarationMarker)
+                return place;
+            candidates &= candidates - 1;
+            candidates &= candidates - 1;
+        }
+    }
+#endif
+    for (; at <= last; ++at)
+        if (text[at] == kDeclarationMarker.front() && text.substr(at, n) == kDeclarationMarker)
+            return at;
+    return TextView::npos;
+}
+
+class Checker {
+    // A defun or lambda being read.
+    struct Function {
+        Target name;                      // length 0 for a lambda
+        std::uint32_t declaredBegin = 0;  // its parameter list's names in declaredNames_
+        std::uint32_t mentionsBegin = 0;  // its body's names in mentions_, once watched
+        std::uint32_t parameters = 0;     // the names before "/"
+        bool locals = false;              // "/" was read
+        bool optional = false;            // a name of its list starts with "&", as &optional does
+        bool watched = false;             // it has locals: its body's names are kept
+    };
+    // A name of a parameter list being read.
+    struct Declared {
+        std::uint32_t offset;
+        std::uint32_t length;
+        LispPosition position;
+        bool local;  // after "/"
+    };
+    // A name read inside a function that has locals.
+    struct Mention {
+        std::uint32_t offset;
+        std::uint32_t length;
+    };
+
+public:
     void read(std::uint32_t file, TextView source)
     {
         file_ = file;
         source_ = source;
+        sources_.push_back(source);
         fileFaults_ = 0;
         stopped_ = false;
         firstName_ = result_.names.size();
@@ -381,11 +454,11 @@ public:
         // About one call in 24 code units in real programs: room for them up front instead of
         // a copy at every doubling.
         result_.calls.reserve(result_.calls.size() + source.size() / 24);
+        arguments_.reserve(result_.calls.capacity());
         scanner_ =
             LispScanner(source.data(), static_cast<std::uint32_t>(std::min<std::size_t>(source.size(), 0xFFFFFFFFu)));
-        frames_.clear();
-        scope_.leave(0);
-        quotes_ = 0;
+        firstUnused_ = result_.unused.size();
+        clearFrames();
         restarts_.clear();
         nextRestart_ = 0;
         // Nesting alone decides what a form is. Only a text that leaves a list open is read
@@ -398,9 +471,7 @@ public:
             if (stopped_ || frames_.empty())
                 break;
             const Frame outer = frames_.front();
-            frames_.clear();
-            scope_.leave(0);
-            quotes_ = 0;
+            clearFrames();
             if (outer.mark == 0) {
                 fault(outer.open, u"'(' without a matching ')'");
                 break;
@@ -416,6 +487,9 @@ public:
         }
         std::stable_sort(result_.faults.begin() + static_cast<std::ptrdiff_t>(firstFault_), result_.faults.end(),
                          [](const LispFault& a, const LispFault& b) { return a.location < b.location; });
+        // Functions report their locals as they close, inner ones first.
+        std::sort(result_.unused.begin() + static_cast<std::ptrdiff_t>(firstUnused_), result_.unused.end(),
+                  [](const LispUnusedLocal& a, const LispUnusedLocal& b) { return a.offset < b.offset; });
     }
 
     CheckResult finish()
@@ -427,10 +501,77 @@ public:
             name.defined = entry.definitions != 0;
             name.bound = entry.bindings != 0;
         }
+        // Names set outside every function, or declared, in any source are the program's. The
+        // declarations are looked for only when some function set a name it did not declare.
+        if (!result_.globals.empty())
+            for (const TextView source : sources_)
+                readDeclarations(source);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < result_.globals.size(); ++i)
+            if (!names_.header(globalRecords_[i]).programGlobal)
+                result_.globals[kept++] = result_.globals[i];
+        result_.globals.resize(kept);
+        checkArity();
         return std::move(result_);
     }
 
 private:
+    void clearFrames() noexcept
+    {
+        frames_.clear();
+        functions_.clear();
+        declaredNames_.clear();
+        mentions_.clear();
+        watching_ = 0;
+        localFilter_ = 0;
+        scope_.leave(0);
+        quotes_ = 0;
+    }
+
+    // Each defun's calls against its parameters, for the names whose every definition is a
+    // defun of one count; a later defun of another count is a redefinition.
+    void checkArity()
+    {
+        const std::vector<LispDefinition>& definitions = result_.definitions;
+        std::vector<std::uint32_t> order(definitions.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+            return definitionRecords_[a] != definitionRecords_[b] ? definitionRecords_[a] < definitionRecords_[b]
+                                                                  : a < b;
+        });
+        std::vector<std::int32_t> checked(result_.names.size(), -1);  // the defining definition of each name
+        for (std::size_t begin = 0, end = 0; begin < order.size(); begin = end) {
+            const std::size_t record = definitionRecords_[order[begin]];
+            end = begin;
+            while (end < order.size() && definitionRecords_[order[end]] == record)
+                ++end;
+            const std::uint32_t first = order[begin];
+            bool sound = definitions[first].parameters >= 0;
+            for (std::size_t i = begin + 1; i < end; ++i) {
+                const LispDefinition& later = definitions[order[i]];
+                if (later.parameters < 0) {
+                    sound = false;
+                } else if (definitions[first].parameters >= 0 && later.parameters != definitions[first].parameters) {
+                    result_.redefinitions.push_back(LispRedefinition{order[i], first});
+                    sound = false;
+                }
+            }
+            const std::int32_t name = names_.header(record).result;
+            if (sound && name >= 0)
+                checked[static_cast<std::size_t>(name)] = static_cast<std::int32_t>(first);
+        }
+        std::sort(result_.redefinitions.begin(), result_.redefinitions.end(),
+                  [](const LispRedefinition& a, const LispRedefinition& b) { return a.definition < b.definition; });
+        for (std::uint32_t i = 0; i < result_.calls.size(); ++i) {
+            const std::int32_t definition = checked[result_.calls[i].name];
+            if (definition >= 0 && arguments_[i] != kUncounted &&
+                arguments_[i] != definitions[static_cast<std::size_t>(definition)].parameters)
+                result_.arity.push_back(LispArityMismatch{i, static_cast<std::uint32_t>(definition), arguments_[i]});
+        }
+        arguments_ = {};
+    }
+
     // The tokens from the reading place to the end, or to a stop.
     void run()
     {
@@ -495,7 +636,9 @@ private:
         while (result_.calls.size() > firstCall_ && result_.calls.back().offset >= offset) {
             --names_.header(nameRecords_[result_.calls.back().name]).calls;
             result_.calls.pop_back();
+            arguments_.pop_back();
         }
+        nextCall_ = static_cast<std::uint32_t>(result_.calls.size());
         while (result_.names.size() > firstName_ && result_.names.back().first.position >= position) {
             names_.header(nameRecords_.back()).result = -1;
             nameRecords_.pop_back();
@@ -507,11 +650,21 @@ private:
             const std::uint32_t length = static_cast<std::uint32_t>(name.size());
             --names_.header(names_.find(name.data(), length, nameHash(name.data(), length))).definitions;
             result_.definitions.pop_back();
+            definitionRecords_.pop_back();
         }
         while (!bindings_.empty() && bindings_.back().offset >= offset) {
             --names_.header(bindings_.back().record).bindings;
             bindings_.pop_back();
         }
+        while (!result_.globals.empty() && result_.globals.back().location.file == file_ &&
+               result_.globals.back().offset >= offset) {
+            result_.globals.pop_back();
+            globalRecords_.pop_back();
+        }
+        result_.unused.erase(std::remove_if(result_.unused.begin() + static_cast<std::ptrdiff_t>(firstUnused_),
+                                            result_.unused.end(),
+                                            [offset](const LispUnusedLocal& u) { return u.offset >= offset; }),
+                             result_.unused.end());
         while (result_.faults.size() > firstFault_ && result_.faults.back().location.position >= position) {
             result_.faults.pop_back();
             --fileFaults_;
@@ -538,9 +691,7 @@ private:
     {
         ++nextRestart_;
         const Frame outer = frames_.front();
-        frames_.clear();
-        scope_.leave(0);
-        quotes_ = 0;
+        clearFrames();
         fault(outer.open, missingClose(mark));
     }
 
@@ -552,12 +703,113 @@ private:
             return;
         }
         const Frame& frame = frames_.back();
-        if (frame.mode != Mode::Parameters && frame.scopeMark != scope_.size())
+        if (frame.mode == Mode::Parameters)
+            closeParameters();
+        else if (frame.scopeMark != scope_.size())
             scope_.leave(frame.scopeMark);
+        if (frame.call != kNoCall) {
+            const auto arguments = static_cast<std::uint8_t>(std::min<std::uint32_t>(frame.index - 1, kUncounted));
+            if (frame.call < arguments_.size())
+                arguments_[frame.call] = arguments;
+            else
+                pending_[frame.callSlot].arguments = arguments;
+        }
+        if (frame.function)
+            closeFunction();
         frames_.pop_back();
     }
 
-    Role roleOfNext() const noexcept
+    // The function whose parameter list is the innermost list; null when that list is not
+    // one (as in a defun without a name).
+    Function* parametersOwner() noexcept
+    {
+        if (frames_.size() < 2 || !frames_[frames_.size() - 2].function)
+            return nullptr;
+        return &functions_.back();
+    }
+
+    // A name of a parameter list; "/" starts the locals.
+    [[gnu::noinline]] void declare(const Symbol& s)
+    {
+        Function* owner = parametersOwner();
+        if (owner == nullptr)
+            return;
+        if (s.length == 1 && s.text[0] == u'/') {
+            owner->locals = true;
+            return;
+        }
+        declaredNames_.push_back(Declared{s.offset, s.length, s.position, owner->locals});
+        if (!owner->locals)
+            ++owner->parameters;
+        else
+            localFilter_ |= std::uint64_t{1} << localKey(s);
+        // &optional, &rest, &key: a count of parameters no longer says what calls give.
+        if (s.text[0] == u'&')
+            owner->optional = true;
+    }
+
+    // A defun's count of parameters is known; with locals, the names its body reads are kept
+    // from here on, for the check of its locals when it closes.
+    [[gnu::noinline]] void closeParameters()
+    {
+        Function* owner = parametersOwner();
+        if (owner == nullptr)
+            return;
+        const Frame& function = frames_[frames_.size() - 2];
+        if (function.definition != kNoCall && !owner->optional)
+            result_.definitions[function.definition].parameters = static_cast<std::int32_t>(owner->parameters);
+        if (owner->locals && !owner->watched) {
+            owner->watched = true;
+            owner->mentionsBegin = static_cast<std::uint32_t>(mentions_.size());
+            ++watching_;
+        }
+    }
+
+    // A bit of a name's length and its first and last units, ignoring ASCII case: a name read
+    // is kept as a mention only when a local's bit is set, most names not being locals.
+    static unsigned localKey(const Symbol& s) noexcept
+    {
+        const unsigned first = s.text[0] | 0x20u;
+        const unsigned last = s.text[s.length - 1] | 0x20u;
+        return (s.length * 7 + first + last * 3) & 63u;
+    }
+
+    bool sameName(std::uint32_t offset, std::uint32_t length, std::uint32_t otherOffset,
+                  std::uint32_t otherLength) const noexcept
+    {
+        return length == otherLength &&
+            lisp_detail::namesEqual(source_.data() + offset, source_.data() + otherOffset, length);
+    }
+
+    // Each local of the closing function named twice in its list, or never in its body.
+    [[gnu::noinline]] void closeFunction()
+    {
+        const Function& f = functions_.back();
+        if (f.watched) {
+            for (std::size_t i = f.declaredBegin; i < declaredNames_.size(); ++i) {
+                const Declared& local = declaredNames_[i];
+                if (!local.local)
+                    continue;
+                bool twice = false;
+                for (std::size_t j = f.declaredBegin; j < i && !twice; ++j)
+                    twice = sameName(declaredNames_[j].offset, declaredNames_[j].length, local.offset, local.length);
+                bool used = twice;
+                for (std::size_t j = f.mentionsBegin; j < mentions_.size() && !used; ++j)
+                    used = sameName(mentions_[j].offset, mentions_[j].length, local.offset, local.length);
+                if (!used || twice)
+                    result_.unused.push_back(LispUnusedLocal{LispLocation{file_, local.position}, local.offset,
+                                                             local.length, f.name.offset, f.name.length, twice});
+            }
+            if (--watching_ == 0) {
+                mentions_.clear();
+                localFilter_ = 0;
+            }
+        }
+        declaredNames_.resize(f.declaredBegin);
+        functions_.pop_back();
+    }
+
+    [[gnu::always_inline]] Role roleOfNext() const noexcept
     {
         if (frames_.empty())
             return Role::Code;
@@ -601,6 +853,8 @@ private:
             return i == f.argument ? Role::FunctionValue : Role::Code;
         case Form::TakesCallbacks:
             return i == f.argument ? Role::Callbacks : Role::Code;
+        case Form::Set:
+            return i == 1 ? Role::SetTarget : Role::Code;
         case Form::Member:
             // The member name: quoted, it is data as anywhere else (no function given by
             // name here); a list that computes it is code.
@@ -662,6 +916,7 @@ private:
                 break;
             case Role::Head:
             case Role::Code:
+            case Role::SetTarget:
             case Role::FunctionName:
             case Role::Callbacks:
                 frame.mode = Mode::Code;
@@ -686,13 +941,18 @@ private:
         frames_.push_back(frame);
     }
 
-    void symbol(Symbol& s)
+    [[gnu::noinline]] void symbol(Symbol& s)
     {
         const Role role = roleOfNext();
         const bool quoted = quotes_ != 0;
         quotes_ = 0;
         if (frames_.empty())
             return;
+        // A name read is kept as a mention of a local when the locals' filter lets it through;
+        // a call's own look-up in the scope, which holds every local, tells it for a head.
+        if (watching_ != 0 && role != Role::Parameter && (role != Role::Head || quoted) &&
+            (localFilter_ >> localKey(s) & 1) != 0)
+            mentions_.push_back(Mention{s.offset, s.length});
         Frame& frame = frames_.back();
         if (frame.mode == Mode::MaybeLambda && frame.index == 0) {
             s.hash = nameHash(s.text, s.length);
@@ -701,6 +961,7 @@ private:
                 frame.mode = Mode::Code;
                 frame.form = Form::Lambda;
                 frame.index = 1;
+                enterLambda(frame);
                 call(s);
                 if (frame.defineTarget)
                     define(frame.target);
@@ -714,20 +975,34 @@ private:
         if (quoted) {
             if (role == Role::FunctionValue || role == Role::QuotedFunction)
                 callUnlessLocal(s);
+            else if (role == Role::SetTarget)
+                assign(s);
             return;
         }
         switch (role) {
         case Role::Head: {
             s.hash = nameHash(s.text, s.length);
-            if (scope_.contains(s))
+            if (scope_.contains(s)) {
+                if (watching_ != 0)
+                    mentions_.push_back(Mention{s.offset, s.length});
                 return;
+            }
+            frame.call = nextCall_;
+            frame.callSlot = pendingSize_;
             call(s);
             const SpecialName* special = specialForm(s.text, s.length, s.hash);
             if (special != nullptr) {
                 frame.form = special->form;
                 frame.argument = special->argument;
-                if (frame.form == Form::Lambda && frame.defineTarget)
-                    define(frame.target);
+                frame.plainDefun = special->form == Form::Defun && s.length == 5;
+                if (frame.form == Form::Lambda) {
+                    enterLambda(frame);
+                    if (frame.defineTarget)
+                        define(frame.target);
+                }
+            } else if (s.length == 3 && (s.text[0] | 0x20) == u's' && (s.text[1] | 0x20) == u'e' &&
+                       (s.text[2] | 0x20) == u't') {
+                frame.form = Form::Set;
             }
             break;
         }
@@ -738,6 +1013,19 @@ private:
         case Role::DefunName:
             s.hash = nameHash(s.text, s.length);
             define(s);
+            if (frame.plainDefun)
+                frame.definition = static_cast<std::uint32_t>(result_.definitions.size() - 1);
+            if (!frame.function) {
+                frame.function = true;
+                functions_.push_back(Function{Target{s.offset, s.length, s.position},
+                                              static_cast<std::uint32_t>(declaredNames_.size())});
+            }
+            break;
+        case Role::ParameterList:
+            // (defun f nil ...): no parameters.
+            if (frame.definition != kNoCall && s.length == 3 && (s.text[0] | 0x20) == u'n' &&
+                (s.text[1] | 0x20) == u'i' && (s.text[2] | 0x20) == u'l')
+                result_.definitions[frame.definition].parameters = 0;
             break;
         case Role::Parameter:
             if (!(s.length == 1 && s.text[0] == u'/')) {
@@ -745,6 +1033,7 @@ private:
                 scope_.enter(s);
                 bind(s);
             }
+            declare(s);
             break;
         case Role::LoopVariable:
             s.hash = nameHash(s.text, s.length);
@@ -754,9 +1043,70 @@ private:
             frame.hasSetqTarget = true;
             frame.defineTarget = false;
             frame.target = Target{s.offset, s.length, s.position};
+            assign(s);
             break;
         default:
             break;
+        }
+    }
+
+    void enterLambda(Frame& frame)
+    {
+        if (!frame.function) {
+            frame.function = true;
+            functions_.push_back(Function{Target{}, static_cast<std::uint32_t>(declaredNames_.size())});
+        }
+    }
+
+    // A name set: outside every function it is the program's global; inside one, a global
+    // assignment unless a binding around it has the name or it is written *name*.
+    void assign(Symbol& s)
+    {
+        if (functions_.empty()) {
+            s.hash = nameHash(s.text, s.length);
+            add(s, Use::TopLevelAssignment);
+            return;
+        }
+        if (s.length >= 3 && s.text[0] == u'*' && s.text[s.length - 1] == u'*')
+            return;
+        s.hash = nameHash(s.text, s.length);
+        if (scope_.contains(s))
+            return;
+        LispGlobalAssignment g;
+        g.location = LispLocation{file_, s.position};
+        g.offset = s.offset;
+        g.length = s.length;
+        for (auto f = functions_.rbegin(); f != functions_.rend(); ++f) {
+            if (f->name.length != 0) {
+                g.functionOffset = f->name.offset;
+                g.functionLength = f->name.length;
+                break;
+            }
+        }
+        result_.globals.push_back(g);
+        add(s, Use::GlobalAssignment);
+    }
+
+    // The names of every ";; vantrel: global a b" line of the source: the rest of the line,
+    // split at blanks.
+    void readDeclarations(TextView source)
+    {
+        for (std::size_t at = findDeclarationMarker(source, 0); at != TextView::npos;
+             at = findDeclarationMarker(source, at)) {
+            at += kDeclarationMarker.size();
+            for (;;) {
+                while (at < source.size() && (source[at] == u' ' || source[at] == u'\t'))
+                    ++at;
+                const std::size_t begin = at;
+                while (at < source.size() && source[at] != u' ' && source[at] != u'\t' && source[at] != u'\n' &&
+                       source[at] != u'\r')
+                    ++at;
+                if (at == begin)
+                    break;
+                const auto length = static_cast<std::uint32_t>(at - begin);
+                const char16_t* name = source.data() + begin;
+                names_.header(names_.find(name, length, nameHash(name, length))).programGlobal = true;
+            }
         }
     }
 
@@ -767,10 +1117,10 @@ private:
             call(s);
     }
 
-    // Calls, definitions and bindings wait in pending_ for their names' records, looked up
-    // kBatch at a time: the slots and records of a batch are fetched together rather than
-    // one miss after another. Nothing read meanwhile depends on a record.
-    enum class Use : std::uint8_t { Call, Definition, Binding };
+    // Calls, definitions, bindings and assignments wait in pending_ for their names' records,
+    // looked up kBatch at a time: the slots and records of a batch are fetched together rather
+    // than one miss after another. Nothing read meanwhile depends on a record.
+    enum class Use : std::uint8_t { Call, Definition, Binding, TopLevelAssignment, GlobalAssignment };
     struct Pending {
         const char16_t* text = nullptr;
         std::uint64_t hash = 0;
@@ -778,18 +1128,29 @@ private:
         std::uint32_t offset = 0;
         LispPosition position;
         Use use = Use::Call;
+        std::uint8_t arguments = kUncounted;
     };
     static constexpr std::size_t kBatch = 32;
 
-    void add(const Symbol& s, Use use)
+    [[gnu::always_inline]] void add(const Symbol& s, Use use)
     {
-        pending_.push_back(Pending{s.text, s.hash, s.length, s.offset, s.position, use});
+        // Field by field into its place: a Pending made aside and copied would be read back
+        // whole before its own stores had landed.
+        Pending& p = pending_[pendingSize_++];
+        p.text = s.text;
+        p.hash = s.hash;
+        p.length = s.length;
+        p.offset = s.offset;
+        p.position = s.position;
+        p.use = use;
+        p.arguments = kUncounted;
+        nextCall_ += use == Use::Call;
         names_.prefetch(s.hash);
-        if (pending_.size() == kBatch)
+        if (pendingSize_ == kBatch)
             resolvePending();
     }
 
-    void call(const Symbol& s) { add(s, Use::Call); }
+    [[gnu::always_inline]] void call(const Symbol& s) { add(s, Use::Call); }
     void bind(const Symbol& s) { add(s, Use::Binding); }
 
     void define(const Target& t)
@@ -805,24 +1166,34 @@ private:
 
     void define(const Symbol& s)
     {
-        result_.definitions.push_back(LispDefinition{Text(s.view()), LispLocation{file_, s.position}});
+        result_.definitions.push_back(LispDefinition{Text(s.view()), LispLocation{file_, s.position}, s.offset});
         add(s, Use::Definition);
     }
 
     void resolvePending()
     {
-        for (const Pending& p : pending_)
+        const std::span<const Pending> batch(pending_.data(), pendingSize_);
+        for (const Pending& p : batch)
             names_.prefetchRecord(p.hash);
-        for (const Pending& p : pending_) {
+        for (const Pending& p : batch) {
             const std::size_t record = names_.find(p.text, p.length, p.hash);
             NameHeader& entry = names_.header(record);
             if (p.use == Use::Definition) {
                 ++entry.definitions;
+                definitionRecords_.push_back(record);
                 continue;
             }
             if (p.use == Use::Binding) {
                 ++entry.bindings;
                 bindings_.push_back(Binding{record, p.offset});
+                continue;
+            }
+            if (p.use == Use::TopLevelAssignment) {
+                entry.programGlobal = true;
+                continue;
+            }
+            if (p.use == Use::GlobalAssignment) {
+                globalRecords_.push_back(record);
                 continue;
             }
             if (entry.result < 0) {
@@ -836,19 +1207,31 @@ private:
             ++entry.calls;
             result_.calls.push_back(
                 CallSite{static_cast<std::uint32_t>(entry.result), LispLocation{file_, p.position}, p.offset});
+            arguments_.push_back(p.arguments);
         }
-        pending_.clear();
+        pendingSize_ = 0;
     }
 
     NameTable names_;
     std::vector<std::size_t> nameRecords_;  // the record of each of result_.names
-    std::vector<Pending> pending_;
+    std::array<Pending, kBatch> pending_;
+    std::uint32_t pendingSize_ = 0;
     struct Binding {
         std::size_t record;
         std::uint32_t offset;
     };
     std::vector<Binding> bindings_;  // of the file being read
     std::vector<Frame> frames_;
+    std::vector<Function> functions_;             // innermost last
+    std::vector<Declared> declaredNames_;         // of the parameter lists of functions_
+    std::vector<Mention> mentions_;               // since the outermost watched function's list closed
+    std::uint32_t watching_ = 0;                  // the watched functions in functions_
+    std::uint64_t localFilter_ = 0;               // the localKey bits of the watched functions' locals
+    std::vector<std::size_t> definitionRecords_;  // the name record of each definition
+    std::uint32_t nextCall_ = 0;                  // the index in result_.calls of the next call read
+    std::vector<std::uint8_t> arguments_;         // of each call, kept only until the arity check
+    std::vector<std::size_t> globalRecords_;      // the name record of each of result_.globals
+    std::vector<TextView> sources_;
     Scope scope_;
     LispScanner scanner_;
     std::vector<std::uint32_t> restarts_;  // offsets of the "(" where the reading starts afresh
@@ -858,7 +1241,7 @@ private:
     TextView source_;
     std::size_t fileFaults_ = 0;
     bool stopped_ = false;
-    std::size_t firstName_ = 0, firstCall_ = 0, firstDefinition_ = 0, firstFault_ = 0;
+    std::size_t firstName_ = 0, firstCall_ = 0, firstDefinition_ = 0, firstFault_ = 0, firstUnused_ = 0;
     CheckResult result_;
 };
 

@@ -1,6 +1,7 @@
 #include "vantrel/lisp/lisp_diagnostics.h"
 
 #include <algorithm>
+#include <array>
 
 #include "vantrel/text/escaping.h"
 
@@ -39,47 +40,122 @@ TextView writtenName(const CallSite& call, const CheckResult& result, std::span<
 
 }  // namespace
 
+namespace {
+
+// The diagnostics' sources, in the order they go first at one place.
+enum Stream : std::size_t { kFaults, kCalls, kGlobals, kArity, kRedefinitions, kUnused, kStreams };
+
+}  // namespace
+
 void visitLispDiagnostics(const CheckResult& result, std::span<const NameGroup> groups, CheckTarget target,
                           std::uint32_t file, const std::function<void(const LispDiagnostic&)>& visit)
 {
-    // Both lists are sorted by file, line and column: this file's runs, merged.
-    const auto byFile = [](const auto& item, std::uint32_t f) { return item.location.file < f; };
-    const auto faultsBegin = std::lower_bound(result.faults.begin(), result.faults.end(), file, byFile);
-    const auto callsBegin = std::lower_bound(result.calls.begin(), result.calls.end(), file, byFile);
-    auto fault = faultsBegin;
-    auto call = callsBegin;
-    const auto faultsEnd = result.faults.end();
-    const auto callsEnd = result.calls.end();
+    // Every list is sorted by file, line and column: this file's runs, merged.
+    const auto locationOf = [&result](std::size_t stream, std::size_t i) -> const LispLocation& {
+        switch (stream) {
+        case kFaults:
+            return result.faults[i].location;
+        case kCalls:
+            return result.calls[i].location;
+        case kGlobals:
+            return result.globals[i].location;
+        case kArity:
+            return result.calls[result.arity[i].call].location;
+        case kRedefinitions:
+            return result.definitions[result.redefinitions[i].definition].location;
+        default:
+            return result.unused[i].location;
+        }
+    };
+    const std::array<std::size_t, kStreams> sizes{result.faults.size(),        result.calls.size(),
+                                                  result.globals.size(),       result.arity.size(),
+                                                  result.redefinitions.size(), result.unused.size()};
+    std::array<std::size_t, kStreams> at{};
+    for (std::size_t stream = 0; stream < kStreams; ++stream) {
+        std::size_t low = 0, high = sizes[stream];
+        while (low < high) {
+            const std::size_t mid = low + (high - low) / 2;
+            if (locationOf(stream, mid).file < file)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        at[stream] = low;
+    }
+    const auto left = [&](std::size_t stream) {
+        return at[stream] < sizes[stream] && locationOf(stream, at[stream]).file == file;
+    };
     for (;;) {
-        const bool faultLeft = fault != faultsEnd && fault->location.file == file;
         // Calls the target does not lack give nothing: skipped here, so that the merge
         // compares only what is shown.
-        while (call != callsEnd && call->location.file == file) {
-            const NameGroup group = groups[call->name];
+        while (left(kCalls)) {
+            const NameGroup group = groups[result.calls[at[kCalls]].name];
             if (group == NameGroup::Neither || isMissing(group, target))
                 break;
-            ++call;
+            ++at[kCalls];
         }
-        const bool callLeft = call != callsEnd && call->location.file == file;
-        if (!faultLeft && !callLeft)
+        std::size_t next = kStreams;
+        for (std::size_t stream = 0; stream < kStreams; ++stream)
+            if (left(stream) &&
+                (next == kStreams || locationOf(stream, at[stream]).position < locationOf(next, at[next]).position))
+                next = stream;
+        if (next == kStreams)
             return;
+        const std::size_t i = at[next]++;
         LispDiagnostic d;
         d.file = file;
-        if (faultLeft && (!callLeft || fault->location.position <= call->location.position)) {
-            d.position = fault->location.position;
+        d.position = locationOf(next, i).position;
+        d.index = static_cast<std::uint32_t>(i);
+        d.severity = DiagnosticSeverity::Warning;
+        switch (next) {
+        case kFaults:
             d.end = {d.position.line, d.position.column + 1};
             d.severity = DiagnosticSeverity::Error;
             d.code = DiagnosticCode::Fault;
-            d.index = static_cast<std::uint32_t>(fault - result.faults.begin());
-            ++fault;
-        } else {
-            const NameGroup group = groups[call->name];
-            d.position = call->location.position;
-            d.end = {d.position.line, d.position.column + columnsOf(result.names[call->name].name)};
+            break;
+        case kCalls: {
+            const CallSite& call = result.calls[i];
+            const NameGroup group = groups[call.name];
+            d.offset = call.offset;
+            d.length = static_cast<std::uint32_t>(result.names[call.name].name.size());
+            d.end = {d.position.line, d.position.column + columnsOf(result.names[call.name].name)};
             d.severity = group == NameGroup::Neither ? DiagnosticSeverity::Warning : DiagnosticSeverity::Error;
             d.code = group == NameGroup::Neither ? DiagnosticCode::Unknown : DiagnosticCode::Missing;
-            d.index = static_cast<std::uint32_t>(call - result.calls.begin());
-            ++call;
+            break;
+        }
+        case kGlobals: {
+            const LispGlobalAssignment& g = result.globals[i];
+            d.offset = g.offset;
+            d.length = g.length;
+            d.end = {d.position.line, d.position.column + g.length};
+            d.code = DiagnosticCode::Global;
+            break;
+        }
+        case kArity: {
+            const CallSite& call = result.calls[result.arity[i].call];
+            d.offset = call.offset;
+            d.length = static_cast<std::uint32_t>(result.names[call.name].name.size());
+            d.end = {d.position.line, d.position.column + columnsOf(result.names[call.name].name)};
+            d.severity = DiagnosticSeverity::Error;
+            d.code = DiagnosticCode::Arity;
+            break;
+        }
+        case kRedefinitions: {
+            const LispDefinition& definition = result.definitions[result.redefinitions[i].definition];
+            d.offset = definition.offset;
+            d.length = static_cast<std::uint32_t>(definition.name.size());
+            d.end = {d.position.line, d.position.column + columnsOf(definition.name)};
+            d.code = DiagnosticCode::Redefined;
+            break;
+        }
+        default: {
+            const LispUnusedLocal& u = result.unused[i];
+            d.offset = u.offset;
+            d.length = u.length;
+            d.end = {d.position.line, d.position.column + u.length};
+            d.code = DiagnosticCode::Unused;
+            break;
+        }
         }
         visit(d);
     }
@@ -94,11 +170,70 @@ std::vector<LispDiagnostic> lispDiagnostics(const CheckResult& result, std::span
     return diagnostics;
 }
 
+namespace {
+
+std::string shownText(TextView source, std::uint32_t offset, std::uint32_t length)
+{
+    return escapedControls(toUtf8(source.substr(offset, length)));
+}
+
+// "lib.lsp:12:8", or "12:8" without the files' names.
+std::string placeText(const LispLocation& location, std::span<const std::string> fileNames)
+{
+    std::string text = location.file < fileNames.size() ? fileNames[location.file] + ':' : std::string();
+    return text + std::to_string(location.position.line) + ':' + std::to_string(location.position.column);
+}
+
+std::string countText(std::uint32_t n, const char* word)
+{
+    return std::to_string(n) + ' ' + word + (n == 1 ? "" : "s");
+}
+
+}  // namespace
+
 std::string lispDiagnosticMessage(const LispDiagnostic& diagnostic, const CheckResult& result,
-                                  std::span<const NameGroup> groups, std::span<const TextView> sources)
+                                  std::span<const NameGroup> groups, std::span<const TextView> sources,
+                                  std::span<const std::string> fileNames)
 {
     if (diagnostic.code == DiagnosticCode::Fault)
         return escapedControls(toUtf8(result.faults[diagnostic.index].message));
+    if (diagnostic.code == DiagnosticCode::Arity) {
+        const LispArityMismatch& mismatch = result.arity[diagnostic.index];
+        const CallSite& call = result.calls[mismatch.call];
+        const LispDefinition& definition = result.definitions[mismatch.definition];
+        return escapedControls(toUtf8(writtenName(call, result, sources))) + " takes " +
+            countText(static_cast<std::uint32_t>(definition.parameters), "argument") + ", " +
+            std::to_string(mismatch.arguments) + " given (defined at " + placeText(definition.location, fileNames) +
+            ")";
+    }
+    if (diagnostic.code == DiagnosticCode::Redefined) {
+        const LispRedefinition& redefinition = result.redefinitions[diagnostic.index];
+        const LispDefinition& later = result.definitions[redefinition.definition];
+        const LispDefinition& first = result.definitions[redefinition.first];
+        return escapedControls(toUtf8(later.name)) + " is redefined with " +
+            countText(static_cast<std::uint32_t>(later.parameters), "parameter") + " (" +
+            std::to_string(first.parameters) + " at " + placeText(first.location, fileNames) +
+            "); its calls are not checked";
+    }
+    if (diagnostic.code == DiagnosticCode::Unused) {
+        const LispUnusedLocal& u = result.unused[diagnostic.index];
+        const TextView source = sources[u.location.file];
+        const std::string function =
+            u.functionLength == 0 ? std::string("lambda") : shownText(source, u.functionOffset, u.functionLength);
+        const std::string name = shownText(source, u.offset, u.length);
+        return u.twice ? name + " is declared twice in " + function + "'s parameter list"
+                       : name + " is declared local in " + function + " but never used";
+    }
+    if (diagnostic.code == DiagnosticCode::Global) {
+        const LispGlobalAssignment& g = result.globals[diagnostic.index];
+        const TextView source = sources[g.location.file];
+        const std::string name = escapedControls(toUtf8(source.substr(g.offset, g.length)));
+        const std::string function = g.functionLength == 0
+            ? std::string("lambda")
+            : escapedControls(toUtf8(source.substr(g.functionOffset, g.functionLength)));
+        return name + " is set in " + function + " but not declared local (add it after \"/\" in " + function +
+            "'s parameter list)";
+    }
     const CallSite& call = result.calls[diagnostic.index];
     std::string text = escapedControls(toUtf8(writtenName(call, result, sources)));
     if (diagnostic.code == DiagnosticCode::Unknown)
@@ -124,6 +259,14 @@ std::string_view diagnosticCodeName(DiagnosticCode code) noexcept
         return "missing";
     case DiagnosticCode::Unknown:
         return "unknown";
+    case DiagnosticCode::Global:
+        return "global";
+    case DiagnosticCode::Arity:
+        return "arity";
+    case DiagnosticCode::Redefined:
+        return "redefined";
+    case DiagnosticCode::Unused:
+        return "unused";
     }
     return "";
 }

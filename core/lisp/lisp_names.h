@@ -45,6 +45,9 @@ struct NameHeader {
     std::uint32_t calls = 0;
     std::uint32_t definitions = 0;
     std::uint32_t bindings = 0;  // as a parameter or local of a function
+    // Set outside every function, or named by a declaration comment: the program's global,
+    // never reported as set without a declaration.
+    bool programGlobal = false;
 };
 
 class NameTable {

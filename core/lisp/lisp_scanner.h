@@ -161,8 +161,11 @@ private:
     }
 
     // Columns in a line: column(offset) == offset - lineStart_ + 1 + columnShift_, where tabs
-    // add to the shift and the second unit of a surrogate pair takes one away.
-    void noteSpecial(std::uint32_t at) noexcept
+    // add to the shift and the second unit of a surrogate pair takes one away. Always inline:
+    // one call left out of line would take the scanner's address, and the loop that reads
+    // with a scanner of its own would then keep the scanner's state in memory rather than in
+    // registers, which costs the check a fifth more instructions.
+    [[gnu::always_inline]] void noteSpecial(std::uint32_t at) noexcept
     {
         const char16_t c = text_[at];
         if (c == u'\t') {

@@ -62,9 +62,8 @@ std::vector<LispDiagnostic> lispDiagnostics(std::span<const TextView> sources, c
                 item.offset = cursor.offsetOf(d.position);
                 item.length = item.offset < sources[file].size() ? 1u : 0u;
             } else {
-                const CallSite& call = result.calls[d.index];
-                item.offset = call.offset;
-                item.length = static_cast<std::uint32_t>(result.names[call.name].name.size());
+                item.offset = d.offset;
+                item.length = d.length;
             }
             out.push_back(std::move(item));
         }

@@ -81,6 +81,108 @@ TEST_F(VantrelCheck, ReportsEachCallLikeACompiler)
               "1 file, 9 calls of 7 names: 1 missing from nanoCAD, 1 from BricsCAD, 1 unknown\n");
 }
 
+TEST_F(VantrelCheck, GlobalAssignmentsAreTaggedWarnings)
+{
+    dir.write("glob.lsp",
+              ";; vantrel: global mode\n"
+              "(setq shared 0)\n"
+              "(defun c:go (a / b)\n"
+              "  (setq b 1 pt (car a) shared 2 mode 3 *cfg* 4)\n"
+              "  (foreach e a (setq e 0))\n"
+              "  (defun-q inner () (setq pt 5)))\n");
+    const std::string warnings =
+        "glob.lsp:4:13: warning: pt is set in c:go but not declared local (add it after \"/\" in c:go's parameter "
+        "list) [global]\n"
+        "glob.lsp:6:27: warning: pt is set in inner but not declared local (add it after \"/\" in inner's parameter "
+        "list) [global]\n";
+    const std::string counts = "1 file, 8 calls of 5 names: 0 missing from nanoCAD, 0 from BricsCAD, 2 unknown";
+
+    const ProgramRun plain = runCheck(dir, withReference({"glob.lsp", "-Wno-unknown"}));
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.err, warnings + counts + ", 2 global\n");
+
+    const ProgramRun strict = runCheck(dir, withReference({"-Werror", "-Wno-unknown", "glob.lsp"}));
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_EQ(strict.err, plain.err);
+
+    const ProgramRun quiet = runCheck(dir, withReference({"-Werror", "-Wno-unknown", "-Wno-global", "glob.lsp"}));
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, counts + "\n");
+
+    const ProgramRun listed = runCheck(dir, withReference({"--list", "glob.lsp"}));
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.out,
+              "car\tboth\t1\ndefun\tboth\t1\ndefun-q\tneither\t1\nforeach\tneither\t1\nsetq\tboth\t4\n"
+              "pt\tglobal\tc:go,inner\n");
+}
+
+TEST_F(VantrelCheck, EveryKindIsTaggedCountedAndControlled)
+{
+    dir.write("lib.lsp",
+              "(defun c:draw (a b / tmp left tmp)\n"
+              "  (setq tmp (car a) pt b))\n"
+              "(defun twice (x) x)\n");
+    dir.write("main.lsp",
+              "(defun twice (x y) x)\n"
+              "(defun go ()\n"
+              "  (c:draw 1 2 3) (c:draw 1 2) (twice 1)\n"
+              "  (strcat))\n");
+    const std::string arity =
+        "main.lsp:3:4: error: c:draw takes 2 arguments, 3 given (defined at lib.lsp:1:8) [arity]\n";
+    const std::string global = "lib.lsp:2:21: warning: pt is set in c:draw but not declared local (add it after \"/\" "
+                               "in c:draw's parameter list) [global]\n";
+    const std::string redefined =
+        "main.lsp:1:8: warning: twice is redefined with 2 parameters (1 at lib.lsp:3:8); its calls are not checked "
+        "[redefined]\n";
+    const std::string unusedLeft = "lib.lsp:1:26: warning: left is declared local in c:draw but never used [unused]\n";
+    const std::string unusedTwice =
+        "lib.lsp:1:31: warning: tmp is declared twice in c:draw's parameter list [unused]\n";
+    const std::string counts = "2 files, 10 calls of 6 names: 0 missing from nanoCAD, 0 from BricsCAD, 0 unknown";
+
+    struct Row {
+        const char* name;
+        std::vector<std::string> options;
+        int status;
+        std::string err;
+    };
+    const Row rows[] = {
+        {"everything",
+         {},
+         1,
+         unusedLeft + unusedTwice + global + redefined + arity + counts +
+             ", 1 global, 1 arity, 1 redefined, 2 unused\n"},
+        {"noWarnings", {"-Wno-global", "-Wno-unused", "-Wno-redefined"}, 1, arity + counts + ", 1 arity\n"},
+        {"noUnused", {"-Wno-unused"}, 1, global + redefined + arity + counts + ", 1 global, 1 arity, 1 redefined\n"},
+        {"noRedefined",
+         {"-Wno-redefined"},
+         1,
+         unusedLeft + unusedTwice + global + arity + counts + ", 1 global, 1 arity, 2 unused\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args = row.options;
+        args.push_back("lib.lsp");
+        args.push_back("main.lsp");
+        const ProgramRun r = runCheck(dir, withReference(args));
+        EXPECT_EQ(r.status, row.status);
+        EXPECT_EQ(r.err, row.err);
+    }
+
+    // A later file's definition is the redefinition: files are read in the order given.
+    // Without the wrong call, the warnings alone leave the status 0, unless -Werror.
+    dir.write("main.lsp", "(defun twice (x y) x)\n(defun go () (c:draw 1 2))\n");
+    const std::string fewer = "2 files, 7 calls of 4 names: 0 missing from nanoCAD, 0 from BricsCAD, 0 unknown";
+    const std::string warnings = unusedLeft + unusedTwice + global + redefined;
+    EXPECT_EQ(runCheck(dir, withReference({"lib.lsp", "main.lsp"})).status, 0);
+    const ProgramRun strict = runCheck(dir, withReference({"-Werror", "lib.lsp", "main.lsp"}));
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_EQ(strict.err, warnings + fewer + ", 1 global, 1 redefined, 2 unused\n");
+    const ProgramRun quiet = runCheck(
+        dir, withReference({"-Werror", "-Wno-global", "-Wno-unused", "-Wno-redefined", "lib.lsp", "main.lsp"}));
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, fewer + "\n");
+}
+
 struct TargetCase {
     const char* name;
     std::vector<std::string> args;

@@ -23,6 +23,8 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "console.h"
@@ -53,10 +55,17 @@ constexpr std::string_view kHelp =
     "  --encoding ENC    how a file without a byte-order mark is read: utf-8, utf-16le, utf-16be,\n"
     "                    ansi (the system's code page) or a code page number (932 for Shift_JIS);\n"
     "                    without it, UTF-16 when its zero bytes say so, else the system's code page\n"
-    "  --list            each called name, its group and its number of calls, on standard output\n"
+    "  --list            each called name, its group and its number of calls, on standard output;\n"
+    "                    then each name set as a global, with the functions that set it\n"
+    "  -Wno-global       no warning for a name a function sets without declaring it local\n"
+    "  -Wno-unused       no warning for a local never used or declared twice\n"
+    "  -Wno-redefined    no warning for a function defined again with another parameter count\n"
+    "  -Wno-unknown      no warning for a name in neither list and not defined in the files\n"
+    "  -Werror           warnings count as errors for the exit status\n"
     "\n"
-    "Exit status: 0 when the target lacks nothing, 1 when it does or a file holds faults, 2 for a\n"
-    "usage error or a file that cannot be read.\n";
+    "Exit status: 0 when the target lacks nothing, 1 when it does, a file holds faults or a call gives\n"
+    "a function of the files a wrong number of arguments, 2 for a usage error or a file that cannot\n"
+    "be read.\n";
 
 constexpr std::string_view kTool = "vantrel-check: ";
 
@@ -71,6 +80,11 @@ struct Options {
     std::optional<std::string> encoding;
     bool list = false;
     bool help = false;
+    bool global = true;     // [global] warnings
+    bool unused = true;     // [unused] warnings
+    bool redefined = true;  // [redefined] warnings
+    bool unknown = true;    // unknown-name warnings
+    bool warningsAreErrors = false;
     std::vector<std::filesystem::path> files;
 };
 
@@ -101,6 +115,26 @@ Parsed parseArguments(const std::vector<std::filesystem::path>& args)
         }
         if (arg == "--list") {
             options.list = true;
+            continue;
+        }
+        if (arg == "-Wno-global") {
+            options.global = false;
+            continue;
+        }
+        if (arg == "-Wno-unused") {
+            options.unused = false;
+            continue;
+        }
+        if (arg == "-Wno-redefined") {
+            options.redefined = false;
+            continue;
+        }
+        if (arg == "-Wno-unknown") {
+            options.unknown = false;
+            continue;
+        }
+        if (arg == "-Werror") {
+            options.warningsAreErrors = true;
             continue;
         }
         if (arg == "--help" || arg == "-h") {
@@ -276,21 +310,63 @@ std::vector<std::uint32_t> byName(const std::vector<Source>& sources)
     return order;
 }
 
-// Every file's diagnostics, file by file: what is written is let go before the next file.
-void writeDiagnostics(const std::vector<Source>& sources, const std::vector<TextView>& texts, const CheckResult& result,
-                      const std::vector<NameGroup>& groups, const Options& options)
+bool shownKind(const Options& options, DiagnosticCode code) noexcept
 {
+    switch (code) {
+    case DiagnosticCode::Global:
+        return options.global;
+    case DiagnosticCode::Unused:
+        return options.unused;
+    case DiagnosticCode::Redefined:
+        return options.redefined;
+    case DiagnosticCode::Unknown:
+        return options.unknown;
+    default:
+        return true;
+    }
+}
+
+// Whether a diagnostic's kind is tagged with its name in brackets: the kinds beyond the
+// function lists' and the source's faults.
+bool taggedKind(DiagnosticCode code) noexcept
+{
+    return code == DiagnosticCode::Global || code == DiagnosticCode::Arity || code == DiagnosticCode::Redefined ||
+        code == DiagnosticCode::Unused;
+}
+
+// What was written.
+struct Written {
+    std::size_t warnings = 0;
+};
+
+// Every file's diagnostics, file by file: what is written is let go before the next file.
+// The kinds beyond the function lists' end in their name in brackets, as compilers tag a
+// warning with its option.
+Written writeDiagnostics(const std::vector<Source>& sources, const std::vector<TextView>& texts,
+                         const CheckResult& result, const std::vector<NameGroup>& groups, const Options& options)
+{
+    Written written;
     constexpr std::size_t kFlushAt = 64 * 1024;
     std::string err;
+    std::vector<std::string> fileNames;
+    fileNames.reserve(sources.size());
+    for (const Source& source : sources)
+        fileNames.push_back(source.name);
     for (const std::uint32_t file : byName(sources)) {
         visitLispDiagnostics(result, groups, options.target, file, [&](const LispDiagnostic& d) {
-            if (options.list && d.code != DiagnosticCode::Fault)
+            if ((options.list && d.code != DiagnosticCode::Fault) || !shownKind(options, d.code))
                 return;
+            written.warnings += d.severity == DiagnosticSeverity::Warning;
             err += sources[file].name;
             err += ':' + std::to_string(d.position.line) + ':' + std::to_string(d.position.column) + ": ";
             err += severityName(d.severity);
             err += ": ";
-            err += lispDiagnosticMessage(d, result, groups, texts);
+            err += lispDiagnosticMessage(d, result, groups, texts, fileNames);
+            if (taggedKind(d.code)) {
+                err += " [";
+                err += diagnosticCodeName(d.code);
+                err += ']';
+            }
             err += '\n';
             if (err.size() >= kFlushAt) {
                 writeText(stderr, err);
@@ -301,6 +377,7 @@ void writeDiagnostics(const std::vector<Source>& sources, const std::vector<Text
             err += sources[file].name + ": too many faults; the rest is not checked\n";
     }
     writeText(stderr, err);
+    return written;
 }
 
 void writeNameList(const CheckResult& result, const std::vector<NameGroup>& groups)
@@ -318,15 +395,74 @@ void writeNameList(const CheckResult& result, const std::vector<NameGroup>& grou
     writeText(stdout, out);
 }
 
-std::string summary(std::size_t files, const CheckResult& result, const std::vector<NameGroup>& groups)
+// Each name set as a global: "NAME<tab>global<tab>FUNCTION[,FUNCTION...]", by name, each
+// function once, in the order of its first assignment. The names and each name's functions
+// are found by hash, so that a program with many globals, or a global set in many functions,
+// costs a time in proportion to its assignments.
+void writeGlobalList(const CheckResult& result, const std::vector<TextView>& texts)
 {
+    struct Global {
+        std::string upper;
+        std::string name;
+        std::vector<std::string> functions;
+        std::unordered_set<std::string> seen;  // of functions
+    };
+    std::vector<Global> globals;
+    std::unordered_map<std::string, std::size_t> byName;  // upper -> into globals
+    for (const LispGlobalAssignment& g : result.globals) {
+        const TextView text = texts[g.location.file];
+        std::string function = g.functionLength == 0
+            ? std::string("lambda")
+            : escapedControls(toUtf8(text.substr(g.functionOffset, g.functionLength)));
+        std::string upper = toUtf8(upperText(Text(text.substr(g.offset, g.length))));
+        const auto [it, added] = byName.try_emplace(std::move(upper), globals.size());
+        if (added)
+            globals.push_back(Global{it->first, escapedControls(toUtf8(text.substr(g.offset, g.length))), {}, {}});
+        Global& global = globals[it->second];
+        if (global.seen.insert(function).second)
+            global.functions.push_back(std::move(function));
+    }
+    std::stable_sort(globals.begin(), globals.end(),
+                     [](const Global& a, const Global& b) { return a.upper < b.upper; });
+    std::string out;
+    for (const Global& g : globals) {
+        out += g.name + "\tglobal\t";
+        for (std::size_t i = 0; i < g.functions.size(); ++i)
+            out += (i == 0 ? "" : ",") + g.functions[i];
+        out += '\n';
+    }
+    writeText(stdout, out);
+}
+
+// The counts of the kinds beyond the function lists', as reported.
+struct KindCounts {
+    std::size_t global = 0;
+    std::size_t arity = 0;
+    std::size_t redefined = 0;
+    std::size_t unused = 0;
+};
+
+KindCounts reportedKinds(const CheckResult& result, const Options& options) noexcept
+{
+    return KindCounts{options.global ? result.globals.size() : 0, result.arity.size(),
+                      options.redefined ? result.redefinitions.size() : 0, options.unused ? result.unused.size() : 0};
+}
+
+// The kinds beyond the function lists' are counted only when there are any.
+std::string summary(std::size_t files, const CheckResult& result, const std::vector<NameGroup>& groups,
+                    const KindCounts& kinds)
+{
+    const auto kind = [](std::size_t n, const char* name) {
+        return n == 0 ? std::string() : ", " + grouped(n) + " " + name;
+    };
     const auto count = [&groups](NameGroup group) { return std::count(groups.begin(), groups.end(), group); };
     const auto fromNanoCad = static_cast<std::size_t>(count(NameGroup::BricsCadOnly));
     const auto fromBricsCad = static_cast<std::size_t>(count(NameGroup::NanoCadOnly));
     const auto unknown = static_cast<std::size_t>(count(NameGroup::Neither));
     return counted(files, "file", "files") + ", " + counted(result.calls.size(), "call", "calls") + " of " +
         counted(result.names.size(), "name", "names") + ": " + grouped(fromNanoCad) + " missing from nanoCAD, " +
-        grouped(fromBricsCad) + " from BricsCAD, " + grouped(unknown) + " unknown\n";
+        grouped(fromBricsCad) + " from BricsCAD, " + grouped(unknown) + " unknown" + kind(kinds.global, "global") +
+        kind(kinds.arity, "arity") + kind(kinds.redefined, "redefined") + kind(kinds.unused, "unused") + "\n";
 }
 
 int run(const std::vector<std::filesystem::path>& args)
@@ -362,13 +498,21 @@ int run(const std::vector<std::filesystem::path>& args)
             texts.push_back(source.text);
         const CheckResult result = checkLispSources(texts);
         const std::vector<NameGroup> groups = groupCalledNames(result.names, data->ncadtxtSL, data->bcadtxtSL);
-        writeDiagnostics(sources, texts, result, groups, options);
-        if (options.list)
+        const Written written = writeDiagnostics(sources, texts, result, groups, options);
+        const KindCounts kinds = reportedKinds(result, options);
+        if (options.list) {
             writeNameList(result, groups);
-        writeText(stderr, summary(sources.size(), result, groups));
+            if (options.global)
+                writeGlobalList(result, texts);
+        }
+        writeText(stderr, summary(sources.size(), result, groups, kinds));
         if (failed)
             return 2;
-        return !result.faults.empty() || targetLacksAny(groups, options.target) ? 1 : 0;
+        // With --list only the kinds of this check are written, not the unknown names.
+        const bool warned = options.warningsAreErrors &&
+            (options.list ? kinds.global + kinds.redefined + kinds.unused != 0 : written.warnings != 0);
+        return !result.faults.empty() || !result.arity.empty() || targetLacksAny(groups, options.target) || warned ? 1
+                                                                                                                   : 0;
     } catch (const std::bad_alloc&) {
         throw OutOfMemory{sources.size() == 1 ? sources.front().name : counted(sources.size(), "file", "files")};
     }

@@ -297,6 +297,19 @@ TEST_F(Program, DiagnosticsOnOpenAsTheCheckWordsThem)
                                        "lm:foo is in neither function list and not defined in the checked files")})));
 }
 
+TEST_F(Program, TheCheckOfLocalsCountsAndRedefinitionsWithItsSeverities)
+{
+    start();
+    EXPECT_EQ(
+        published(open("(defun f (a / u) (setq g a))\n(defun h (x) x)\n(defun h (x y) x)\n(f 1 2)"), uri),
+        (Json::array({diagnostic(0, 14, 15, 2, "unused", "u is declared local in f but never used"),
+                      diagnostic(0, 23, 24, 2, "global",
+                                 "g is set in f but not declared local (add it after \"/\" in f's parameter list)"),
+                      diagnostic(2, 7, 8, 2, "redefined",
+                                 "h is redefined with 2 parameters (1 at 2:8); its calls are not checked"),
+                      diagnostic(3, 1, 2, 1, "arity", "f takes 1 argument, 2 given (defined at 1:8)")})));
+}
+
 TEST_F(Program, DiagnosticsForBothSystemsAndFaults)
 {
     start("both");

@@ -51,6 +51,12 @@ struct CalledNames {
     std::vector<Text> notInNanoCad;   // called names nanoCAD's list lacks and BricsCAD's holds,
     std::vector<Text> notInBricsCad;  //   and the mirror image; as first written
     std::vector<Text> inNeither;      // in neither list and not defined in the files
+    // What the check of the files found beside the names: global assignments, calls with a
+    // wrong argument count, redefinitions, unused locals.
+    std::size_t globals = 0;
+    std::size_t arity = 0;
+    std::size_t redefinitions = 0;
+    std::size_t unused = 0;
 
     const std::vector<std::uint32_t>& entries(FunctionSide side) const noexcept
     {

@@ -88,6 +88,10 @@ struct CallSite {
 struct LispDefinition {
     Text name;  // as written
     LispLocation location;
+    std::uint32_t offset = 0;  // where the name is in its source
+    // A defun's parameters, those before "/": (defun f (a b / c) ...) has 2, (defun f nil ...)
+    // 0. -1 for a defun-q, a lambda set by setq, and a defun without a parameter list.
+    std::int32_t parameters = -1;
 };
 
 struct LispFault {
@@ -95,12 +99,63 @@ struct LispFault {
     Text message;
 };
 
+// A name set inside a defun, defun-q or lambda, by setq or by set of a quoted symbol, that
+// is no parameter or local of that function or of one around it, nor a foreach or vlax-for
+// variable there. Left out: names written *name*, names set outside every function in any
+// of the sources, and names a comment declares: ";; vantrel: global name1 name2".
+//   (defun c:go (/ a) (setq a 1 pt (getpoint)) (foreach e l (setq e 0)))
+//     gives one, pt at 1:27, in c:go
+struct LispGlobalAssignment {
+    LispLocation location;
+    std::uint32_t offset = 0;  // where the name is in its source
+    std::uint32_t length = 0;
+    // The innermost defun around it, in the same source; length 0 for a lambda outside any.
+    std::uint32_t functionOffset = 0;
+    std::uint32_t functionLength = 0;
+};
+
+// A call of a function the sources define with defun, given another number of arguments than
+// the definition has parameters: a call at the head of a list, (f a 'b (c)) giving 3, and not
+// a function given to another, as in (mapcar 'f l). Only a name whose every definition is a defun with the same
+// number of parameters is checked.
+//   (defun c:draw (a b) ...) (c:draw 1 2 3)   gives {call of c:draw, definition 0}
+struct LispArityMismatch {
+    std::uint32_t call = 0;        // into CheckResult::calls
+    std::uint32_t definition = 0;  // into CheckResult::definitions
+    std::uint32_t arguments = 0;   // given
+};
+
+// A defun of a name that an earlier defun gave another number of parameters; the name's calls
+// are then not checked. Reported at every such later definition.
+struct LispRedefinition {
+    std::uint32_t definition = 0;  // into CheckResult::definitions: the later one
+    std::uint32_t first = 0;       // the first defun of the name
+};
+
+// A local of a defun, defun-q or lambda (a name after "/") that its body never names, or
+// that the same parameter list already names. A name anywhere in the body is a use: read,
+// set, called, quoted, or in a function nested there.
+//   (defun f (a / b c b) (setq c a))   gives b at 1:15 (unused) and b at 1:19 (twice)
+struct LispUnusedLocal {
+    LispLocation location;
+    std::uint32_t offset = 0;  // where the name is in its source
+    std::uint32_t length = 0;
+    // The function whose list declares it, in the same source; length 0 for a lambda.
+    std::uint32_t functionOffset = 0;
+    std::uint32_t functionLength = 0;
+    bool twice = false;  // declared again in the same list, rather than unused
+};
+
 struct CheckResult {
-    std::vector<CalledName> names;            // in the order of their first calls
-    std::vector<CallSite> calls;              // every call, by file, line and column
-    std::vector<LispDefinition> definitions;  // every definition, in source order
-    std::vector<LispFault> faults;            // by file, line and column
-    std::vector<std::uint32_t> unfinished;    // files whose reading stopped at too many faults
+    std::vector<CalledName> names;                // in the order of their first calls
+    std::vector<CallSite> calls;                  // every call, by file, line and column
+    std::vector<LispDefinition> definitions;      // every definition, in source order
+    std::vector<LispFault> faults;                // by file, line and column
+    std::vector<LispGlobalAssignment> globals;    // by file, line and column
+    std::vector<LispArityMismatch> arity;         // by file, line and column
+    std::vector<LispRedefinition> redefinitions;  // by file, line and column
+    std::vector<LispUnusedLocal> unused;          // by file, line and column
+    std::vector<std::uint32_t> unfinished;        // files whose reading stopped at too many faults
 };
 
 inline constexpr std::size_t kMaxLispFaults = 20;

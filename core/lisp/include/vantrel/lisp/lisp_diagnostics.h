@@ -10,6 +10,16 @@
 //   code Missing, an error:   "NAME is not in nanoCAD's function list (BricsCAD has it)"
 //                             "NAME is not in BricsCAD's function list (nanoCAD has it)"
 //   code Unknown, a warning:  "NAME is in neither function list and not defined in the checked files"
+// for each global assignment (CheckResult::globals):
+//   code Global, a warning:   "pt is set in c:go but not declared local (add it after "/" in c:go's parameter list)"
+//                             (FUNCTION is "lambda" for a lambda outside every defun)
+// for each call of a defun with another number of arguments (CheckResult::arity):
+//   code Arity, an error:     "c:draw takes 2 arguments, 3 given (defined at lib.lsp:12:8)"
+// for each defun of a name defined before with another number of parameters:
+//   code Redefined, a warning: "c:draw is redefined with 3 parameters (2 at lib.lsp:12:8); its calls are not checked"
+// and for each local never used, or declared twice in its list (CheckResult::unused):
+//   code Unused, a warning:   "x is declared local in c:go but never used"
+//                             "x is declared twice in c:go's parameter list"
 // NAME as written at that call, its control characters escaped (escapedControls). A
 // diagnostic holds places and indices only, not its text, so that a run with millions of
 // them stays small; lispDiagnosticMessage writes the text when it is shown.
@@ -44,9 +54,13 @@ enum class CheckTarget : std::uint8_t { NanoCad, BricsCad, Both };
 enum class DiagnosticSeverity : std::uint8_t { Error, Warning };
 
 enum class DiagnosticCode : std::uint8_t {
-    Fault,    // the source does not read as a program here
-    Missing,  // the target's list lacks the name and the other list has it
-    Unknown,  // in neither list and not defined in the checked files
+    Fault,      // the source does not read as a program here
+    Missing,    // the target's list lacks the name and the other list has it
+    Unknown,    // in neither list and not defined in the checked files
+    Global,     // a function sets a name it does not declare local
+    Arity,      // a call of a defun given another number of arguments than it takes
+    Redefined,  // a defun of a name an earlier defun gave another number of parameters
+    Unused,     // a local never named in its function, or named twice in its list
 };
 
 struct LispDiagnostic {
@@ -55,7 +69,12 @@ struct LispDiagnostic {
     LispPosition end;  // just after the range, on the same line
     DiagnosticSeverity severity = DiagnosticSeverity::Error;
     DiagnosticCode code = DiagnosticCode::Fault;
-    std::uint32_t index = 0;  // Fault: into CheckResult::faults; otherwise into CheckResult::calls
+    // Into the CheckResult list of its kind: faults, globals, arity, redefinitions or unused;
+    // calls for Missing and Unknown.
+    std::uint32_t index = 0;
+    // Where the range is in its source, in code units; a fault's is only its position.
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
     friend bool operator==(const LispDiagnostic&, const LispDiagnostic&) = default;
 };
 
@@ -66,11 +85,13 @@ void visitLispDiagnostics(const CheckResult& result, std::span<const NameGroup> 
 std::vector<LispDiagnostic> lispDiagnostics(const CheckResult& result, std::span<const NameGroup> groups,
                                             CheckTarget target, std::uint32_t file);
 
-// The text of a diagnostic in UTF-8; sources are the texts that were checked.
+// The text of a diagnostic in UTF-8; sources are the texts that were checked, fileNames their
+// names as shown, for the places of definitions ("12:8" without them).
 std::string lispDiagnosticMessage(const LispDiagnostic& diagnostic, const CheckResult& result,
-                                  std::span<const NameGroup> groups, std::span<const TextView> sources);
+                                  std::span<const NameGroup> groups, std::span<const TextView> sources,
+                                  std::span<const std::string> fileNames = {});
 
-// "error" or "warning"; "fault", "missing" or "unknown".
+// "error" or "warning"; "fault", "missing", "unknown", "global", "arity", "redefined" or "unused".
 std::string_view severityName(DiagnosticSeverity severity) noexcept;
 std::string_view diagnosticCodeName(DiagnosticCode code) noexcept;
 
