@@ -2,7 +2,8 @@ include(GoogleTest)
 
 # vantrel_add_test(<name> SOURCES <files...> [LIBS <targets...>]
 #                  [LABELS <label>] [ENVIRONMENT <VAR=value>])
-# Builds one GoogleTest executable and registers each of its tests with CTest.
+# Builds one GoogleTest executable and registers each of its tests with CTest (on Windows,
+# under Wine, the program as one test).
 function(vantrel_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -15,7 +16,19 @@ function(vantrel_add_test name)
       message(FATAL_ERROR "vantrel_add_test(${name}): ${property} takes one value, not ${ARG_${property}}")
     endif()
   endforeach()
-  # Listing the tests of a Windows program goes through Wine, which may take a while to start.
+  if(CMAKE_CROSSCOMPILING)
+    # Under Wine a process start costs about half a second, more than most tests take, and
+    # listing a program's tests would cost one more: the Windows build runs each program's
+    # tests in one process, whose output names every test and every skip with its reason,
+    # under one time limit for the whole program.
+    add_test(NAME ${name} COMMAND ${name})
+    set(environment VANTREL_WINE_TIMEOUT=1200 ${ARG_ENVIRONMENT})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1500 ENVIRONMENT "${environment}")
+    if(ARG_LABELS)
+      set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+    endif()
+    return()
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

@@ -4,6 +4,12 @@ with the reason its output gives, so that a run's log says what did not run and 
 
     skipped: Paths/FunctionSearchScan.LineNumbers/avx2: this processor does not run the avx2 path
 
+A CTest test that runs a whole GoogleTest program (as the Windows build does under Wine)
+passes when some of its tests skip; those are found in its output, one "[ RUN      ]" block
+each, and listed under the program's name:
+
+    skipped: app_window_test: RowMarksPaint.MissingNamesTakeTheMarkColourUnlessSelected: ...
+
 usage: skipped-tests.py REPORT.xml
 """
 import sys
@@ -27,6 +33,15 @@ def reason(output: str) -> str:
     return "(no reason given)"
 
 
+def skipped_inside(output: str):
+    """(test, reason) for each GoogleTest test in a whole program's output that skipped."""
+    blocks = output.split("[ RUN      ] ")[1:]
+    for block in blocks:
+        name = block.split("\n", 1)[0].strip()
+        if f"[  SKIPPED ] {name} (" in block:
+            yield name, reason(block)
+
+
 def main() -> int:
     if len(sys.argv) != 2:
         print("usage: skipped-tests.py REPORT.xml", file=sys.stderr)
@@ -38,11 +53,15 @@ def main() -> int:
         return 1
     skipped = 0
     for case in root.iter("testcase"):
+        out = case.find("system-out")
+        text = out.text if out is not None and out.text else ""
         if case.find("skipped") is None:
+            for name, why in skipped_inside(text):
+                skipped += 1
+                print(f"skipped: {case.get('name')}: {name}: {why}")
             continue
         skipped += 1
-        out = case.find("system-out")
-        print(f"skipped: {case.get('name')}: {reason(out.text if out is not None and out.text else '')}")
+        print(f"skipped: {case.get('name')}: {reason(text)}")
     print(f"{skipped} test(s) skipped")
     return 0
 

@@ -39,12 +39,27 @@ options=(
   -DFEATURE_androiddeployqt=OFF -DFEATURE_macdeployqt=OFF -DFEATURE_windeployqt=OFF
   -DFEATURE_sql_sqlite=OFF
 )
-patch_file="$here/windows/qt-6.4.2-directwrite3-needs-direct2d.patch"
+# Parts of qtbase that neither the program nor its tests use, left out because the build is
+# most of a first CI run on a small machine (828 compiled sources down to 685): widgets and
+# dialogs it never shows, models and file-system views, calendars and time zones, the MIME
+# database, shared memory. HarfBuzz goes too: the window shows Latin names and Japanese
+# texts, which Qt's own glyph mapping draws without complex shaping.
+for feature in treewidget listwidget tablewidget commandlinkbutton datetimeedit calendarwidget \
+  textbrowser splashscreen formlayout lcdnumber fontcombobox toolbar toolbox mainwindow dockwidget \
+  mdiarea statusbar menubar progressbar dial graphicsview graphicseffect syntaxhighlighter sizegrip \
+  keysequenceedit colordialog filedialog fontdialog progressdialog inputdialog errormessage wizard \
+  datawidgetmapper columnview fscompleter undoview undocommand undostack undogroup filesystemmodel \
+  pdf textmarkdownwriter movie picture systemtrayicon sessionmanager tuiotouch harfbuzz \
+  mimetype timezone jalalicalendar hijricalendar islamiccivilcalendar sharedmemory systemsemaphore; do
+  options+=("-DFEATURE_$feature=OFF")
+done
+# Fixes to Debian's source for the features left out above, applied in name order.
+patches=("$here"/windows/qt-6.4.2-*.patch)
 toolchain="$root/cmake/toolchains/mingw-w64-x86_64.cmake"
 stamp_text="qt6-base $version
 $(x86_64-w64-mingw32-g++-posix --version | head -1)
 $(printf '%s\n' "${options[@]}")
-$(sha256sum "$patch_file" | cut -d' ' -f1)"
+$(sha256sum "${patches[@]}" | cut -d' ' -f1)"
 
 if [ -f "$prefix/vantrel-stamp" ] && [ "$(cat "$prefix/vantrel-stamp")" = "$stamp_text" ] &&
    [ -f "$prefix/lib/cmake/Qt6/Qt6Config.cmake" ]; then
@@ -95,7 +110,7 @@ if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sourc
 fi
 (cd "$work" && apt-get source -qq qt6-base >/dev/null)
 src="$(find "$work" -maxdepth 1 -mindepth 1 -type d -name 'qt6-base-*' | head -1)"
-(cd "$src" && patch -s -p0 <"$patch_file")
+for patch_file in "${patches[@]}"; do (cd "$src" && patch -s -p0 <"$patch_file"); done
 
 rm -rf "$prefix"
 mkdir -p "$work/build"

@@ -66,4 +66,10 @@ stop_wine() { WINEPREFIX="$VANTREL_WINEPREFIX" wineserver -k 2>/dev/null || true
 stop_wine
 trap stop_wine EXIT
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-  bash -c 'ctest --preset windows -j "$1" -L core && ctest --preset windows -LE core' ctest "$jobs"
+  bash -c 'ctest --preset windows -j "$1" -L core --test-output-size-passed 8388608 \
+      --output-junit "$2/ctest-junit-core.xml" &&
+    ctest --preset windows -LE core --test-output-size-passed 8388608 \
+      --output-junit "$2/ctest-junit-window.xml"' ctest "$jobs" "$root/build/windows"
+# Each test program runs as one CTest test under Wine: its skips are read from its output.
+python3 scripts/skipped-tests.py build/windows/ctest-junit-core.xml
+python3 scripts/skipped-tests.py build/windows/ctest-junit-window.xml
