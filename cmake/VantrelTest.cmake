@@ -1,5 +1,11 @@
 include(GoogleTest)
 
+# Off: each test of a program is a CTest test of its own, run in a process of its own. On:
+# each program is one CTest test that runs all its tests in one process, which saves a
+# start and an exit per test; that matters under the sanitizers, where a start and the leak
+# check at exit cost a third of a second.
+option(VANTREL_TEST_WHOLE_PROGRAMS "Run each test program's tests in one process, as one CTest test" OFF)
+
 # vantrel_add_test(<name> SOURCES <files...> [LIBS <targets...>]
 #                  [LABELS <label>] [ENVIRONMENT <VAR=value>])
 # Builds one GoogleTest executable and registers each of its tests with CTest.
@@ -15,6 +21,11 @@ function(vantrel_add_test name)
       message(FATAL_ERROR "vantrel_add_test(${name}): ${property} takes one value, not ${ARG_${property}}")
     endif()
   endforeach()
+  if(VANTREL_TEST_WHOLE_PROGRAMS)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${ARG_ENVIRONMENT}")
+    return()
+  endif()
   # Listing the tests of a Windows program goes through Wine, which may take a while to start.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -4,6 +4,9 @@ with the reason its output gives, so that a run's log says what did not run and 
 
     skipped: Paths/FunctionSearchScan.LineNumbers/avx2: this processor does not run the avx2 path
 
+A CTest test that ran a whole test program (VANTREL_TEST_WHOLE_PROGRAMS) lists each test
+skipped inside it, after the program's name.
+
 usage: skipped-tests.py REPORT.xml
 """
 import sys
@@ -27,6 +30,18 @@ def reason(output: str) -> str:
     return "(no reason given)"
 
 
+def skips_inside(output: str):
+    """The tests GoogleTest skipped inside one CTest test that ran a whole program, each
+    with its reason: (name, reason) pairs."""
+    lines = output.splitlines()
+    current = ""
+    for i, line in enumerate(lines):
+        if line.startswith("[ RUN      ] "):
+            current = line[len("[ RUN      ] "):].strip()
+        elif line.endswith(": Skipped"):
+            yield current, reason("\n".join(lines[i:]))
+
+
 def main() -> int:
     if len(sys.argv) != 2:
         print("usage: skipped-tests.py REPORT.xml", file=sys.stderr)
@@ -38,11 +53,15 @@ def main() -> int:
         return 1
     skipped = 0
     for case in root.iter("testcase"):
+        out = case.find("system-out")
+        text = out.text if out is not None and out.text else ""
         if case.find("skipped") is None:
+            for name, why in skips_inside(text):
+                skipped += 1
+                print(f"skipped: {case.get('name')}: {name}: {why}")
             continue
         skipped += 1
-        out = case.find("system-out")
-        print(f"skipped: {case.get('name')}: {reason(out.text if out is not None and out.text else '')}")
+        print(f"skipped: {case.get('name')}: {reason(text)}")
     print(f"{skipped} test(s) skipped")
     return 0
 
