@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (the "bench" preset) and runs each of them once, briefly and on small
-# sizes, to check that they still build and run. It asserts no timing: the figures it prints
-# mean nothing. Takes a few minutes on two cores.
+# Builds the benchmarks and runs each of them once, briefly and on small sizes, to check that
+# they still build and run. It asserts no timing: the figures it prints mean nothing. So the
+# benchmarks are built in the default tree (build/default, with VANTREL_BUILD_BENCH=ON), where
+# after the default stage only they are new; real measurements use the optimised "bench"
+# preset (build/bench) instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 jobs="$(nproc)"
-build=build/bench
+build=build/default
 
-echo "== bench build"
-cmake --preset bench
-cmake --build --preset bench -j "$jobs"
+echo "== bench build (default tree)"
+cmake --preset default -DVANTREL_BUILD_BENCH=ON
+cmake --build --preset default -j "$jobs"
 
 brief=(--vantrel_small --benchmark_min_time=0.01)
 

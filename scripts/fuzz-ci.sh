@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the fuzz preset (clang-14, libFuzzer, ASan and UBSan over the core and its tests),
-# runs its tests (the seed replays and the core tests), then fuzzes each target for a
+# Builds the fuzz targets of the fuzz preset (clang-14, libFuzzer, ASan and UBSan over the
+# core) and the large-file tests, replays the committed seeds, then fuzzes each target for a
 # bounded time into a scratch copy of its seeds, one target per core at a time, and last
-# runs the large-file tests.
+# runs the large-file tests. The rest of the test suite is left out here: it runs with ASan
+# and UBSan in the sanitizer stage (scripts/asan.sh, g++) and plain in the default stage.
 #
 #   FUZZ_TOTAL_SECONDS=500   seconds of fuzzing shared evenly by the targets
 #   FUZZ_SECONDS=N           seconds per target instead
@@ -22,8 +23,8 @@ export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0${L
 
 echo "== fuzz build and tests"
 cmake --preset fuzz
-cmake --build --preset fuzz -j "$jobs"
-ctest --preset fuzz -j "$jobs" -LE large --output-junit "$PWD/build/fuzz/ctest-junit.xml"
+cmake --build --preset fuzz -j "$jobs" --target vantrel_fuzz_stage
+ctest --preset fuzz -j "$jobs" -L fuzz --output-junit "$PWD/build/fuzz/ctest-junit.xml"
 python3 scripts/skipped-tests.py build/fuzz/ctest-junit.xml
 
 declare -A max_len=([decode]=8192 [bricscad]=1024 [parse_integer]=64 [constants]=4096 [search]=4096 [lisp]=65536 [typelib]=65536 [pe]=65536 [lsp]=65536)

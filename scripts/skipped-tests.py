@@ -4,11 +4,9 @@ with the reason its output gives, so that a run's log says what did not run and 
 
     skipped: Paths/FunctionSearchScan.LineNumbers/avx2: this processor does not run the avx2 path
 
-A CTest test that runs a whole GoogleTest program (as the Windows build does under Wine)
-passes when some of its tests skip; those are found in its output, one "[ RUN      ]" block
-each, and listed under the program's name:
-
-    skipped: app_window_test: RowMarksPaint.MissingNamesTakeTheMarkColourUnlessSelected: ...
+A CTest test that ran a whole test program (VANTREL_TEST_WHOLE_PROGRAMS: the asan preset,
+and the Windows build under Wine) lists each test skipped inside it, after the program's
+name.
 
 usage: skipped-tests.py REPORT.xml
 """
@@ -33,13 +31,16 @@ def reason(output: str) -> str:
     return "(no reason given)"
 
 
-def skipped_inside(output: str):
-    """(test, reason) for each GoogleTest test in a whole program's output that skipped."""
-    blocks = output.split("[ RUN      ] ")[1:]
-    for block in blocks:
-        name = block.split("\n", 1)[0].strip()
-        if f"[  SKIPPED ] {name} (" in block:
-            yield name, reason(block)
+def skips_inside(output: str):
+    """The tests GoogleTest skipped inside one CTest test that ran a whole program, each
+    with its reason: (name, reason) pairs."""
+    lines = output.splitlines()
+    current = ""
+    for i, line in enumerate(lines):
+        if line.startswith("[ RUN      ] "):
+            current = line[len("[ RUN      ] "):].strip()
+        elif line.endswith(": Skipped"):
+            yield current, reason("\n".join(lines[i:]))
 
 
 def main() -> int:
@@ -56,7 +57,7 @@ def main() -> int:
         out = case.find("system-out")
         text = out.text if out is not None and out.text else ""
         if case.find("skipped") is None:
-            for name, why in skipped_inside(text):
+            for name, why in skips_inside(text):
                 skipped += 1
                 print(f"skipped: {case.get('name')}: {name}: {why}")
             continue
