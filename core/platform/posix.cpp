@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <utility>
 
 #include "vantrel/platform/file_bytes.h"
 #include "vantrel/platform/platform.h"
@@ -153,17 +152,6 @@ Bytes readDenyingWriters(const std::filesystem::path& path)
 }
 
 }  // namespace
-
-void FileBytes::resize(std::size_t n)
-{
-    if (n > size_) {
-        std::unique_ptr<char[]> grown(new char[n]);
-        if (size_ > 0)
-            std::memcpy(grown.get(), data_.get(), size_);
-        data_ = std::move(grown);
-    }
-    size_ = n;
-}
 
 std::string readFileDenyWriters(const std::filesystem::path& path)
 {

@@ -6,11 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "vantrel/platform/code_page.h"
@@ -180,17 +177,6 @@ Bytes readDenyingWriters(const std::filesystem::path& path)
 }
 
 }  // namespace
-
-void FileBytes::resize(std::size_t n)
-{
-    if (n > size_) {
-        std::unique_ptr<char[]> grown(new char[n]);
-        if (size_ > 0)
-            std::memcpy(grown.get(), data_.get(), size_);
-        data_ = std::move(grown);
-    }
-    size_ = n;
-}
 
 std::string readFileDenyWriters(const std::filesystem::path& path)
 {

@@ -116,8 +116,8 @@ struct LispGlobalAssignment {
 
 // A call of a function the sources define with defun, given another number of arguments than
 // the definition has parameters: a call at the head of a list, (f a 'b (c)) giving 3, and not
-// a function given to another, as in (mapcar 'f l). Only a name whose every definition is a defun with the same
-// number of parameters is checked.
+// a function given to another, as in (mapcar 'f l). Only a name whose every definition is a
+// defun with the same number of parameters is checked.
 //   (defun c:draw (a b) ...) (c:draw 1 2 3)   gives {call of c:draw, definition 0}
 struct LispArityMismatch {
     std::uint32_t call = 0;        // into CheckResult::calls

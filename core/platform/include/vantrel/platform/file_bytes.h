@@ -8,9 +8,11 @@
 //   readFileBytesDenyWriters("nosuch.lsp")       throws the same Error as readFileDenyWriters
 
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace vantrel::platform {
 
@@ -22,7 +24,16 @@ public:
     std::size_t size() const noexcept { return size_; }
     std::string_view view() const noexcept { return {data_.get(), size_}; }
     // Keeps the first min(size(), n) bytes; the bytes past them are unset.
-    void resize(std::size_t n);
+    void resize(std::size_t n)
+    {
+        if (n > size_) {
+            std::unique_ptr<char[]> grown(new char[n]);
+            if (size_ > 0)
+                std::memcpy(grown.get(), data_.get(), size_);
+            data_ = std::move(grown);
+        }
+        size_ = n;
+    }
 
 private:
     std::unique_ptr<char[]> data_;
