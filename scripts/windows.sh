@@ -11,7 +11,11 @@
 # minutes the first time, cached outside the tree), and the Wine prefix (VANTREL_WINEPREFIX,
 # default ~/.cache/vantrel/wine) reporting Windows 10, with Wine's font replacements: without
 # them Qt's default dialog font resolves to a symbol font and line edits draw their text
-# outside the box.
+# outside the box. The window's test program gets windows no window manager would manage
+# ("Managed"="N" for app_window_test.exe): Wine hides a managed window only once a window
+# manager has marked it mapped (WM_STATE), and the virtual X server has none, so each window
+# a test closed cost Wine's wait of two seconds. The end-to-end check's Vantrel.exe keeps
+# managed windows, whose X window is the client area.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -25,14 +29,14 @@ export VANTREL_QT_PREFIX
 export VANTREL_WINEPREFIX="${VANTREL_WINEPREFIX:-$HOME/.cache/vantrel/wine}"
 wine_run() { WINEPREFIX="$VANTREL_WINEPREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" timeout -k 5 120 "$@"; }
 prefix_stamp="$VANTREL_WINEPREFIX/vantrel-prefix-stamp"
-prefix_version="win10, fonts 1"
+prefix_version="win10, fonts 1, unmanaged test windows 1"
 if [ "$(cat "$prefix_stamp" 2>/dev/null)" != "$prefix_version" ]; then
   echo "== Wine prefix $VANTREL_WINEPREFIX"
   mkdir -p "$VANTREL_WINEPREFIX"
   wine_run wineboot --init >/dev/null 2>&1
   wine_run winecfg -v win10 >/dev/null 2>&1
   cjk="Noto Sans CJK JP"
-  cat >"$VANTREL_WINEPREFIX/vantrel-fonts.reg" <<REG
+  cat >"$VANTREL_WINEPREFIX/vantrel-prefix.reg" <<REG
 REGEDIT4
 
 [HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]
@@ -42,8 +46,11 @@ REGEDIT4
 "MS UI Gothic"="$cjk"
 "Meiryo"="$cjk"
 "Yu Gothic UI"="$cjk"
+
+[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\app_window_test.exe\\X11 Driver]
+"Managed"="N"
 REG
-  wine_run wine regedit /S 'Z:'"$(printf '%s' "$VANTREL_WINEPREFIX/vantrel-fonts.reg" | tr / '\\')" >/dev/null 2>&1
+  wine_run wine regedit /S 'Z:'"$(printf '%s' "$VANTREL_WINEPREFIX/vantrel-prefix.reg" | tr / '\\')" >/dev/null 2>&1
   # Ends this prefix's server, which writes the registry out as it goes.
   WINEPREFIX="$VANTREL_WINEPREFIX" wineserver -k 2>/dev/null || true
   printf '%s' "$prefix_version" >"$prefix_stamp"

@@ -19,12 +19,28 @@ if [ ! -S "$server" ]; then
   wineserver -p 300 </dev/null >/dev/null 2>&1
   timeout -k 5 60 wine cmd.exe /c exit </dev/null >/dev/null 2>&1
 fi
+# timeout runs the program in a process group of its own, which a signal sent to this script
+# alone does not reach: this script passes TERM, INT and HUP on, so that stopping it stops the
+# program. Otherwise a stopped run's program lives on to the time limit, and so long Wine's
+# server may hold a pipe of the caller's open (CTest waits for a test's output to end).
+# Standard input goes on to the program through fd 3, since a command run with & reads
+# /dev/null.
+limit="${VANTREL_WINE_TIMEOUT:-90}"
+exec 3<&0
+timeout -k 5 "$limit" wine "$@" <&3 3<&- &
+program=$!
+exec 3<&-
+stopped=""
+trap 'stopped=yes; kill -TERM "$program" 2>/dev/null' TERM INT HUP
+# wait returns early when a trapped signal arrives; the program is waited for to its end.
+while :; do
+  wait "$program"
+  status=$?
+  kill -0 "$program" 2>/dev/null || break
+done
 # A run stopped by the time limit says so on standard error, so that a hung start of Wine is
 # told apart from a test that failed.
-limit="${VANTREL_WINE_TIMEOUT:-90}"
-timeout -k 5 "$limit" wine "$@"
-status=$?
-if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+if [ -z "$stopped" ] && { [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; }; then
   echo "wine-run.sh: $1 stopped after $limit s (status $status)" >&2
 fi
 exit "$status"
