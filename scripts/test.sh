@@ -35,10 +35,14 @@ for name in $stages; do
 done
 
 # The Qt build runs in a session of its own, so that a run that fails early ends it with its
-# compilers, and at a lower priority, so that the stages' tests keep their time limits.
+# compilers, and at the lowest priority, so that the stages run as fast as they would alone
+# and the Qt build takes the CPU they leave idle. Where the kernel groups each session for
+# scheduling (autogroup), a task's nice value counts only inside its own session; the
+# session's own nice value, set from inside it, weighs it against the stages.
 qt_pid=""
 if [[ "$stages" == *" windows "* ]]; then
-  setsid -w nice -n 10 /usr/bin/time -f '%e %U %S' -o "$logs/time-qt" scripts/windows-qt.sh \
+  setsid -w bash -c '{ echo 19 >/proc/self/autogroup; } 2>/dev/null; exec "$@"' qt \
+    nice -n 19 /usr/bin/time -f '%e %U %S' -o "$logs/time-qt" scripts/windows-qt.sh \
     >"$logs/windows-qt.log" 2>&1 </dev/null &
   qt_pid=$!
 fi

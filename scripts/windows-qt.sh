@@ -19,7 +19,7 @@ fi
 prefix="${VANTREL_QT_PREFIX:-$HOME/.cache/vantrel/qt6-$version-mingw-static}"
 
 options=(
-  -DCMAKE_BUILD_TYPE=Release
+  -DCMAKE_BUILD_TYPE=Release -DFEATURE_optimize_size=ON
   -DQT_HOST_PATH=/usr
   -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
   -DBUILD_SHARED_LIBS=OFF -DFEATURE_static_runtime=ON
