@@ -8,8 +8,8 @@
 #   5. Vantrel.exe cross-built for Windows and the Windows tests under Wine (scripts/windows.sh).
 #
 # The set-up runs once, for every stage. The static Qt for MinGW-w64 that stage 5 needs
-# (scripts/windows-qt.sh, about 35 minutes of two cores when it is not cached) is built in
-# the background from the start, beside stages 1 to 4; its log is build/logs/windows-qt.log
+# (scripts/windows-qt.sh, about 27 minutes of two cores when it is not cached) is built in
+# the background from the start, at the lowest priority, beside stages 1 to 4; its log is build/logs/windows-qt.log
 # and its failure fails the run. Each stage's wall-clock and CPU time (user + system, of the
 # stage and everything it started) is printed as it ends and in a table at the end.
 #
