@@ -9,8 +9,8 @@
 #
 # The set-up runs once, for every stage. The static Qt for MinGW-w64 that stage 5 needs
 # (scripts/windows-qt.sh, about 27 minutes of two cores when it is not cached) is built in
-# the background from the start, at the lowest priority, beside stages 1 to 4; its log is build/logs/windows-qt.log
-# and its failure fails the run. Each stage's wall-clock and CPU time (user + system, of the
+# the background from the start, at the lowest priority, beside stages 1 to 4; its log is
+# build/logs/windows-qt.log and its failure fails the run. Each stage's wall-clock and CPU time (user + system, of the
 # stage and everything it started) is printed as it ends and in a table at the end.
 #
 #   CI=true                  a test that would skip for a missing tool or package fails instead
