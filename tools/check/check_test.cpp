@@ -379,7 +379,8 @@ TEST_P(VantrelCheckUsage, NamesTheProblemAndExitsWith2)
     EXPECT_EQ(r.err,
               "vantrel-check: error: " + GetParam().problem +
                   "\n"
-                  "usage: vantrel-check [--target nanocad|bricscad|both] [--reference DIR] [--encoding ENC] [--list] "
+                  "usage: vantrel-check [--target nanocad|bricscad|both] [--reference DIR] [--encoding ENC] "
+                  "[--column-unit UNIT] [--list] "
                   "FILE...\n");
 }
 
@@ -494,6 +495,109 @@ TEST_F(VantrelCheck, ListsAsTheRecipesWriteThemReadBack)
               "1 file, 4 calls of 4 names: 1 missing from nanoCAD, 1 from BricsCAD, 0 unknown\n");
 }
 
+// A line, the place of one diagnostic on it, and its column in each unit.
+struct ColumnCase {
+    const char* name;
+    std::string bytes;  // UTF-8
+    std::string place;  // "LINE:" and the diagnostic's text up to its column's number
+    unsigned display;
+    unsigned chars;
+    unsigned bytesColumn;
+};
+
+void PrintTo(const ColumnCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class VantrelCheckColumns : public VantrelCheck, public ::testing::WithParamInterface<ColumnCase> {};
+
+TEST_P(VantrelCheckColumns, CountInTheUnitAsked)
+{
+    const ColumnCase& c = GetParam();
+    dir.write("c.lsp", c.bytes);
+    const std::pair<const char*, unsigned> units[] = {
+        {"display", c.display}, {"char", c.chars}, {"byte", c.bytesColumn}};
+    for (const auto& [unit, column] : units) {
+        const ProgramRun r = runCheck(dir, withReference({"--column-unit", unit, "c.lsp"}));
+        EXPECT_NE(r.err.find("c.lsp:" + c.place + std::to_string(column) + ": "), std::string::npos) << unit << "\n"
+                                                                                                     << r.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, VantrelCheckColumns,
+    ::testing::Values(ColumnCase{"tabIndented", "\t(lm:x)\n", "1:", 10, 3, 3},
+                      ColumnCase{"tabsAfterText", "(car)ab\t\t(lm:x)\n", "1:", 18, 11, 11},
+                      ColumnCase{"twoByteCharacter", "(car \"\xC3\xA9\")\t(lm:x)\n", "1:", 18, 12, 13},
+                      ColumnCase{"threeByteCharacter", "(car \"\xE9\x96\xA2\") (lm:x)\n", "1:", 12, 12, 14},
+                      // One character, two UTF-16 units, four bytes.
+                      ColumnCase{"surrogatePair", "(car \"\xF0\x9D\x84\x9E\") (lm:x)\n", "1:", 12, 13, 15},
+                      ColumnCase{"afterCrLf", "(car \"\xC3\xA9\")\r\n\t(lm:x)\n", "2:", 10, 3, 3},
+                      ColumnCase{"afterLoneCr", "(car \"\xC3\xA9\")\r\t(lm:x)\n", "2:", 10, 3, 3},
+                      // A break inside a string is a line of the file too.
+                      ColumnCase{"lineInsideString", "(car \"a\n\xC3\xA9\t\") (lm:x)\n", "2:", 13, 7, 8},
+                      ColumnCase{"faultOnTabIndentedLine", "(car)\n\t\xC3\xA9)\n", "2:", 10, 3, 4}),
+    [](const ::testing::TestParamInfo<ColumnCase>& row) { return std::string(row.param.name); });
+
+TEST_F(VantrelCheck, UnknownColumnUnitIsAUsageError)
+{
+    const ProgramRun r = runCheck(dir, withReference({"--column-unit=bytes", "ok.lsp"}));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
+              "vantrel-check: error: unknown column unit 'bytes' (display, char or byte)\n");
+}
+
+// Each editor's recipe, its --column-unit, and how that editor finds the character a column
+// names on a line of UTF-8: Vim's %c counts bytes, VS Code's $gcc matcher UTF-16 units,
+// Emacs's compilation mode columns with tabs expanded to eight.
+struct EditorRecipe {
+    const char* editor;
+    const char* unit;
+    std::size_t (*byteOfColumn)(std::string_view line, unsigned column);
+};
+
+std::size_t vimByte(std::string_view, unsigned column)
+{
+    return column - 1;
+}
+
+std::size_t utf8Length(unsigned char lead)
+{
+    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+std::size_t vsCodeUnit(std::string_view line, unsigned column)
+{
+    std::size_t at = 0;
+    for (unsigned units = 1; units < column && at < line.size(); at += utf8Length(line[at]))
+        units += utf8Length(line[at]) == 4 ? 2 : 1;
+    return at;
+}
+
+std::size_t emacsDisplay(std::string_view line, unsigned column)
+{
+    std::size_t at = 0;
+    for (unsigned shown = 1; shown < column && at < line.size(); at += utf8Length(line[at]))
+        shown = line[at] == '\t' ? (shown - 1) / 8 * 8 + 9 : shown + 1;
+    return at;
+}
+
+TEST_F(VantrelCheck, EachEditorsRecipeLandsOnTheCall)
+{
+    const std::string line = "\t(car \"\xE9\x96\xA2\xF0\x9D\x84\x9E\")\t(lm:x)";
+    dir.write("tabs.lsp", line + "\n");
+    const EditorRecipe recipes[] = {
+        {"Vim", "byte", vimByte}, {"VS Code", "char", vsCodeUnit}, {"Emacs", "display", emacsDisplay}};
+    for (const EditorRecipe& recipe : recipes) {
+        const ProgramRun r = runCheck(dir, withReference({"--column-unit", recipe.unit, "tabs.lsp"}));
+        const std::string head = "tabs.lsp:1:";
+        ASSERT_EQ(r.err.substr(0, head.size()), head) << r.err;
+        const unsigned column = static_cast<unsigned>(std::stoul(r.err.substr(head.size())));
+        EXPECT_EQ(line.substr(recipe.byteOfColumn(line, column), 4), "lm:x") << recipe.editor << ": " << column;
+    }
+}
+
 // A file as bytes, how it is read, and what the check says of it.
 struct FileCase {
     const char* name;
@@ -517,7 +621,7 @@ TEST_P(VantrelCheckFile, ReadsItAsTheUserSays)
 #if defined(_WIN32)
     if (c.name == std::string_view("fileNameControlsEscaped"))
         GTEST_SKIP() << "Windows file names hold no control characters";
-    if (c.name == std::string_view("shiftJisInUtf8Locale"))
+    if (c.name == std::string_view("shiftJisInUtf8Locale") || c.name == std::string_view("shiftJisStringInUtf8Locale"))
         GTEST_SKIP()
             << "LC_ALL does not make a Windows program's ANSI code page UTF-8 (Wine gives it 1252 for C.UTF-8)";
 #endif
@@ -568,6 +672,32 @@ INSTANTIATE_TEST_SUITE_P(
                  "sjis.lsp:1:2: warning: \xEF\xBF\xBD\xD6\x90\xEF\xBF\xBD is in neither function list "
                  "and not defined in the checked files\n"
                  "1 file, 1 call of 1 name: 0 missing from nanoCAD, 0 from BricsCAD, 1 unknown\n"},
+        // 表 in Shift_JIS ends in 5C, a backslash in UTF-8, which takes the closing quote.
+        FileCase{"shiftJisStringInUtf8Locale",
+                 "sjis.lsp",
+                 "(car \"\x95\x5C\")\n",
+                 {},
+                 1,
+                 "sjis.lsp:1:1: error: '(' without a matching ')' (if the file is not UTF-8, name its encoding with "
+                 "--encoding)\n"
+                 "sjis.lsp:1:6: error: string is not closed (if the file is not UTF-8, name its encoding with "
+                 "--encoding)\n"
+                 "1 file, 1 call of 1 name: 0 missing from nanoCAD, 0 from BricsCAD, 0 unknown\n"},
+        FileCase{"shiftJisStringNamed",
+                 "sjis.lsp",
+                 "(car \"\x95\x5C\")\n",
+                 {"--encoding", "932"},
+                 0,
+                 "1 file, 1 call of 1 name: 0 missing from nanoCAD, 0 from BricsCAD, 0 unknown\n"},
+        // A fault in a file whose every byte was read is the file's own: no hint.
+        FileCase{"faultInCleanUtf8",
+                 "open.lsp",
+                 "(car \"\xC3\xA9)\n",
+                 {},
+                 1,
+                 "open.lsp:1:1: error: '(' without a matching ')'\n"
+                 "open.lsp:1:6: error: string is not closed\n"
+                 "1 file, 1 call of 1 name: 0 missing from nanoCAD, 0 from BricsCAD, 0 unknown\n"},
         FileCase{"markWinsOverEncoding",
                  "mark.lsp",
                  "\xEF\xBB\xBF(x)",

@@ -1,6 +1,7 @@
 // vantrel-check: which functions a LISP program calls that the target system lacks.
 //
-//   vantrel-check [--target nanocad|bricscad|both] [--reference DIR] [--encoding ENC] [--list] FILE...
+//   vantrel-check [--target nanocad|bricscad|both] [--reference DIR] [--encoding ENC]
+//                 [--column-unit display|char|byte] [--list] FILE...
 //
 // Reads the two function lists from DIR (by default the executable's folder), checks every
 // FILE and writes one diagnostic per call site to standard error, as compilers do:
@@ -27,6 +28,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "columns.h"
 #include "console.h"
 #include "vantrel/files/decoding.h"
 #include "vantrel/files/reference_data.h"
@@ -42,8 +44,8 @@ namespace {
 using namespace vantrel;
 using tools::writeText;
 
-constexpr std::string_view kUsage =
-    "usage: vantrel-check [--target nanocad|bricscad|both] [--reference DIR] [--encoding ENC] [--list] FILE...\n";
+constexpr std::string_view kUsage = "usage: vantrel-check [--target nanocad|bricscad|both] [--reference DIR] "
+                                    "[--encoding ENC] [--column-unit UNIT] [--list] FILE...\n";
 
 constexpr std::string_view kHelp =
     "\n"
@@ -55,6 +57,10 @@ constexpr std::string_view kHelp =
     "  --encoding ENC    how a file without a byte-order mark is read: utf-8, utf-16le, utf-16be,\n"
     "                    ansi (the system's code page) or a code page number (932 for Shift_JIS);\n"
     "                    without it, UTF-16 when its zero bytes say so, else the system's code page\n"
+    "  --column-unit UNIT\n"
+    "                    how columns count: display (a tab reaches the next multiple of 8 plus 1;\n"
+    "                    the default, for Emacs), char (UTF-16 code units, for VS Code) or byte\n"
+    "                    (bytes of the text in UTF-8, for Vim)\n"
     "  --list            each called name, its group and its number of calls, on standard output;\n"
     "                    then each name set as a global, with the functions that set it\n"
     "  -Wno-global       no warning for a name a function sets without declaring it local\n"
@@ -78,6 +84,7 @@ struct Options {
     CheckTarget target = CheckTarget::Both;
     std::filesystem::path reference;
     std::optional<std::string> encoding;
+    tools::ColumnUnit columnUnit = tools::ColumnUnit::Display;
     bool list = false;
     bool help = false;
     bool global = true;     // [global] warnings
@@ -149,7 +156,7 @@ Parsed parseArguments(const std::vector<std::filesystem::path>& args)
             name = arg.substr(0, equals);
             value = arg.substr(equals + 1);
             valuePath = std::filesystem::path(args[i].native().substr(args[i].native().find('=') + 1));
-        } else if (arg == "--target" || arg == "--reference" || arg == "--encoding") {
+        } else if (arg == "--target" || arg == "--reference" || arg == "--encoding" || arg == "--column-unit") {
             if (i + 1 >= args.size())
                 return fail(arg + " needs a value");
             valuePath = args[++i];
@@ -170,6 +177,11 @@ Parsed parseArguments(const std::vector<std::filesystem::path>& args)
             options.reference = valuePath;
         } else if (name == "--encoding") {
             options.encoding = value;
+        } else if (name == "--column-unit") {
+            const std::optional<tools::ColumnUnit> unit = tools::columnUnitNamed(value);
+            if (!unit)
+                return fail("unknown column unit '" + value + "' (display, char or byte)");
+            options.columnUnit = *unit;
         } else {
             return fail("unknown option '" + arg + "'");
         }
@@ -254,7 +266,18 @@ std::optional<ReferenceData> loadLists(const Options& options, const LoadSetting
 struct Source {
     std::string name;  // as given, escaped, for messages
     Text text;
+    // Read in the code page it was guessed to be in, with bytes that did not map (U+FFFD):
+    // its faults are likely the wrong encoding's, and their messages say how to name one.
+    std::string misreadAs;
 };
+
+// "UTF-8", "code page 1252": the code page a file was guessed to be in, for the hint.
+std::string codePageWords(const std::string& codePage)
+{
+    if (!codePage.empty() && std::all_of(codePage.begin(), codePage.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return "code page " + codePage;
+    return codePage;
+}
 
 // Each file's bytes, its UTF-16 text (two bytes a byte of ASCII) and its call sites (under a
 // byte a byte) make about four times its size in buffers, for which the heap is readied
@@ -288,7 +311,10 @@ std::vector<Source> readSources(const Options& options, const SourceEncoding& en
     for (const std::filesystem::path& path : options.files) {
         std::string name = shown(path);
         try {
-            sources.push_back(Source{name, readLispFile(path, encoding)});
+            Source source{name, readLispFile(path, encoding), {}};
+            if (encoding.kind == SourceEncoding::Kind::Guess && source.text.find(u'\uFFFD') != Text::npos)
+                source.misreadAs = codePageWords(encoding.codePage);
+            sources.push_back(std::move(source));
         } catch (const Error& e) {
             writeText(stderr, std::string(kTool) + "error: " + escapedControls(toUtf8(e.english())) + "\n");
             failed = true;
@@ -353,15 +379,19 @@ Written writeDiagnostics(const std::vector<Source>& sources, const std::vector<T
     for (const Source& source : sources)
         fileNames.push_back(source.name);
     for (const std::uint32_t file : byName(sources)) {
+        tools::ColumnCounter columns(texts[file]);
         visitLispDiagnostics(result, groups, options.target, file, [&](const LispDiagnostic& d) {
             if ((options.list && d.code != DiagnosticCode::Fault) || !shownKind(options, d.code))
                 return;
             written.warnings += d.severity == DiagnosticSeverity::Warning;
             err += sources[file].name;
-            err += ':' + std::to_string(d.position.line) + ':' + std::to_string(d.position.column) + ": ";
+            err += ':' + std::to_string(d.position.line) + ':' +
+                std::to_string(columns.column(d.position, options.columnUnit)) + ": ";
             err += severityName(d.severity);
             err += ": ";
             err += lispDiagnosticMessage(d, result, groups, texts, fileNames);
+            if (d.code == DiagnosticCode::Fault && !sources[file].misreadAs.empty())
+                err += " (if the file is not " + sources[file].misreadAs + ", name its encoding with --encoding)";
             if (taggedKind(d.code)) {
                 err += " [";
                 err += diagnosticCodeName(d.code);
