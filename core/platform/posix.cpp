@@ -153,6 +153,14 @@ Bytes readDenyingWriters(const std::filesystem::path& path)
 
 }  // namespace
 
+std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path) noexcept
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 std::string readFileDenyWriters(const std::filesystem::path& path)
 {
     return readDenyingWriters<std::string>(path);

@@ -116,6 +116,17 @@ std::filesystem::path executableDirectory()
     return std::filesystem::path(name).parent_path() / "";
 }
 
+std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path) noexcept
+{
+    const Handle file(::CreateFileW(widePath(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!file.valid() || ::GetFileInformationByHandle(file.get(), &info) == 0)
+        return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        std::uint64_t{info.nFileIndexHigh} << 32 | std::uint64_t{info.nFileIndexLow}};
+}
+
 bool isRegularFile(const std::filesystem::path& path) noexcept
 {
     // Opened for no access, following links: a dangling reparse point fails here, a device

@@ -3,6 +3,10 @@
 
 #include "vantrel/typelib/type_library.h"
 
+#include <vector>
+
+#include "vantrel/typelib/detail/steps.h"
+
 namespace vantrel::typelib {
 namespace {
 
@@ -67,6 +71,24 @@ Text guidText(const Guid& g)
     return out;
 }
 
+std::vector<TextView> writtenNames(const TypeLibrary& library)
+{
+    std::vector<TextView> names(library.enumerations.size());
+    std::vector<bool> aliased(names.size(), false);
+    for (std::size_t e = 0; e < names.size(); ++e)
+        names[e] = library.enumerations[e].name;
+    // One pass over the aliases: the first that names a generated enumeration names it.
+    detail::countSteps(library.aliases.size());
+    for (const EnumAlias& alias : library.aliases) {
+        if (alias.enumeration < names.size() && !aliased[alias.enumeration] &&
+            isGeneratedName(names[alias.enumeration])) {
+            names[alias.enumeration] = alias.name;
+            aliased[alias.enumeration] = true;
+        }
+    }
+    return names;
+}
+
 TextView writtenName(const TypeLibrary& library, std::uint32_t enumeration)
 {
     const TextView own = library.enumerations[enumeration].name;
@@ -79,6 +101,11 @@ TextView writtenName(const TypeLibrary& library, std::uint32_t enumeration)
 }
 
 void appendConstantsText(const TypeLibrary& library, TextView path, Text& out)
+{
+    appendConstantsText(library, path, out, {});
+}
+
+void appendConstantsText(const TypeLibrary& library, TextView path, Text& out, std::span<const TextView> heldBefore)
 {
     out += u"// Type library ";
     appendName(out, library.name);
@@ -95,10 +122,17 @@ void appendConstantsText(const TypeLibrary& library, TextView path, Text& out)
         appendName(out, library.resource);
     }
     out += u"\r\n\r\n";
+    const std::vector<TextView> names = writtenNames(library);
     for (std::uint32_t e = 0; e < library.enumerations.size(); ++e) {
-        const TextView name = writtenName(library, e);
+        const TextView name = names[e];
         out += u"// Constants for enum ";
         appendName(out, name);
+        if (e < heldBefore.size() && !heldBefore[e].empty()) {
+            out += u": as in ";
+            appendName(out, heldBefore[e]);
+            out += u" above\r\n\r\n";
+            continue;
+        }
         out += u"\r\ntype\r\n  ";
         appendName(out, name);
         out += u" = TOleEnum;\r\nconst\r\n";

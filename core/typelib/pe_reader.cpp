@@ -1,13 +1,14 @@
 // The TYPELIB resources of a PE image: the DOS header leads to the PE header, whose optional
 // header (PE32 or PE32+) gives the resource directory's RVA; the section table maps RVAs to
-// file offsets. The resource tree has three levels (type, name or id, language); its
-// offsets are relative to the tree's start, its data entries hold RVAs.
+// file offsets, sorted once by address so that each RVA is found by search. The resource tree has three levels (type,
+// name or id, language); its offsets are relative to the tree's start, its data entries hold RVAs.
 
 #include <algorithm>
 #include <unordered_map>
 
 #include "readers.h"
 #include "vantrel/text/escaping.h"
+#include "vantrel/typelib/detail/steps.h"
 #include "vantrel/typelib/detail/type_library_layout.h"
 
 namespace vantrel::typelib::detail {
@@ -64,9 +65,21 @@ public:
             file_.saying("truncated section table").range(optionalAt + optionalSize, sectionCount * kSectionSize);
         for (std::int64_t s = 0; s < sectionCount; ++s) {
             const Cursor section = table.range(s * kSectionSize, kSectionSize);
-            sections_.push_back({section.u32(kSectionVirtualAddress), section.u32(kSectionVirtualSize),
-                                 section.u32(kSectionRawSize), section.u32(kSectionRawOffset)});
+            const Section read{section.u32(kSectionVirtualAddress), section.u32(kSectionVirtualSize),
+                               section.u32(kSectionRawSize), section.u32(kSectionRawOffset)};
+            // A section that maps no byte of the file can hold nothing.
+            if (mappedLength(read) != 0 && file_.holds(read.rawOffset, 0))
+                sections_.push_back(read);
         }
+        // By address; of sections at one address the first in the table. Sections that
+        // overlap (which no loader accepts) map an address by the last that starts at or
+        // before it.
+        std::stable_sort(sections_.begin(), sections_.end(),
+                         [](const Section& a, const Section& b) { return a.virtualAddress < b.virtualAddress; });
+        sections_.erase(
+            std::unique(sections_.begin(), sections_.end(),
+                        [](const Section& a, const Section& b) { return a.virtualAddress == b.virtualAddress; }),
+            sections_.end());
         const std::int64_t resources = directoryCount + 4 + kResourceDirectory;
         if (!optional.holds(resources, 8) || optional.u32(directoryCount) < 3)
             noTypeLibrary();
@@ -128,21 +141,31 @@ private:
         return resources;
     }
 
-    // The bytes from rva on, as far as its section's data in the file goes (the part of the
-    // raw data that the image maps); empty when no section holds it.
+    // The part of a section's raw data that the image maps.
+    static std::int64_t mappedLength(const Section& s) noexcept
+    {
+        return s.virtualSize != 0 ? std::min(s.virtualSize, s.rawSize) : s.rawSize;
+    }
+
+    // The bytes from rva on, as far as its section's data in the file goes; empty when no
+    // section holds it. The section is found by binary search, its probes counted.
     std::string_view mapped(std::uint32_t rva) const
     {
-        for (const Section& s : sections_) {
-            if (rva < s.virtualAddress)
-                continue;
-            const std::int64_t into = rva - s.virtualAddress;
-            const std::int64_t mappedLength = s.virtualSize != 0 ? std::min(s.virtualSize, s.rawSize) : s.rawSize;
-            const std::int64_t at = std::int64_t{s.rawOffset} + into;
-            if (into >= mappedLength || !file_.holds(at, 0))
-                continue;
-            return file_.bytes(at, std::min<std::int64_t>(mappedLength - into, file_.size() - at));
-        }
-        return {};
+        std::uint64_t probes = 0;
+        const auto after = std::upper_bound(sections_.begin(), sections_.end(), rva,
+                                            [&probes](std::uint32_t address, const Section& s) {
+                                                ++probes;
+                                                return address < s.virtualAddress;
+                                            });
+        countSteps(probes + 1);
+        if (after == sections_.begin())
+            return {};
+        const Section& s = *(after - 1);
+        const std::int64_t into = rva - s.virtualAddress;
+        const std::int64_t at = std::int64_t{s.rawOffset} + into;
+        if (into >= mappedLength(s) || !file_.holds(at, 0))
+            return {};
+        return file_.bytes(at, std::min<std::int64_t>(mappedLength(s) - into, file_.size() - at));
     }
 
     std::vector<Entry> entries(std::int64_t at)

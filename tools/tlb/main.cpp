@@ -4,7 +4,11 @@
 // standard output or OUTPUT (see output_file.h). Exit status 0 on success, 1 when a file
 // cannot be read or holds no type library or a bad one (the others are still converted to
 // standard output; OUTPUT is left as it was; nothing is written when every file failed) or
-// the output cannot be written, 2 for a usage error. A file given twice is converted once.
+// the output cannot be written, 2 for a usage error or an OUTPUT that is one of the files (the
+// same device and inode, as cp refuses to copy a file onto itself; nothing is read or
+// written). A file given twice is converted once; an enumeration that an earlier library
+// held with the same name and constants is written as a note (library_files.h), and the
+// counts are of what is written.
 // Standard error: one line per failure or warning, names escaped, then one summary line:
 //   vantrel-tlb: 2 libraries, 9 enumerations, 38 constants
 //   vantrel-tlb: 1 of 2 files failed; 1 library, 2 enumerations, 7 constants written
@@ -16,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -110,6 +115,17 @@ int main(int argc, char** argv)
     }
     if (files.empty())
         return usageError("no input file");
+    if (haveOutput) {
+        if (const std::optional<vantrel::platform::FileIdentity> target = vantrel::platform::fileIdentity(output)) {
+            for (const std::filesystem::path& file : files) {
+                if (vantrel::platform::fileIdentity(file) == target) {
+                    say("vantrel-tlb: " + messageName(output) + " and " + messageName(file) +
+                        " are the same file; nothing written");
+                    return 2;
+                }
+            }
+        }
+    }
 
     vantrel::typelib::ConvertedLibraries converted =
         vantrel::typelib::convertLibraryFiles(files, [](const std::filesystem::path& file) {
@@ -143,6 +159,8 @@ int main(int argc, char** argv)
             for (const auto& e : library.enumerations)
                 constants += e.constants.size();
         }
+        enumerations -= file.repeatedEnumerations;
+        constants -= file.repeatedConstants;
         for (const vantrel::typelib::TypeLibrary& library : file.libraries)
             if (library.alsoReached != 0)
                 say(name + ": warning: TYPELIB resource " + escaped(library.resource) + " is reached by " +

@@ -34,6 +34,11 @@ std::string reason(int error)
     return std::strerror(error);
 }
 
+// The signals that end the process by default, whose handlers remove the temporary file.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGTERM, SIGPIPE,   SIGXFSZ,
+                                  SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF};
+constexpr std::size_t kEndingSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
+
 extern "C" void removeTemporaryAndEnd(int signal)
 {
     if (g_haveTemporary.load())
@@ -94,13 +99,17 @@ std::string replace(const std::filesystem::path& path, const struct stat* existi
     if (temporary.size() >= sizeof g_temporary)
         return reason(ENAMETOOLONG);
     std::memcpy(g_temporary, temporary.c_str(), temporary.size() + 1);
+    // Each handler blocks the other signals, so that one removal runs at a time. A signal
+    // the caller ignores (nohup's SIGHUP) stays ignored.
     struct sigaction action {};
     action.sa_handler = removeTemporaryAndEnd;
     sigemptyset(&action.sa_mask);
-    struct sigaction previousInt {};
-    struct sigaction previousTerm {};
-    ::sigaction(SIGINT, &action, &previousInt);
-    ::sigaction(SIGTERM, &action, &previousTerm);
+    for (const int signal : kEndingSignals)
+        sigaddset(&action.sa_mask, signal);
+    struct sigaction previous[kEndingSignalCount] {};
+    for (std::size_t i = 0; i < kEndingSignalCount; ++i)
+        if (::sigaction(kEndingSignals[i], nullptr, &previous[i]) == 0 && previous[i].sa_handler != SIG_IGN)
+            ::sigaction(kEndingSignals[i], &action, nullptr);
     g_haveTemporary.store(true);
     const int fd = ::mkstemp(g_temporary);
     if (fd < 0)
@@ -122,8 +131,9 @@ std::string replace(const std::filesystem::path& path, const struct stat* existi
             ::unlink(g_temporary);
         g_haveTemporary.store(false);
     }
-    ::sigaction(SIGINT, &previousInt, nullptr);
-    ::sigaction(SIGTERM, &previousTerm, nullptr);
+    for (std::size_t i = 0; i < kEndingSignalCount; ++i)
+        if (previous[i].sa_handler != SIG_IGN)
+            ::sigaction(kEndingSignals[i], &previous[i], nullptr);
     return failure;
 }
 

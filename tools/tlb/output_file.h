@@ -4,8 +4,10 @@
 // followed and its target replaced so. A FIFO, a device or anything else that is no regular
 // file is written directly, not replaced (-o /dev/stdout, -o /dev/null). A file that cannot be
 // written (read-only, a directory) is refused with the system's reason, as cp refuses it.
-// SIGINT and SIGTERM, and on Windows the console's Ctrl+C and close events, remove the
-// temporary file before the program ends.
+// Every signal that ends the process by default and can be caught (SIGHUP, SIGINT, SIGTERM,
+// SIGPIPE, SIGXFSZ from a file-size limit, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF),
+// and on Windows every console event (Ctrl+C, Ctrl+Break, the window closed, logoff,
+// shutdown), removes the temporary file before the program ends as the signal ends it.
 //
 //   writeOutput("out.txt", bytes)   nothing on success; otherwise the reason, in English:
 //                                   "Permission denied", "No space left on device"

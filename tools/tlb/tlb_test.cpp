@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,7 +46,7 @@ protected:
         peImage({{u"TYPELIB",
                   0,
                   {{1, u"", msftLibrary({{"AcUnits", true, {{"acMm", 4}}}}, {}, 0, false, "Units").bytes},
-                   {2, u"", colours_}}}})
+                   {2, u"", msftLibrary({{"AcLineWeight", false, {{"acLnWt000", 0}}}}).bytes}}}})
             .bytes;
 };
 
@@ -57,7 +58,75 @@ TEST_F(VantrelTlb, WritesEveryLibraryOfEveryFileToStandardOutput)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, expected({{"a.tlb", colours_}, {"b.dll", image_}}));
     EXPECT_NE(r.out.find("from " + file("b.dll") + "\\2\r\n"), std::string::npos);
-    EXPECT_EQ(r.err, "vantrel-tlb: 3 libraries, 3 enumerations, 5 constants\n");
+    EXPECT_EQ(r.err, "vantrel-tlb: 3 libraries, 3 enumerations, 4 constants\n");
+}
+
+TEST_F(VantrelTlb, AnEnumerationTwoLibrariesHoldIsWrittenOnceWithANote)
+{
+    // The second library holds AcColor again, the same, and AcUnits under the same name as
+    // the first's but with another constant: that one is written.
+    dir_.write("a.tlb", msftLibrary({{"AcColor", false, {{"acRed", 1}}}, {"AcUnits", false, {{"acMm", 4}}}}).bytes);
+    dir_.write(
+        "b.tlb",
+        msftLibrary({{"AcUnits", false, {{"acCm", 5}}}, {"AcColor", false, {{"acRed", 1}}}}, {}, 0, false, "Second")
+            .bytes);
+    const ProgramRun r = run({file("a.tlb"), file("b.tlb")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string guid = "{13121110-1514-1716-1819-1A1B1C1D1E1F}";
+    EXPECT_EQ(
+        r.out,
+        "\xEF\xBB\xBF// Type library Fixture 1.2 " + guid + ", from " + file("a.tlb") +
+            "\r\n\r\n"
+            "// Constants for enum AcColor\r\ntype\r\n  AcColor = TOleEnum;\r\nconst\r\n  acRed = $00000001;\r\n\r\n"
+            "// Constants for enum AcUnits\r\ntype\r\n  AcUnits = TOleEnum;\r\nconst\r\n  acMm = $00000004;\r\n\r\n"
+            "// Type library Second 1.2 " +
+            guid + ", from " + file("b.tlb") +
+            "\r\n\r\n"
+            "// Constants for enum AcUnits\r\ntype\r\n  AcUnits = TOleEnum;\r\nconst\r\n  acCm = $00000005;\r\n\r\n"
+            "// Constants for enum AcColor: as in Fixture 1.2 above\r\n\r\n");
+    EXPECT_EQ(r.err, "vantrel-tlb: 2 libraries, 3 enumerations, 3 constants\n");
+}
+
+// -o naming one of the inputs, under any of its names: refused before anything is read, the
+// input as it was and nothing left beside it.
+TEST_F(VantrelTlb, AnOutputThatIsAnInputIsRefused)
+{
+    dir_.write("same.tlb", colours_);
+    dir_.write("other.tlb", colours_);
+    std::filesystem::create_symlink("same.tlb", dir_.path() / "link.tlb");
+    std::filesystem::create_hard_link(dir_.path() / "same.tlb", dir_.path() / "hard.tlb");
+    const std::pair<const char*, const char*> rows[] = {
+        {"same.tlb", "same.tlb"}, {"link.tlb", "same.tlb"}, {"hard.tlb", "same.tlb"}, {"same.tlb", "./link.tlb"}};
+    for (const auto& [output, input] : rows) {
+        const DirectorySnapshot before = DirectorySnapshot::of(dir_.path());
+        const ProgramRun r = run({"-o", output, "other.tlb", input});
+        EXPECT_EQ(r.status, 2) << output << " " << input;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err,
+                  std::string("vantrel-tlb: ") + output + " and " + input + " are the same file; nothing written\n");
+        EXPECT_TRUE(DirectorySnapshot::of(dir_.path()) == before) << output << " " << input;
+    }
+    EXPECT_EQ(fileBytes(dir_.path() / "same.tlb"), colours_);
+}
+
+// A file-size limit ends the run by SIGXFSZ while the temporary file is written: the
+// handler removes it, and OUTPUT is left as it was.
+TEST_F(VantrelTlb, ASignalWhileWritingRemovesTheTemporaryFile)
+{
+    std::vector<std::pair<std::string, std::int32_t>> many;
+    for (int i = 0; i < 2000; ++i)
+        many.push_back({"acConstant" + std::to_string(i), i});
+    dir_.write("big.tlb", msftLibrary({{"AcMany", false, many}}).bytes);
+    dir_.write("Vantrel.txt", "old");
+    const DirectorySnapshot before = DirectorySnapshot::of(dir_.path());
+    // ulimit -f counts blocks of 512 bytes in dash and of 1024 in bash: 64 KB at most, less
+    // than the output's 80 KB, more than the library's bytes.
+    const ProgramRun r =
+        runProgram("/bin/sh", {"-c", "ulimit -f 64 && exec \"$0\" \"$@\"", kTlb, "-o", "Vantrel.txt", "big.tlb"},
+                   {.directory = dir_.path()});
+    EXPECT_EQ(r.signal, SIGXFSZ) << r.status << " " << r.err;
+    EXPECT_TRUE(DirectorySnapshot::of(dir_.path()) == before);
+    EXPECT_EQ(fileBytes(dir_.path() / "Vantrel.txt"), "old");
 }
 
 TEST_F(VantrelTlb, WritesOutputThroughAFileBesideIt)

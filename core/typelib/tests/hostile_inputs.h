@@ -121,8 +121,10 @@ inline std::string sharedDirectories(std::size_t ids, std::size_t languages, std
 
 // A PE image with resources TYPELIB 1 to resources, each the same library under its own size
 // (one byte longer each): a library of typeInfos type infos that are neither enumerations nor
-// aliases, so that reading it makes nothing but costs a visit to each.
-inline std::string oneLibraryUnderManySizes(std::size_t resources, std::size_t typeInfos)
+// aliases, so that reading it makes nothing but costs a visit to each; behind leadingSections
+// empty section headers.
+inline std::string oneLibraryUnderManySizes(std::size_t resources, std::size_t typeInfos,
+                                            std::size_t leadingSections = 0)
 {
     namespace pe = layout::pe;
     MsftFixture f = msftLibrary(std::vector<FixtureEnum>(typeInfos, FixtureEnum{"I", false, {}}));
@@ -157,7 +159,7 @@ inline std::string oneLibraryUnderManySizes(std::size_t resources, std::size_t t
     for (std::size_t i = 0; i < type.size(); ++i)
         put16(tree, name + 2 + 2 * i, type[i]);
     tree.replace(data, library.size(), library);
-    return peWithTree(tree).bytes;
+    return peWithTree(tree, false, leadingSections).bytes;
 }
 
 }  // namespace vantrel::test

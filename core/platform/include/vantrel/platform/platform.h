@@ -6,6 +6,7 @@
 //   executableDirectory()  == "/opt/vantrel/"        for /opt/vantrel/Vantrel, links resolved
 //                          == L"C:\\Tools\\"         for C:\Tools\Vantrel.exe
 //   isRegularFile(dir / "Vantrel.txt")               false for a directory, FIFO, device (NUL) or dangling link
+//   fileIdentity("a.tlb") == fileIdentity("./link-to-a.tlb")   one file under two names
 //   readFileDenyWriters(p) == the file's bytes, or throws fileOpenError(path, reason)
 //   writeFileReplacing(p, bytes)  p holds bytes, or is left as it was: written beside it, then renamed
 //   ansiCodePage()         == "UTF-8" under ja_JP.UTF-8, "EUC-JP" under ja_JP.eucJP,
@@ -19,7 +20,9 @@
 //                             buffers included
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +35,16 @@ std::filesystem::path executableDirectory();
 
 // True only when a regular file (after following links) exists at path.
 bool isRegularFile(const std::filesystem::path& path) noexcept;
+
+// Which file a path names, links followed: its device and inode (on Windows its volume's
+// serial number and its file index), equal for every name of one file. Nothing when the
+// path names no file that can be had.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path) noexcept;
 
 // Reads the whole file while keeping writers out: fails when another program holds the
 // file open for writing (on Linux: a conflicting fcntl lock), and holds a read lock while

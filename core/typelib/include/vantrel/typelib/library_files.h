@@ -6,6 +6,15 @@
 // any of its names (a link, "./a.tlb" beside "a.tlb"), is converted once; a file that cannot
 // be read, holds no type library or a bad one fails alone, and the others are still converted.
 //
+// A file is known by its device and inode (platform::fileIdentity), found in a hash set, so
+// that thousands of files cost one look-up each, not a comparison with every earlier one.
+//
+// An enumeration that an earlier library of the run held with the same written name and the
+// same constants, in order, is not written again: one note line stands in its place,
+//   // Constants for enum AcColor: as in AcadLib 1.0 above
+// (the library's name and version), so that libraries that share their enumerations, as
+// AutoCAD's do, give each of them once.
+//
 // names says how a file is named: in the messages of its libraries (source, as
 // readTypeLibraries takes it) and in the banner of the text (banner).
 //
@@ -13,6 +22,7 @@
 //   c.files[0].libraries: a.tlb's;  c.files[1].sameAs == 0;
 //   c.files[2].failure: the Error "gone.tlb: No such file or directory"
 //   c.text: a.tlb's enumerations, once
+// identify says which file a path names; convertLibraryFiles reads each file's identity once.
 // Running out of memory while a file is converted is that file's failure (std::bad_alloc).
 
 #include <cstddef>
@@ -22,6 +32,7 @@
 #include <span>
 #include <vector>
 
+#include "vantrel/platform/platform.h"
 #include "vantrel/text/text.h"
 #include "vantrel/typelib/type_library.h"
 
@@ -32,11 +43,16 @@ struct LibraryFileNames {
     Text banner;  // the file as the constants text's banner names it
 };
 using NameLibraryFile = LibraryFileNames (*)(const std::filesystem::path& file);
+using IdentifyFile = std::optional<platform::FileIdentity> (*)(const std::filesystem::path& file);
 
 struct ConvertedFile {
     std::vector<TypeLibrary> libraries;  // the file's libraries, in file order, when converted
     std::optional<std::size_t> sameAs;   // the index of the earlier file it is, converted once
     std::exception_ptr failure;          // vantrel::Error, or std::bad_alloc, when it failed
+    // Of its libraries' enumerations, those written as a note, an earlier library having
+    // held them, and their constants.
+    std::size_t repeatedEnumerations = 0;
+    std::size_t repeatedConstants = 0;
 };
 
 struct ConvertedLibraries {
@@ -44,6 +60,7 @@ struct ConvertedLibraries {
     std::vector<ConvertedFile> files;  // one per file given, in that order
 };
 
-ConvertedLibraries convertLibraryFiles(std::span<const std::filesystem::path> files, NameLibraryFile names);
+ConvertedLibraries convertLibraryFiles(std::span<const std::filesystem::path> files, NameLibraryFile names,
+                                       IdentifyFile identify = platform::fileIdentity);
 
 }  // namespace vantrel::typelib

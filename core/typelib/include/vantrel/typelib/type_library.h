@@ -53,6 +53,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,9 +100,15 @@ std::vector<TypeLibrary> readTypeLibraries(std::string_view bytes, TextView file
 
 // "{00020430-0000-0000-C000-000000000046}"
 Text guidText(const Guid& guid);
-// The name a library's enumeration is written under (see above).
+// The name a library's enumeration is written under (see above); writtenNames gives every
+// enumeration's in one pass over the aliases.
 TextView writtenName(const TypeLibrary& library, std::uint32_t enumeration);
+std::vector<TextView> writtenNames(const TypeLibrary& library);
 void appendConstantsText(const TypeLibrary& library, TextView path, Text& out);
+// The same, but each enumeration e whose heldBefore[e] is not empty (the label of a library
+// written before, "AcadLib 1.0") is written as one note line:
+//   // Constants for enum AcColor: as in AcadLib 1.0 above
+void appendConstantsText(const TypeLibrary& library, TextView path, Text& out, std::span<const TextView> heldBefore);
 std::string constantsFileBytes(TextView text);
 
 // The Windows code page of an LCID's language: 1252 for English, 932 for Japanese,
