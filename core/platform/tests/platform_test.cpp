@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <ostream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,6 +77,21 @@ TEST(IsRegularFile, OnlyRegularFilesAfterLinks)
         EXPECT_EQ(platform::isRegularFile(dir.path() / name), expected) << name;
     EXPECT_FALSE(platform::isRegularFile("/dev/null")) << "device";
     ::close(sock);
+}
+
+TEST(FileIdentity, OneFileUnderEveryNameAndNoOther)
+{
+    TempDir dir;
+    const fs::path file = dir.write("a.tlb", "A");
+    dir.write("b.tlb", "A");
+    fs::create_symlink(file, dir.path() / "link.tlb");
+    fs::create_hard_link(file, dir.path() / "hard.tlb");
+    const std::optional<platform::FileIdentity> a = platform::fileIdentity(file);
+    ASSERT_TRUE(a);
+    for (const char* name : {"link.tlb", "hard.tlb", "./a.tlb"})
+        EXPECT_EQ(platform::fileIdentity(dir.path() / name), a) << name;
+    EXPECT_NE(platform::fileIdentity(dir.path() / "b.tlb"), a);
+    EXPECT_FALSE(platform::fileIdentity(dir.path() / "missing.tlb"));
 }
 
 TEST(ReadFileDenyWriters, ReadsEveryByte)
