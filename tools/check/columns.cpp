@@ -1,19 +1,6 @@
 #include "columns.h"
 
 namespace vantrel::tools {
-namespace {
-
-bool isHigh(char16_t c) noexcept
-{
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-
-bool isLow(char16_t c) noexcept
-{
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
-}  // namespace
 
 std::optional<ColumnUnit> columnUnitNamed(std::string_view name) noexcept
 {
@@ -56,7 +43,7 @@ std::uint32_t ColumnCounter::column(LispPosition position, ColumnUnit unit) noex
             position_.column = (position_.column - 1) / 8 * 8 + 9;
             byte_ += 1;
             at_ += 1;
-        } else if (isHigh(c) && at_ + 1 < size && isLow(text_[at_ + 1])) {
+        } else if (isHighSurrogate(c) && at_ + 1 < size && isLowSurrogate(text_[at_ + 1])) {
             position_.column += 1;
             byte_ += 4;
             at_ += 2;

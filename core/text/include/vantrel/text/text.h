@@ -28,6 +28,17 @@ constexpr char16_t upperAscii(char16_t c) noexcept
     return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
 }
 
+// The two halves of a surrogate pair: a high unit (D800..DBFF) then a low one (DC00..DFFF).
+constexpr bool isHighSurrogate(char16_t c) noexcept
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+constexpr bool isLowSurrogate(char16_t c) noexcept
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
 std::size_t findText(TextView subText, TextView text) noexcept;
 TextView trimView(TextView text) noexcept;
 Text trimText(TextView text);
