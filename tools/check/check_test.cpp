@@ -517,7 +517,8 @@ TEST_P(VantrelCheckColumns, CountInTheUnitAsked)
     const std::pair<const char*, unsigned> units[] = {
         {"display", c.display}, {"char", c.chars}, {"byte", c.bytesColumn}};
     for (const auto& [unit, column] : units) {
-        const ProgramRun r = runCheck(dir, withReference({"--column-unit", unit, "c.lsp"}));
+        // UTF-8 named, as Windows reads a file without a mark in its ANSI code page.
+        const ProgramRun r = runCheck(dir, withReference({"--encoding", "utf-8", "--column-unit", unit, "c.lsp"}));
         EXPECT_NE(r.err.find("c.lsp:" + c.place + std::to_string(column) + ": "), std::string::npos) << unit << "\n"
                                                                                                      << r.err;
     }
@@ -588,7 +589,8 @@ TEST_F(VantrelCheck, EachEditorsRecipeLandsOnTheCall)
     const EditorRecipe recipes[] = {
         {"Vim", "byte", vimByte}, {"VS Code", "char", vsCodeUnit}, {"Emacs", "display", emacsDisplay}};
     for (const EditorRecipe& recipe : recipes) {
-        const ProgramRun r = runCheck(dir, withReference({"--column-unit", recipe.unit, "tabs.lsp"}));
+        const ProgramRun r =
+            runCheck(dir, withReference({"--encoding", "utf-8", "--column-unit", recipe.unit, "tabs.lsp"}));
         const std::string head = "tabs.lsp:1:";
         ASSERT_EQ(r.err.substr(0, head.size()), head) << r.err;
         const unsigned column = static_cast<unsigned>(std::stoul(r.err.substr(head.size())));
