@@ -57,7 +57,7 @@
 
 #include "vantrel/constants/constants.h"
 #include "vantrel/constants/shown_constants.h"
-#include "vantrel/files/prepared_reference_data.h"
+#include "vantrel/startup/prepared_reference_data.h"
 #include "vantrel/functions/function_comparison.h"
 #include "vantrel/text/line_list.h"
 
