@@ -5,8 +5,8 @@
 #
 #   scripts/tidy.sh BUILD_DIR [BASE]
 #
-# The change is what the tree holds beyond BASE: `git diff BASE...HEAD`, the files changed
-# since the merge base of BASE and HEAD. BASE defaults to $VANTREL_TIDY_BASE, else to HEAD's
+# The change is what the tree holds beyond BASE: the files changed since the merge base of
+# BASE and HEAD, uncommitted changes included (`git diff --merge-base BASE`). BASE defaults to $VANTREL_TIDY_BASE, else to HEAD's
 # first parent: on a fresh clone, where no record of an earlier run is kept, that is what the
 # last commit brought in, and for a merge into main the whole of the branch merged. Give
 # BASE=all (or the root commit) to check every file: over the tree's 135 files that took
@@ -41,8 +41,12 @@ PY
 
 if [ "$base" = all ]; then
   changed=("${compiled[@]}")
+elif ! git rev-parse --verify --quiet "$base^{commit}" >/dev/null; then
+  # A shallow clone, or the first commit: checking nothing would pass with nothing checked.
+  echo "tidy: $base is no commit of this clone: give BASE (or VANTREL_TIDY_BASE), or all" >&2
+  exit 2
 else
-  mapfile -t changed < <(git diff --name-only --diff-filter=d "$base...HEAD" -- '*.cpp' '*.h')
+  mapfile -t changed < <(git diff --name-only --diff-filter=d --merge-base "$base" -- '*.cpp' '*.h')
 fi
 
 # The sources to check: each changed source, and each source that includes a changed header,
