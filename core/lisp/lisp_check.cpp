@@ -10,6 +10,7 @@
 #include "lisp_names.h"
 #include "lisp_recovery.h"
 #include "lisp_scanner.h"
+#include "lisp_steps.h"
 #include "vantrel/text/folded_names.h"
 
 namespace vantrel {
@@ -213,6 +214,7 @@ enum class Role : std::uint8_t {
     FunctionName,    // (function x): x names a function
     FunctionValue,   // where a function goes: 'x and (quote x) name one, '(lambda ...) is code
     QuotedFunction,  // the x of (quote x) where a function goes, or of a callback pair
+    QuotedLambda,    // the x of (quote x) given to a function: a lambda there is code
     Callbacks,       // where a reactor's callback pairs go
     CallbackPair,
 };
@@ -247,6 +249,7 @@ struct Frame {
     bool hasSetqTarget = false;   // a setq: target is the last target read, for the value after it
     bool function = false;        // a defun or lambda: it pushed onto functions_
     bool plainDefun = false;      // a defun (not defun-q): definition counts its parameters
+    bool argumentSlot = false;    // the list is an argument of a function, or of a special form
     std::uint32_t index = 0;      // elements read so far
     std::uint32_t scopeMark = 0;  // the scope to return to when the list closes
     LispPosition open;
@@ -267,6 +270,10 @@ struct Frame {
 // when their bindings go, for the next binding of the same name. A filter of the hashes' top
 // bits, counted so that a binding's leaving clears its bit only when it was the last, answers
 // most look-ups (calls of no local) without the table.
+//
+// A binding marked used passes the mark, as it leaves, to the binding of the same name it
+// shadowed: a name used inside a function is used in every function around it that binds it,
+// at the cost of one step a binding.
 class Scope {
 public:
     Scope() { slots_.assign(64, Slot{}); }
@@ -278,7 +285,7 @@ public:
         if ((keys_ + 1) * 2 > slots_.size())
             rebuild();
         const std::uint32_t index = size();
-        entries_.push_back(Entry{s.text, s.length, s.hash, 0, -1});
+        entries_.push_back(Entry{s.text, s.length, s.hash, 0, -1, -1, false});
         link(index);
         const unsigned bit = filterBit(s.hash);
         ++filterCounts_[bit];
@@ -291,6 +298,11 @@ public:
         while (entries_.size() > mark) {
             const Entry& e = entries_.back();
             slots_[e.slot].newest = e.shadowed;
+            if (e.used) {
+                const std::int32_t outer = sameName(e.shadowed, e);
+                if (outer >= 0)
+                    entries_[static_cast<std::size_t>(outer)].used = true;
+            }
             const unsigned bit = filterBit(e.hash);
             if (--filterCounts_[bit] == 0)
                 filter_ &= ~(std::uint64_t{1} << bit);
@@ -298,23 +310,34 @@ public:
         }
     }
 
-    bool contains(const Symbol& s) const noexcept
+    // The newest binding of s's name (s.hash set), -1 for none.
+    std::int32_t find(const Symbol& s) noexcept
     {
         if ((filter_ >> filterBit(s.hash) & 1) == 0)
-            return false;
+            return -1;
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t at = s.hash & mask; slots_[at].hash != 0; at = (at + 1) & mask) {
-            if (slots_[at].hash != s.hash)
-                continue;
-            for (std::int32_t i = slots_[at].newest; i >= 0; i = entries_[static_cast<std::size_t>(i)].shadowed) {
-                const Entry& e = entries_[static_cast<std::size_t>(i)];
-                if (e.length == s.length && lisp_detail::namesEqual(e.text, s.text, s.length))
-                    return true;
-            }
-            return false;
+            ++steps_;
+            if (slots_[at].hash == s.hash)
+                return sameName(slots_[at].newest, Entry{s.text, s.length, s.hash, 0, -1, -1, false});
         }
-        return false;
+        return -1;
     }
+    bool contains(const Symbol& s) noexcept { return find(s) >= 0; }
+
+    void markUsed(std::int32_t binding) noexcept { entries_[static_cast<std::size_t>(binding)].used = true; }
+    bool used(std::uint32_t binding) const noexcept { return entries_[binding].used; }
+    // The definition (into CheckResult::definitions) a defun of the binding's name inside its
+    // function made; -1 for none.
+    std::int32_t definition(std::int32_t binding) const noexcept
+    {
+        return entries_[static_cast<std::size_t>(binding)].definition;
+    }
+    void define(std::int32_t binding, std::int32_t definition) noexcept
+    {
+        entries_[static_cast<std::size_t>(binding)].definition = definition;
+    }
+    std::uint64_t steps() const noexcept { return steps_; }
 
 private:
     struct Entry {
@@ -322,7 +345,9 @@ private:
         std::uint32_t length;
         std::uint64_t hash;
         std::uint32_t slot;
-        std::int32_t shadowed;  // the binding of the same hash it hides, -1 for none
+        std::int32_t shadowed;    // the binding of the same hash it hides, -1 for none
+        std::int32_t definition;  // see definition()
+        bool used;
     };
     struct Slot {
         std::uint64_t hash = 0;    // 0: an empty slot (nameHash is never 0)
@@ -330,6 +355,18 @@ private:
     };
 
     static unsigned filterBit(std::uint64_t hash) noexcept { return static_cast<unsigned>(hash >> 58); }
+
+    // From binding i down its chain of one hash, the first binding of name's name; -1 for none.
+    std::int32_t sameName(std::int32_t i, const Entry& name) noexcept
+    {
+        for (; i >= 0; i = entries_[static_cast<std::size_t>(i)].shadowed) {
+            ++steps_;
+            const Entry& e = entries_[static_cast<std::size_t>(i)];
+            if (e.length == name.length && lisp_detail::namesEqual(e.text, name.text, name.length))
+                return i;
+        }
+        return -1;
+    }
 
     void link(std::uint32_t index)
     {
@@ -355,6 +392,7 @@ private:
             size *= 2;
         slots_.assign(size, Slot{});
         keys_ = 0;
+        steps_ += size + entries_.size();
         for (std::uint32_t i = 0; i < entries_.size(); ++i)
             link(i);
     }
@@ -364,12 +402,19 @@ private:
     std::size_t keys_ = 0;
     std::array<std::uint32_t, 64> filterCounts_{};
     std::uint64_t filter_ = 0;
+    std::uint64_t steps_ = 0;
 };
 
 Text positionText(LispPosition p)
 {
     const std::string text = std::to_string(p.line) + ":" + std::to_string(p.column);
     return Text(text.begin(), text.end());
+}
+
+Text tooDeep()
+{
+    const std::string depth = std::to_string(kMaxLispDepth);
+    return u"list nested more than " + Text(depth.begin(), depth.end()) + u" deep: its contents are not checked";
 }
 
 // The fault of a list left open whose ")" most likely belongs before the "(" at mark.
@@ -418,8 +463,8 @@ class Checker {
     // A defun or lambda being read.
     struct Function {
         Target name;                      // length 0 for a lambda
-        std::uint32_t declaredBegin = 0;  // its parameter list's names in declaredNames_
-        std::uint32_t mentionsBegin = 0;  // its body's names in mentions_, once watched
+        Target defun;                     // the innermost defun around it, or itself; length 0 for none
+        std::uint32_t declaredBegin = 0;  // its parameter list's names in declaredNames_ and declared_
         std::uint32_t parameters = 0;     // the names before "/"
         bool locals = false;              // "/" was read
         bool optional = false;            // a name of its list starts with "&", as &optional does
@@ -431,11 +476,7 @@ class Checker {
         std::uint32_t length;
         LispPosition position;
         bool local;  // after "/"
-    };
-    // A name read inside a function that has locals.
-    struct Mention {
-        std::uint32_t offset;
-        std::uint32_t length;
+        bool twice;  // the same list names it before
     };
 
 public:
@@ -482,7 +523,7 @@ public:
             if (stopped_)
                 break;
             scanner_.restartAt(outer.mark - 1, outer.markLine);
-            restarts_ = lisp_detail::laterRestarts(scanner_, fileFaults_);
+            restarts_ = lisp_detail::laterRestarts(scanner_, fileFaults_, steps_);
             nextRestart_ = 0;
         }
         std::stable_sort(result_.faults.begin() + static_cast<std::ptrdiff_t>(firstFault_), result_.faults.end(),
@@ -512,6 +553,8 @@ public:
                 result_.globals[kept++] = result_.globals[i];
         result_.globals.resize(kept);
         checkArity();
+        lisp_detail::setLastCheckSteps(steps_ + scope_.steps() + declared_.steps() + result_.calls.size() +
+                                       result_.definitions.size());
         return std::move(result_);
     }
 
@@ -521,11 +564,12 @@ private:
         frames_.clear();
         functions_.clear();
         declaredNames_.clear();
-        mentions_.clear();
+        declared_.leave(0);
         watching_ = 0;
         localFilter_ = 0;
         scope_.leave(0);
         quotes_ = 0;
+        deep_ = 0;
     }
 
     // Each defun's calls against its parameters, for the names whose every definition is a
@@ -533,9 +577,11 @@ private:
     void checkArity()
     {
         const std::vector<LispDefinition>& definitions = result_.definitions;
-        std::vector<std::uint32_t> order(definitions.size());
-        for (std::uint32_t i = 0; i < order.size(); ++i)
-            order[i] = i;
+        std::vector<std::uint32_t> order;
+        order.reserve(definitions.size());
+        for (std::uint32_t i = 0; i < definitions.size(); ++i)
+            if (!definitionIsLocal_[i])
+                order.push_back(i);
         std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
             return definitionRecords_[a] != definitionRecords_[b] ? definitionRecords_[a] < definitionRecords_[b]
                                                                   : a < b;
@@ -563,8 +609,12 @@ private:
         }
         std::sort(result_.redefinitions.begin(), result_.redefinitions.end(),
                   [](const LispRedefinition& a, const LispRedefinition& b) { return a.definition < b.definition; });
+        // A local's calls against its defun alone.
+        std::vector<std::int32_t> local(localCalls_.empty() ? 0 : result_.calls.size(), -1);
+        for (const LocalCall& c : localCalls_)
+            local[c.call] = definitions[c.definition].parameters >= 0 ? static_cast<std::int32_t>(c.definition) : -2;
         for (std::uint32_t i = 0; i < result_.calls.size(); ++i) {
-            const std::int32_t definition = checked[result_.calls[i].name];
+            const std::int32_t definition = local.empty() || local[i] == -1 ? checked[result_.calls[i].name] : local[i];
             if (definition >= 0 && arguments_[i] != kUncounted &&
                 arguments_[i] != definitions[static_cast<std::size_t>(definition)].parameters)
                 result_.arity.push_back(LispArityMismatch{i, static_cast<std::uint32_t>(definition), arguments_[i]});
@@ -578,8 +628,11 @@ private:
         // The scanner in a local for the loop, so that its state stays in registers; a
         // fault that stops the reading stops the loop.
         LispScanner scanner = scanner_;
+        std::uint64_t tokens = 0;
+        const auto stop = [&] { steps_ += tokens; };
         for (;;) {
             const LispToken t = scanner.nextCode();
+            ++tokens;
             // Tests in the order of how often each kind comes, rather than a jump table: the
             // processor predicts these branches from the ones before them.
             if (t.kind == LispTokenKind::Symbol) {
@@ -592,27 +645,27 @@ private:
             } else if (t.kind == LispTokenKind::Open) {
                 open(t);
                 if (stopped_)
-                    return;
+                    return stop();
             } else if (t.kind == LispTokenKind::Close) {
                 close(t.position);
                 if (stopped_)
-                    return;
+                    return stop();
             } else if (t.kind == LispTokenKind::Quote) {
                 ++quotes_;
             } else if (t.kind == LispTokenKind::String || t.kind == LispTokenKind::Number) {
                 if (t.unterminated) {
                     fault(t.position, u"string is not closed");
                     if (stopped_)
-                        return;
+                        return stop();
                 }
                 atom();
             } else if (t.kind == LispTokenKind::End) {
                 scanner_ = scanner;
-                return;
+                return stop();
             } else if (t.kind == LispTokenKind::BlockComment) {  // only an unclosed one comes here
                 fault(t.position, u"comment is not closed");
                 if (stopped_)
-                    return;
+                    return stop();
             }
         }
     }
@@ -639,6 +692,8 @@ private:
             arguments_.pop_back();
         }
         nextCall_ = static_cast<std::uint32_t>(result_.calls.size());
+        while (!localCalls_.empty() && localCalls_.back().call >= nextCall_)
+            localCalls_.pop_back();
         while (result_.names.size() > firstName_ && result_.names.back().first.position >= position) {
             names_.header(nameRecords_.back()).result = -1;
             nameRecords_.pop_back();
@@ -651,6 +706,7 @@ private:
             --names_.header(names_.find(name.data(), length, nameHash(name.data(), length))).definitions;
             result_.definitions.pop_back();
             definitionRecords_.pop_back();
+            definitionIsLocal_.pop_back();
         }
         while (!bindings_.empty() && bindings_.back().offset >= offset) {
             --names_.header(bindings_.back().record).bindings;
@@ -698,6 +754,10 @@ private:
     void close(LispPosition position)
     {
         quotes_ = 0;
+        if (deep_ != 0) {
+            --deep_;
+            return;
+        }
         if (frames_.empty()) {
             fault(position, u"')' without a matching '('");
             return;
@@ -738,7 +798,10 @@ private:
             owner->locals = true;
             return;
         }
-        declaredNames_.push_back(Declared{s.offset, s.length, s.position, owner->locals});
+        const std::int32_t prior = declared_.find(s);
+        declaredNames_.push_back(Declared{s.offset, s.length, s.position, owner->locals,
+                                          prior >= static_cast<std::int32_t>(owner->declaredBegin)});
+        declared_.enter(s);
         if (!owner->locals)
             ++owner->parameters;
         else
@@ -760,7 +823,6 @@ private:
             result_.definitions[function.definition].parameters = static_cast<std::int32_t>(owner->parameters);
         if (owner->locals && !owner->watched) {
             owner->watched = true;
-            owner->mentionsBegin = static_cast<std::uint32_t>(mentions_.size());
             ++watching_;
         }
     }
@@ -774,37 +836,32 @@ private:
         return (s.length * 7 + first + last * 3) & 63u;
     }
 
-    bool sameName(std::uint32_t offset, std::uint32_t length, std::uint32_t otherOffset,
-                  std::uint32_t otherLength) const noexcept
+    // A name read where a function with locals is open: a use of the newest binding of the
+    // name among the parameter lists around it, and so of every one around that.
+    void mention(Symbol& s)
     {
-        return length == otherLength &&
-            lisp_detail::namesEqual(source_.data() + offset, source_.data() + otherOffset, length);
+        s.hash = nameHash(s.text, s.length);
+        const std::int32_t binding = declared_.find(s);
+        if (binding >= 0)
+            declared_.markUsed(binding);
     }
 
-    // Each local of the closing function named twice in its list, or never in its body.
+    // Each local of the closing function named twice in its list, or never in its body. Its
+    // names leave the scope of declared names last first, so that a name declared twice
+    // passes a use of the later one to the earlier.
     [[gnu::noinline]] void closeFunction()
     {
         const Function& f = functions_.back();
-        if (f.watched) {
-            for (std::size_t i = f.declaredBegin; i < declaredNames_.size(); ++i) {
-                const Declared& local = declaredNames_[i];
-                if (!local.local)
-                    continue;
-                bool twice = false;
-                for (std::size_t j = f.declaredBegin; j < i && !twice; ++j)
-                    twice = sameName(declaredNames_[j].offset, declaredNames_[j].length, local.offset, local.length);
-                bool used = twice;
-                for (std::size_t j = f.mentionsBegin; j < mentions_.size() && !used; ++j)
-                    used = sameName(mentions_[j].offset, mentions_[j].length, local.offset, local.length);
-                if (!used || twice)
-                    result_.unused.push_back(LispUnusedLocal{LispLocation{file_, local.position}, local.offset,
-                                                             local.length, f.name.offset, f.name.length, twice});
-            }
-            if (--watching_ == 0) {
-                mentions_.clear();
-                localFilter_ = 0;
-            }
+        for (std::uint32_t i = static_cast<std::uint32_t>(declaredNames_.size()); i-- > f.declaredBegin;) {
+            ++steps_;
+            const Declared& local = declaredNames_[i];
+            if (f.watched && local.local && (!declared_.used(i) || local.twice))
+                result_.unused.push_back(LispUnusedLocal{LispLocation{file_, local.position}, local.offset,
+                                                         local.length, f.name.offset, f.name.length, local.twice});
+            declared_.leave(i);
         }
+        if (f.watched && --watching_ == 0)
+            localFilter_ = 0;
         declaredNames_.resize(f.declaredBegin);
         functions_.pop_back();
     }
@@ -846,7 +903,10 @@ private:
         case Form::Cond:
             return Role::Clause;
         case Form::Quote:
-            return f.functionSlot && i == 1 ? Role::QuotedFunction : Role::Data;
+            return i != 1        ? Role::Data
+                : f.functionSlot ? Role::QuotedFunction
+                : f.argumentSlot ? Role::QuotedLambda
+                                 : Role::Data;
         case Form::Function:
             return i == 1 ? Role::FunctionName : Role::Code;
         case Form::TakesFunction:
@@ -866,12 +926,22 @@ private:
     void atom()
     {
         quotes_ = 0;
-        if (!frames_.empty())
+        if (!frames_.empty() && deep_ == 0)
             ++frames_.back().index;
     }
 
     void openList(LispPosition position)
     {
+        if (frames_.size() == kMaxLispDepth || deep_ != 0) {
+            // The lists deeper than that are only counted, so that a file of nothing but "("
+            // takes no more memory than a program.
+            quotes_ = 0;
+            if (deep_++ == 0) {
+                ++frames_.back().index;
+                fault(position, tooDeep());
+            }
+            return;
+        }
         const Role role = roleOfNext();
         const bool quoted = quotes_ != 0;
         quotes_ = 0;
@@ -903,6 +973,11 @@ private:
             case Role::CallbackPair:
                 frame.mode = Mode::CallbackPair;
                 break;
+            case Role::Code:
+                // A quoted lambda given to any function is code; a quoted list read at the
+                // top level, or inside another, is data.
+                frame.mode = frames_.empty() ? Mode::Data : Mode::MaybeLambda;
+                break;
             default:
                 frame.mode = Mode::Data;
                 break;
@@ -914,14 +989,18 @@ private:
                 frame.functionSlot = true;
                 frame.mode = Mode::Code;
                 break;
-            case Role::Head:
             case Role::Code:
+                frame.argumentSlot = !frames_.empty();
+                frame.mode = Mode::Code;
+                break;
+            case Role::Head:
             case Role::SetTarget:
             case Role::FunctionName:
             case Role::Callbacks:
                 frame.mode = Mode::Code;
                 break;
             case Role::QuotedFunction:
+            case Role::QuotedLambda:
                 frame.mode = Mode::MaybeLambda;
                 break;
             case Role::CallbackPair:
@@ -946,13 +1025,13 @@ private:
         const Role role = roleOfNext();
         const bool quoted = quotes_ != 0;
         quotes_ = 0;
-        if (frames_.empty())
+        if (frames_.empty() || deep_ != 0)
             return;
         // A name read is kept as a mention of a local when the locals' filter lets it through;
         // a call's own look-up in the scope, which holds every local, tells it for a head.
         if (watching_ != 0 && role != Role::Parameter && (role != Role::Head || quoted) &&
             (localFilter_ >> localKey(s) & 1) != 0)
-            mentions_.push_back(Mention{s.offset, s.length});
+            mention(s);
         Frame& frame = frames_.back();
         if (frame.mode == Mode::MaybeLambda && frame.index == 0) {
             s.hash = nameHash(s.text, s.length);
@@ -982,9 +1061,18 @@ private:
         switch (role) {
         case Role::Head: {
             s.hash = nameHash(s.text, s.length);
-            if (scope_.contains(s)) {
+            if (const std::int32_t binding = scope_.find(s); binding >= 0) {
+                // A local's call: the program's own function, unless a defun inside the
+                // binding's function gave the local its parameters.
                 if (watching_ != 0)
-                    mentions_.push_back(Mention{s.offset, s.length});
+                    mention(s);
+                const std::int32_t definition = scope_.definition(binding);
+                if (definition < 0)
+                    return;
+                frame.call = nextCall_;
+                frame.callSlot = pendingSize_;
+                localCalls_.push_back(LocalCall{nextCall_, static_cast<std::uint32_t>(definition)});
+                call(s);
                 return;
             }
             frame.call = nextCall_;
@@ -1010,17 +1098,23 @@ private:
         case Role::QuotedFunction:
             callUnlessLocal(s);
             break;
-        case Role::DefunName:
+        case Role::DefunName: {
             s.hash = nameHash(s.text, s.length);
-            define(s);
+            // The name of a parameter or local around it: a defun of that local only.
+            const std::int32_t binding = scope_.find(s);
+            define(s, binding >= 0);
+            const auto definition = static_cast<std::uint32_t>(result_.definitions.size() - 1);
+            if (binding >= 0)
+                scope_.define(binding, static_cast<std::int32_t>(definition));
             if (frame.plainDefun)
-                frame.definition = static_cast<std::uint32_t>(result_.definitions.size() - 1);
+                frame.definition = definition;
             if (!frame.function) {
                 frame.function = true;
-                functions_.push_back(Function{Target{s.offset, s.length, s.position},
-                                              static_cast<std::uint32_t>(declaredNames_.size())});
+                const Target name{s.offset, s.length, s.position};
+                functions_.push_back(Function{name, name, static_cast<std::uint32_t>(declaredNames_.size())});
             }
             break;
+        }
         case Role::ParameterList:
             // (defun f nil ...): no parameters.
             if (frame.definition != kNoCall && s.length == 3 && (s.text[0] | 0x20) == u'n' &&
@@ -1054,7 +1148,8 @@ private:
     {
         if (!frame.function) {
             frame.function = true;
-            functions_.push_back(Function{Target{}, static_cast<std::uint32_t>(declaredNames_.size())});
+            functions_.push_back(Function{Target{}, functions_.empty() ? Target{} : functions_.back().defun,
+                                          static_cast<std::uint32_t>(declaredNames_.size())});
         }
     }
 
@@ -1076,13 +1171,8 @@ private:
         g.location = LispLocation{file_, s.position};
         g.offset = s.offset;
         g.length = s.length;
-        for (auto f = functions_.rbegin(); f != functions_.rend(); ++f) {
-            if (f->name.length != 0) {
-                g.functionOffset = f->name.offset;
-                g.functionLength = f->name.length;
-                break;
-            }
-        }
+        g.functionOffset = functions_.back().defun.offset;
+        g.functionLength = functions_.back().defun.length;
         result_.globals.push_back(g);
         add(s, Use::GlobalAssignment);
     }
@@ -1161,12 +1251,15 @@ private:
         s.position = t.position;
         s.offset = t.offset;
         s.hash = nameHash(s.text, s.length);
-        define(s);
+        define(s, false);
     }
 
-    void define(const Symbol& s)
+    // local: a defun of a parameter or local around it, whose parameters only the calls in
+    // that binding's scope are checked against.
+    void define(const Symbol& s, bool local)
     {
         result_.definitions.push_back(LispDefinition{Text(s.view()), LispLocation{file_, s.position}, s.offset});
+        definitionIsLocal_.push_back(local);
         add(s, Use::Definition);
     }
 
@@ -1224,19 +1317,28 @@ private:
     std::vector<Frame> frames_;
     std::vector<Function> functions_;             // innermost last
     std::vector<Declared> declaredNames_;         // of the parameter lists of functions_
-    std::vector<Mention> mentions_;               // since the outermost watched function's list closed
+    Scope declared_;                              // the names of declaredNames_, for their uses
     std::uint32_t watching_ = 0;                  // the watched functions in functions_
     std::uint64_t localFilter_ = 0;               // the localKey bits of the watched functions' locals
     std::vector<std::size_t> definitionRecords_;  // the name record of each definition
-    std::uint32_t nextCall_ = 0;                  // the index in result_.calls of the next call read
-    std::vector<std::uint8_t> arguments_;         // of each call, kept only until the arity check
-    std::vector<std::size_t> globalRecords_;      // the name record of each of result_.globals
+    std::vector<bool> definitionIsLocal_;         // of each definition: a defun of a local
+    // A call of a local that a defun in its scope defines, checked against that definition.
+    struct LocalCall {
+        std::uint32_t call;        // into CheckResult::calls
+        std::uint32_t definition;  // into CheckResult::definitions
+    };
+    std::vector<LocalCall> localCalls_;
+    std::uint32_t nextCall_ = 0;              // the index in result_.calls of the next call read
+    std::vector<std::uint8_t> arguments_;     // of each call, kept only until the arity check
+    std::vector<std::size_t> globalRecords_;  // the name record of each of result_.globals
     std::vector<TextView> sources_;
     Scope scope_;
     LispScanner scanner_;
     std::vector<std::uint32_t> restarts_;  // offsets of the "(" where the reading starts afresh
     std::size_t nextRestart_ = 0;
     std::uint32_t quotes_ = 0;
+    std::uint32_t deep_ = 0;   // the lists open beyond kMaxLispDepth
+    std::uint64_t steps_ = 0;  // of the work that grows with the source: tokens, names, places
     std::uint32_t file_ = 0;
     TextView source_;
     std::size_t fileFaults_ = 0;
@@ -1246,6 +1348,24 @@ private:
 };
 
 }  // namespace
+
+namespace lisp_detail {
+
+namespace {
+thread_local std::uint64_t lastSteps = 0;
+}  // namespace
+
+std::uint64_t lastCheckSteps() noexcept
+{
+    return lastSteps;
+}
+
+void setLastCheckSteps(std::uint64_t steps) noexcept
+{
+    lastSteps = steps;
+}
+
+}  // namespace lisp_detail
 
 std::span<const LispFunctionArgument> lispFunctionArguments() noexcept
 {

@@ -43,6 +43,9 @@
 //   "')' without a matching '('"                   at the ")"
 //   "string is not closed"                         at its opening quote
 //   "comment is not closed"                        at its ";|"
+//   "list nested more than 65536 deep: its contents are not checked"
+//                                                  at the "(" that opens a list deeper than
+//                                                  kMaxLispDepth; what it holds is skipped
 //     (a) (b))                     1:9  ')' without a matching '('
 //     (defun f ()\n(g)\n(h)          1:1  '(' without a matching ')'; one is likely missing
 //                                       before the '(' at 2:1       (g and h are still calls)
@@ -159,6 +162,8 @@ struct CheckResult {
 };
 
 inline constexpr std::size_t kMaxLispFaults = 20;
+// The deepest list read as code or data; the check's memory does not grow with lists deeper.
+inline constexpr std::size_t kMaxLispDepth = 65536;
 
 // A built-in that takes a function, and where: its argument-th argument (1 for the first).
 // With callbacks, that argument is a quoted list of (event . name) pairs, as reactors take.
