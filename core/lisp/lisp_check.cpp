@@ -243,13 +243,14 @@ constexpr std::uint8_t kUncounted = 0xFF;
 struct Frame {
     Mode mode = Mode::Code;
     Form form = Form::None;
-    std::uint8_t argument = 0;    // the function's argument of a Takes form
-    bool functionSlot = false;    // the list stands where a function goes
+    std::uint8_t argument = 0;  // the function's argument of a Takes form
+    // Where the list stands: where a function goes (a name there, quoted, is called), or
+    // as an argument (a lambda there, quoted, is code).
+    enum class Slot : std::uint8_t { Other, Function, Argument } slot = Slot::Other;
     bool defineTarget = false;    // a setq value: a lambda here defines target
     bool hasSetqTarget = false;   // a setq: target is the last target read, for the value after it
     bool function = false;        // a defun or lambda: it pushed onto functions_
     bool plainDefun = false;      // a defun (not defun-q): definition counts its parameters
-    bool argumentSlot = false;    // the list is an argument of a function, or of a special form
     std::uint32_t index = 0;      // elements read so far
     std::uint32_t scopeMark = 0;  // the scope to return to when the list closes
     LispPosition open;
@@ -311,7 +312,7 @@ public:
     }
 
     // The newest binding of s's name (s.hash set), -1 for none.
-    std::int32_t find(const Symbol& s) noexcept
+    [[gnu::always_inline]] std::int32_t find(const Symbol& s) noexcept
     {
         if ((filter_ >> filterBit(s.hash) & 1) == 0)
             return -1;
@@ -465,6 +466,7 @@ class Checker {
         Target name;                      // length 0 for a lambda
         Target defun;                     // the innermost defun around it, or itself; length 0 for none
         std::uint32_t declaredBegin = 0;  // its parameter list's names in declaredNames_ and declared_
+        std::uint32_t mentionsBegin = 0;  // its body's names in mentions_, once watched
         std::uint32_t parameters = 0;     // the names before "/"
         bool locals = false;              // "/" was read
         bool optional = false;            // a name of its list starts with "&", as &optional does
@@ -477,6 +479,12 @@ class Checker {
         LispPosition position;
         bool local;  // after "/"
         bool twice;  // the same list names it before
+        bool used;   // found in the body by a direct compare
+    };
+    // A name read inside a function that has locals.
+    struct Mention {
+        std::uint32_t offset;
+        std::uint32_t length;
     };
 
 public:
@@ -526,8 +534,12 @@ public:
             restarts_ = lisp_detail::laterRestarts(scanner_, fileFaults_, steps_);
             nextRestart_ = 0;
         }
-        std::stable_sort(result_.faults.begin() + static_cast<std::ptrdiff_t>(firstFault_), result_.faults.end(),
-                         [](const LispFault& a, const LispFault& b) { return a.location < b.location; });
+        // Mostly found in order already: sorted only when not, as a file of many faults would
+        // otherwise pay for a sort's buffer.
+        const auto faultOrder = [](const LispFault& a, const LispFault& b) { return a.location < b.location; };
+        const auto faults = result_.faults.begin() + static_cast<std::ptrdiff_t>(firstFault_);
+        if (!std::is_sorted(faults, result_.faults.end(), faultOrder))
+            std::stable_sort(faults, result_.faults.end(), faultOrder);
         // Functions report their locals as they close, inner ones first.
         std::sort(result_.unused.begin() + static_cast<std::ptrdiff_t>(firstUnused_), result_.unused.end(),
                   [](const LispUnusedLocal& a, const LispUnusedLocal& b) { return a.offset < b.offset; });
@@ -565,6 +577,8 @@ private:
         functions_.clear();
         declaredNames_.clear();
         declared_.leave(0);
+        entered_ = 0;
+        mentions_.clear();
         watching_ = 0;
         localFilter_ = 0;
         scope_.leave(0);
@@ -609,17 +623,39 @@ private:
         }
         std::sort(result_.redefinitions.begin(), result_.redefinitions.end(),
                   [](const LispRedefinition& a, const LispRedefinition& b) { return a.definition < b.definition; });
-        // A local's calls against its defun alone.
-        std::vector<std::int32_t> local(localCalls_.empty() ? 0 : result_.calls.size(), -1);
-        for (const LocalCall& c : localCalls_)
-            local[c.call] = definitions[c.definition].parameters >= 0 ? static_cast<std::int32_t>(c.definition) : -2;
         for (std::uint32_t i = 0; i < result_.calls.size(); ++i) {
-            const std::int32_t definition = local.empty() || local[i] == -1 ? checked[result_.calls[i].name] : local[i];
+            const std::int32_t definition = checked[result_.calls[i].name];
             if (definition >= 0 && arguments_[i] != kUncounted &&
                 arguments_[i] != definitions[static_cast<std::size_t>(definition)].parameters)
                 result_.arity.push_back(LispArityMismatch{i, static_cast<std::uint32_t>(definition), arguments_[i]});
         }
+        if (!localCalls_.empty())
+            checkLocalArity();
         arguments_ = {};
+    }
+
+    // The calls of locals that a defun in their scope defines, against that defun alone, in
+    // place of the program's defun of the same name.
+    void checkLocalArity()
+    {
+        // Both lists are in the order of the calls.
+        std::size_t kept = 0;
+        auto local = localCalls_.begin();
+        for (const LispArityMismatch& a : result_.arity) {
+            while (local != localCalls_.end() && local->call < a.call)
+                ++local;
+            if (local == localCalls_.end() || local->call != a.call)
+                result_.arity[kept++] = a;
+        }
+        result_.arity.resize(kept);
+        const std::vector<LispDefinition>& definitions = result_.definitions;
+        for (const LocalCall& c : localCalls_) {
+            const std::int32_t parameters = definitions[c.definition].parameters;
+            if (parameters >= 0 && arguments_[c.call] != kUncounted && arguments_[c.call] != parameters)
+                result_.arity.push_back(LispArityMismatch{c.call, c.definition, arguments_[c.call]});
+        }
+        std::sort(result_.arity.begin(), result_.arity.end(),
+                  [](const LispArityMismatch& a, const LispArityMismatch& b) { return a.call < b.call; });
     }
 
     // The tokens from the reading place to the end, or to a stop.
@@ -628,11 +664,11 @@ private:
         // The scanner in a local for the loop, so that its state stays in registers; a
         // fault that stops the reading stops the loop.
         LispScanner scanner = scanner_;
-        std::uint64_t tokens = 0;
-        const auto stop = [&] { steps_ += tokens; };
+        const std::uint32_t from = scanner.at();
+        // A token or more a unit read.
+        const auto stop = [&] { steps_ += scanner.at() - from; };
         for (;;) {
             const LispToken t = scanner.nextCode();
-            ++tokens;
             // Tests in the order of how often each kind comes, rather than a jump table: the
             // processor predicts these branches from the ones before them.
             if (t.kind == LispTokenKind::Symbol) {
@@ -755,7 +791,10 @@ private:
     {
         quotes_ = 0;
         if (deep_ != 0) {
-            --deep_;
+            if (--deep_ == 0) {
+                frames_.back().mode = deepestMode_;
+                frames_.back().index = deepestIndex_;
+            }
             return;
         }
         if (frames_.empty()) {
@@ -798,10 +837,20 @@ private:
             owner->locals = true;
             return;
         }
-        const std::int32_t prior = declared_.find(s);
-        declaredNames_.push_back(Declared{s.offset, s.length, s.position, owner->locals,
-                                          prior >= static_cast<std::int32_t>(owner->declaredBegin)});
-        declared_.enter(s);
+        // Twice: a few names compared directly, as almost every list has; past that, or once
+        // the declared names are in their scope, looked up there.
+        bool twice = false;
+        const std::size_t before = declaredNames_.size() - owner->declaredBegin;
+        if (before > kDirectlyCompared || entered_ != 0) {
+            enterDeclared();
+            twice = declared_.find(s) >= static_cast<std::int32_t>(owner->declaredBegin);
+        } else {
+            for (std::size_t j = owner->declaredBegin; j < declaredNames_.size() && !twice; ++j)
+                twice = sameName(declaredNames_[j].offset, declaredNames_[j].length, s.offset, s.length);
+        }
+        declaredNames_.push_back(Declared{s.offset, s.length, s.position, owner->locals, twice, false});
+        if (entered_ != 0)
+            enterDeclared();
         if (!owner->locals)
             ++owner->parameters;
         else
@@ -823,6 +872,7 @@ private:
             result_.definitions[function.definition].parameters = static_cast<std::int32_t>(owner->parameters);
         if (owner->locals && !owner->watched) {
             owner->watched = true;
+            owner->mentionsBegin = static_cast<std::uint32_t>(mentions_.size());
             ++watching_;
         }
     }
@@ -836,29 +886,93 @@ private:
         return (s.length * 7 + first + last * 3) & 63u;
     }
 
-    // A name read where a function with locals is open: a use of the newest binding of the
-    // name among the parameter lists around it, and so of every one around that.
-    void mention(Symbol& s)
+    bool sameName(std::uint32_t offset, std::uint32_t length, std::uint32_t otherOffset,
+                  std::uint32_t otherLength) const noexcept
     {
-        s.hash = nameHash(s.text, s.length);
-        const std::int32_t binding = declared_.find(s);
-        if (binding >= 0)
-            declared_.markUsed(binding);
+        return length == otherLength &&
+            lisp_detail::namesEqual(source_.data() + offset, source_.data() + otherOffset, length);
     }
 
-    // Each local of the closing function named twice in its list, or never in its body. Its
-    // names leave the scope of declared names last first, so that a name declared twice
-    // passes a use of the later one to the earlier.
+    static constexpr std::size_t kDirectlyCompared = 16;
+
+    // The declared names not yet in the scope of declared names, entered: once one is, every
+    // later one is, until they leave.
+    void enterDeclared()
+    {
+        for (; entered_ < declaredNames_.size(); ++entered_) {
+            const Declared& d = declaredNames_[entered_];
+            Symbol s;
+            s.text = source_.data() + d.offset;
+            s.length = d.length;
+            s.hash = nameHash(s.text, s.length);
+            declared_.enter(s);
+        }
+    }
+
+    bool used(std::uint32_t i) const noexcept { return declaredNames_[i].used || (i < entered_ && declared_.used(i)); }
+
+    // The names read since mention `from`: each a use of the newest binding of its name
+    // among the parameter lists around it, and so of every one around that.
+    void markMentions(std::size_t from)
+    {
+        enterDeclared();
+        for (std::size_t i = from; i < mentions_.size(); ++i) {
+            ++steps_;
+            Symbol s;
+            s.text = source_.data() + mentions_[i].offset;
+            s.length = mentions_[i].length;
+            s.hash = nameHash(s.text, s.length);
+            if (const std::int32_t binding = declared_.find(s); binding >= 0)
+                declared_.markUsed(binding);
+        }
+    }
+
+    // Each local of the closing function named twice in its list, or never in its body.
+    //
+    // The names its body read are compared with its locals directly while that costs a few
+    // compares a name, as it does in almost every program: most locals are used, and soon.
+    // Past that, and always for a function inside another with locals, each name read is
+    // looked up once in the scope of declared names, whose bindings pass a use to the ones
+    // they shadow as they leave: the outer function then finds the uses made inside in its
+    // own bindings, and the inner function's names are let go.
     [[gnu::noinline]] void closeFunction()
     {
         const Function& f = functions_.back();
+        if (f.watched) {
+            const std::size_t mentions = mentions_.size() - f.mentionsBegin;
+            const std::size_t locals = declaredNames_.size() - f.declaredBegin;
+            const std::uint64_t allowed = watching_ > 1 ? 0 : 4 * (mentions + locals) + 64;
+            std::uint64_t budget = allowed;
+            for (std::uint32_t i = f.declaredBegin; i < declaredNames_.size() && budget != 0; ++i) {
+                const Declared& local = declaredNames_[i];
+                if (!local.local || local.twice || used(i))
+                    continue;
+                for (std::size_t j = f.mentionsBegin; j < mentions_.size() && budget != 0; ++j, --budget) {
+                    if (sameName(mentions_[j].offset, mentions_[j].length, local.offset, local.length)) {
+                        declaredNames_[i].used = true;
+                        break;
+                    }
+                }
+            }
+            steps_ += allowed - budget;
+            if (budget == 0)
+                markMentions(f.mentionsBegin);
+            mentions_.resize(f.mentionsBegin);
+        }
+        // Last first, so that a name declared twice passes a use of the later to the earlier.
         for (std::uint32_t i = static_cast<std::uint32_t>(declaredNames_.size()); i-- > f.declaredBegin;) {
             ++steps_;
             const Declared& local = declaredNames_[i];
-            if (f.watched && local.local && (!declared_.used(i) || local.twice))
+            if (f.watched && local.local && (!used(i) || local.twice))
                 result_.unused.push_back(LispUnusedLocal{LispLocation{file_, local.position}, local.offset,
                                                          local.length, f.name.offset, f.name.length, local.twice});
-            declared_.leave(i);
+            if (i < entered_) {
+                // A use found by a direct compare passes on as the scope's own do.
+                if (local.used)
+                    declared_.markUsed(static_cast<std::int32_t>(i));
+                declared_.leave(i);
+                entered_ = i;
+            }
         }
         if (f.watched && --watching_ == 0)
             localFilter_ = 0;
@@ -903,10 +1017,10 @@ private:
         case Form::Cond:
             return Role::Clause;
         case Form::Quote:
-            return i != 1        ? Role::Data
-                : f.functionSlot ? Role::QuotedFunction
-                : f.argumentSlot ? Role::QuotedLambda
-                                 : Role::Data;
+            return i != 1                         ? Role::Data
+                : f.slot == Frame::Slot::Function ? Role::QuotedFunction
+                : f.slot == Frame::Slot::Argument ? Role::QuotedLambda
+                                                  : Role::Data;
         case Form::Function:
             return i == 1 ? Role::FunctionName : Role::Code;
         case Form::TakesFunction:
@@ -926,18 +1040,23 @@ private:
     void atom()
     {
         quotes_ = 0;
-        if (!frames_.empty() && deep_ == 0)
+        if (!frames_.empty())
             ++frames_.back().index;
     }
 
     void openList(LispPosition position)
     {
-        if (frames_.size() == kMaxLispDepth || deep_ != 0) {
+        if (frames_.size() == kMaxLispDepth) {  // deep_ != 0 only there
             // The lists deeper than that are only counted, so that a file of nothing but "("
-            // takes no more memory than a program.
+            // takes no more memory than a program. The deepest list reads what they hold as
+            // data of its own, and is itself again once they close.
             quotes_ = 0;
             if (deep_++ == 0) {
-                ++frames_.back().index;
+                Frame& deepest = frames_.back();
+                ++deepest.index;
+                deepestMode_ = deepest.mode;
+                deepestIndex_ = deepest.index;
+                deepest.mode = Mode::Data;
                 fault(position, tooDeep());
             }
             return;
@@ -986,11 +1105,11 @@ private:
             switch (role) {
             case Role::FunctionValue:
             case Role::SetqValue:
-                frame.functionSlot = true;
+                frame.slot = Frame::Slot::Function;
                 frame.mode = Mode::Code;
                 break;
             case Role::Code:
-                frame.argumentSlot = !frames_.empty();
+                frame.slot = frames_.empty() ? Frame::Slot::Other : Frame::Slot::Argument;
                 frame.mode = Mode::Code;
                 break;
             case Role::Head:
@@ -1025,13 +1144,13 @@ private:
         const Role role = roleOfNext();
         const bool quoted = quotes_ != 0;
         quotes_ = 0;
-        if (frames_.empty() || deep_ != 0)
+        if (frames_.empty())
             return;
         // A name read is kept as a mention of a local when the locals' filter lets it through;
         // a call's own look-up in the scope, which holds every local, tells it for a head.
         if (watching_ != 0 && role != Role::Parameter && (role != Role::Head || quoted) &&
             (localFilter_ >> localKey(s) & 1) != 0)
-            mention(s);
+            mentions_.push_back(Mention{s.offset, s.length});
         Frame& frame = frames_.back();
         if (frame.mode == Mode::MaybeLambda && frame.index == 0) {
             s.hash = nameHash(s.text, s.length);
@@ -1065,7 +1184,7 @@ private:
                 // A local's call: the program's own function, unless a defun inside the
                 // binding's function gave the local its parameters.
                 if (watching_ != 0)
-                    mention(s);
+                    mentions_.push_back(Mention{s.offset, s.length});
                 const std::int32_t definition = scope_.definition(binding);
                 if (definition < 0)
                     return;
@@ -1318,6 +1437,8 @@ private:
     std::vector<Function> functions_;             // innermost last
     std::vector<Declared> declaredNames_;         // of the parameter lists of functions_
     Scope declared_;                              // the names of declaredNames_, for their uses
+    std::uint32_t entered_ = 0;                   // the first of declaredNames_ not in declared_
+    std::vector<Mention> mentions_;               // read in the watched functions open
     std::uint32_t watching_ = 0;                  // the watched functions in functions_
     std::uint64_t localFilter_ = 0;               // the localKey bits of the watched functions' locals
     std::vector<std::size_t> definitionRecords_;  // the name record of each definition
@@ -1337,7 +1458,9 @@ private:
     std::vector<std::uint32_t> restarts_;  // offsets of the "(" where the reading starts afresh
     std::size_t nextRestart_ = 0;
     std::uint32_t quotes_ = 0;
-    std::uint32_t deep_ = 0;   // the lists open beyond kMaxLispDepth
+    std::uint32_t deep_ = 0;         // the lists open beyond kMaxLispDepth
+    Mode deepestMode_ = Mode::Code;  // of the deepest list, while deep_ != 0
+    std::uint32_t deepestIndex_ = 0;
     std::uint64_t steps_ = 0;  // of the work that grows with the source: tokens, names, places
     std::uint32_t file_ = 0;
     TextView source_;
