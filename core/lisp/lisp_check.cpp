@@ -317,8 +317,9 @@ public:
         if ((filter_ >> filterBit(s.hash) & 1) == 0)
             return -1;
         const std::size_t mask = slots_.size() - 1;
+        // The probes are few at any load, the table being at most half full and the hash keyed
+        // for the run; the steps counted are those that could grow, down a chain of one hash.
         for (std::size_t at = s.hash & mask; slots_[at].hash != 0; at = (at + 1) & mask) {
-            ++steps_;
             if (slots_[at].hash == s.hash)
                 return sameName(slots_[at].newest, Entry{s.text, s.length, s.hash, 0, -1, -1, false});
         }
@@ -839,12 +840,13 @@ private:
         }
         // Twice: a few names compared directly, as almost every list has; past that, or once
         // the declared names are in their scope, looked up there.
+        // Only a local is reported as declared twice.
         bool twice = false;
         const std::size_t before = declaredNames_.size() - owner->declaredBegin;
-        if (before > kDirectlyCompared || entered_ != 0) {
+        if (owner->locals && (before > kDirectlyCompared || entered_ != 0)) {
             enterDeclared();
             twice = declared_.find(s) >= static_cast<std::int32_t>(owner->declaredBegin);
-        } else {
+        } else if (owner->locals) {
             for (std::size_t j = owner->declaredBegin; j < declaredNames_.size() && !twice; ++j)
                 twice = sameName(declaredNames_[j].offset, declaredNames_[j].length, s.offset, s.length);
         }
