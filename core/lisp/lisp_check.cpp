@@ -192,14 +192,18 @@ enum class Mode : std::uint8_t {
     Code,          // an evaluated list: its head is called
     Data,          // quoted: nothing inside is called
     Sequence,      // a cond clause: every element is evaluated, none is called as a head
-    Parameters,    // a defun's or lambda's parameter list
     MaybeLambda,   // a quoted list where a function is expected: code when its head is lambda
     Callbacks,     // a reactor's quoted list of (event . function) pairs
     CallbackPair,  // one of those pairs
+    // The two whose close does more than leave the scope come last, so that a close tells
+    // them from the others with one compare.
+    Parameters,  // a defun's or lambda's parameter list
+    Deep,        // the deepest list while lists deeper than kMaxLispDepth are open: data
 };
 
 // What one element of a list is.
 enum class Role : std::uint8_t {
+    TopLevel,  // a form read with no list open
     Head,
     Code,
     Data,
@@ -791,22 +795,25 @@ private:
     void close(LispPosition position)
     {
         quotes_ = 0;
-        if (deep_ != 0) {
-            if (--deep_ == 0) {
-                frames_.back().mode = deepestMode_;
-                frames_.back().index = deepestIndex_;
-            }
-            return;
-        }
         if (frames_.empty()) {
             fault(position, u"')' without a matching '('");
             return;
         }
-        const Frame& frame = frames_.back();
-        if (frame.mode == Mode::Parameters)
+        Frame& frame = frames_.back();
+        if (frame.mode >= Mode::Parameters) {
+            if (frame.mode == Mode::Deep) {
+                // A list deeper than kMaxLispDepth closes; with the last, the deepest list
+                // is itself again.
+                if (--deep_ == 0) {
+                    frame.mode = deepestMode_;
+                    frame.index = deepestIndex_;
+                }
+                return;
+            }
             closeParameters();
-        else if (frame.scopeMark != scope_.size())
+        } else if (frame.scopeMark != scope_.size()) {
             scope_.leave(frame.scopeMark);
+        }
         if (frame.call != kNoCall) {
             const auto arguments = static_cast<std::uint8_t>(std::min<std::uint32_t>(frame.index - 1, kUncounted));
             if (frame.call < arguments_.size())
@@ -985,12 +992,13 @@ private:
     [[gnu::always_inline]] Role roleOfNext() const noexcept
     {
         if (frames_.empty())
-            return Role::Code;
+            return Role::TopLevel;
         const Frame& f = frames_.back();
         const std::uint32_t i = f.index;
         switch (f.mode) {
         case Mode::Data:
         case Mode::MaybeLambda:
+        case Mode::Deep:
             return Role::Data;
         case Mode::Sequence:
             return Role::Code;
@@ -1058,7 +1066,7 @@ private:
                 ++deepest.index;
                 deepestMode_ = deepest.mode;
                 deepestIndex_ = deepest.index;
-                deepest.mode = Mode::Data;
+                deepest.mode = Mode::Deep;
                 fault(position, tooDeep());
             }
             return;
@@ -1097,7 +1105,7 @@ private:
             case Role::Code:
                 // A quoted lambda given to any function is code; a quoted list read at the
                 // top level, or inside another, is data.
-                frame.mode = frames_.empty() ? Mode::Data : Mode::MaybeLambda;
+                frame.mode = Mode::MaybeLambda;
                 break;
             default:
                 frame.mode = Mode::Data;
@@ -1111,9 +1119,10 @@ private:
                 frame.mode = Mode::Code;
                 break;
             case Role::Code:
-                frame.slot = frames_.empty() ? Frame::Slot::Other : Frame::Slot::Argument;
+                frame.slot = Frame::Slot::Argument;
                 frame.mode = Mode::Code;
                 break;
+            case Role::TopLevel:
             case Role::Head:
             case Role::SetTarget:
             case Role::FunctionName:
