@@ -1,10 +1,11 @@
 #pragma once
-// The work of the last checkLispSources on this thread, counted in steps: a token read, a
-// probe or link followed in a table of names in scope, a declared name checked, an event
-// of the recovery's passes, a call or definition written. The tests of the check's cost
-// compare it across sizes of one shape, which a clock on a loaded machine cannot do.
+// The work of the last checkLispSources on this thread, counted in steps: a code unit read,
+// a link followed down a chain of one hash in a table of names in scope, a name compared or
+// looked up at a function's close, a declared name reported, an event of the recovery's
+// passes, a call or definition written. The tests of the check's cost compare it across
+// sizes of one shape, which a clock on a loaded machine cannot do.
 //
-//   checkLispSources(sources);   lastCheckSteps() >= the tokens of sources
+//   checkLispSources(sources);   lastCheckSteps() >= the code units of sources
 
 #include <cstdint>
 
