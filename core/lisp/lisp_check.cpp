@@ -10,7 +10,7 @@
 #include "lisp_names.h"
 #include "lisp_recovery.h"
 #include "lisp_scanner.h"
-#include "lisp_steps.h"
+#include "vantrel/lisp/detail/check_steps.h"
 #include "vantrel/text/folded_names.h"
 
 namespace vantrel {

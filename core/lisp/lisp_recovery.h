@@ -27,7 +27,7 @@ namespace vantrel::lisp_detail {
 // reading afresh, for a reading that starts afresh where scanner stands (at a "(" in
 // column 1) with faults faults already counted in the file, that fault of the list left
 // open before it included. The last place may be one whose fault stops the reading. Adds
-// its work to steps (lisp_steps.h).
+// its work to steps (vantrel/lisp/detail/check_steps.h).
 std::vector<std::uint32_t> laterRestarts(LispScanner scanner, std::size_t faults, std::uint64_t& steps);
 
 }  // namespace vantrel::lisp_detail

@@ -1,7 +1,7 @@
-// The check's cost in every shape of source: its steps (lisp_steps.h) grow in proportion to
-// the source, and its memory stays under 16 times the source's size and a constant, so
-// that a file built to be costly costs what a program of its size does. Each row is a
-// shape at two sizes; no row reads a clock.
+// The check's cost in every shape of source: its steps (vantrel/lisp/detail/check_steps.h)
+// grow in proportion to the source, and its memory stays under 16 times the source's size
+// and a constant, so that a file built to be costly costs what a program of its size does.
+// Each row is a shape at two sizes; no row reads a clock.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <new>
 #include <string>
 
-#include "../lisp_steps.h"
+#include "vantrel/lisp/detail/check_steps.h"
 #include "vantrel/lisp/lisp_check.h"
 #include "vantrel/test_support.h"
 

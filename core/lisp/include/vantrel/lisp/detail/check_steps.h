@@ -1,4 +1,5 @@
 #pragma once
+// Code: core/lisp/lisp_check.cpp.
 // The work of the last checkLispSources on this thread, counted in steps: a code unit read,
 // a link followed down a chain of one hash in a table of names in scope, a name compared or
 // looked up at a function's close, a declared name reported, an event of the recovery's
