@@ -276,7 +276,10 @@ TEST_P(VantrelTlbUsage, IsAUsageError)
     const ProgramRun r = run(GetParam().arguments);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, std::string("vantrel-tlb: ") + GetParam().message + "\nusage: vantrel-tlb [-o OUTPUT] FILE...\n");
+    EXPECT_EQ(r.err, std::string("vantrel-tlb: ") + GetParam().message +
+                  "\nusage: vantrel-tlb [-o OUTPUT] FILE...\n"
+                  "       vantrel-tlb --idl|--vla [-o OUTPUT] FILE...\n"
+                  "       vantrel-tlb --compare FILE... --with FILE... [-o OUTPUT]\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, VantrelTlbUsage,
@@ -284,7 +287,20 @@ INSTANTIATE_TEST_SUITE_P(Rows, VantrelTlbUsage,
                                            UsageCase{"OutputOnly", {"-o", "out.txt"}, "no input file"},
                                            UsageCase{"OutputWithoutName", {"a.tlb", "-o"}, "-o needs a file name"},
                                            UsageCase{"OutputTwice", {"-o", "a", "-o", "b", "c.tlb"}, "-o given twice"},
-                                           UsageCase{"UnknownOption", {"-x", "a.tlb"}, "unknown option -x"}),
+                                           UsageCase{"UnknownOption", {"-x", "a.tlb"}, "unknown option -x"},
+                                           UsageCase{"TwoModes", {"--idl", "--vla", "a.tlb"},
+                                                     "one of --idl, --vla and --compare only"},
+                                           UsageCase{"ModeTwice", {"--vla", "a.tlb", "--vla"}, "--vla given twice"},
+                                           UsageCase{"WithAlone", {"a.tlb", "--with", "b.tlb"},
+                                                     "--with follows --compare and its files"},
+                                           UsageCase{"CompareWithoutWith", {"--compare", "a.tlb"},
+                                                     "--compare needs --with and the files to compare with"},
+                                           UsageCase{"NothingToCompareWith", {"--compare", "a.tlb", "--with"},
+                                                     "no input file after --with"},
+                                           UsageCase{"NothingToCompare", {"--compare", "--with", "b.tlb"},
+                                                     "no input file"},
+                                           UsageCase{"WithTwice", {"--compare", "a", "--with", "b", "--with", "c"},
+                                                     "--with given twice"}),
                          [](const ::testing::TestParamInfo<UsageCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

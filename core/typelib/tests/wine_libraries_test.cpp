@@ -85,6 +85,9 @@ TEST_F(WineTypeLibraries, EveryFileHoldingATypeLibraryReadsAndItsTextReadsBack)
         if (!entry.is_regular_file())
             continue;
         const std::string file = entry.path().filename().string();
+        // libwine-dev puts its import libraries (ar archives) beside the programs.
+        if (entry.path().extension() == ".a")
+            continue;
         const std::string bytes = bytesOf(entry.path());
         std::vector<TypeLibrary> libraries;
         try {
