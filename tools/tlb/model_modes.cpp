@@ -123,6 +123,7 @@ int runModelMode(ModelMode mode, const std::vector<std::filesystem::path>& files
 {
     const std::size_t given = files.size() + with.size();
     std::size_t failed = 0;
+    bool wholeSetFailed = false;  // a set of --compare with no file read
     std::string bytes;
     std::string summary;
     try {
@@ -139,6 +140,7 @@ int runModelMode(ModelMode mode, const std::vector<std::filesystem::path>& files
         } else {
             const ReadSet second = readSet(with);
             failed += second.failed;
+            wholeSetFailed = first.failed == files.size() || second.failed == with.size();
             const typelib::ModelComparison c = typelib::compareModels(first.model, second.model);
             bytes = toUtf8(c.lines);
             summary = plural(c.onlyInFirst, "member", "members") + " only in the first, " +
@@ -153,7 +155,7 @@ int runModelMode(ModelMode mode, const std::vector<std::filesystem::path>& files
         return 1;
     }
     const std::string failures = std::to_string(failed) + " of " + plural(given, "file", "files") + " failed; ";
-    if (failed == given || (output != nullptr && failed != 0)) {
+    if (failed == given || wholeSetFailed || (output != nullptr && failed != 0)) {
         say("vantrel-tlb: " + failures + "nothing written");
         return 1;
     }

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "typelib/tests/hostile_inputs.h"
+#include "typelib/tests/widl_members.h"
 #include "vantrel/run_program.h"
 #include "vantrel/test_support.h"
 #include "vantrel/typelib/type_library.h"
@@ -302,6 +303,81 @@ INSTANTIATE_TEST_SUITE_P(Rows, VantrelTlbUsage,
                                            UsageCase{"WithTwice", {"--compare", "a", "--with", "b", "--with", "c"},
                                                      "--with given twice"}),
                          [](const ::testing::TestParamInfo<UsageCase>& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace vantrel::test
+
+namespace vantrel::test {
+namespace {
+
+// The object-model modes over a library with members (widl's) and one without (built here).
+class VantrelTlbModel : public VantrelTlb {
+protected:
+    void SetUp() override
+    {
+        if (const std::string package = widl_.missing(); !package.empty())
+            VANTREL_SKIP_WITHOUT_PACKAGE(package, "widl cannot compile libraries with members");
+        dir_.write("a.tlb", widl_.compile(dir_, memberLibrary("    [object, uuid(5B3245BE-0D1A-4C2B-9F0E-0123456789B0), dual]\n"
+                                                              "    interface IDoc : IDispatch {\n"
+                                                              "        HRESULT Close([in, optional] VARIANT Save);\n"
+                                                              "        HRESULT PostCommand([in] BSTR c);\n    };\n",
+                                                              "ALib", "A0"),
+                                          "src-a"));
+        dir_.write("b.tlb", widl_.compile(dir_, memberLibrary("    [object, uuid(5B3245BE-0D1A-4C2B-9F0E-0123456789C0), dual]\n"
+                                                              "    interface IDoc : IDispatch {\n"
+                                                              "        HRESULT Close([in, optional] VARIANT Save);\n    };\n",
+                                                              "BLib", "A1"),
+                                          "src-b"));
+    }
+    WidlCompiler widl_;
+};
+
+TEST_F(VantrelTlbModel, VlaListsTheFunctionsAndSaysItsSummaryLast)
+{
+    const ProgramRun r = run({"--vla", file("a.tlb")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "vla-Close\t1-2\t(vla-Close Object [Save])\nvla-PostCommand\t2\t(vla-PostCommand Object c)\n");
+    EXPECT_EQ(r.err, "vantrel-tlb: 2 vla- functions from 1 library\n");
+}
+
+TEST_F(VantrelTlbModel, AFailedFileIsNamedTheRestWrittenAndTheStatusIsOne)
+{
+    dir_.write("bad.tlb", "MSFT");
+    const ProgramRun r = run({"--vla", file("bad.tlb"), file("b.tlb")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "vla-Close\t1-2\t(vla-Close Object [Save])\n");
+    EXPECT_EQ(r.err, file("bad.tlb") +
+                         ": bad type library (truncated header)\n"
+                         "vantrel-tlb: 1 of 2 files failed; 1 vla- function from 1 library\n");
+    // OUTPUT is left as it was.
+    dir_.write("out.txt", "old");
+    EXPECT_EQ(run({"--idl", "-o", file("out.txt"), file("bad.tlb"), file("a.tlb")}).status, 1);
+    EXPECT_EQ(fileBytes(dir_.path() / "out.txt"), "old");
+}
+
+TEST_F(VantrelTlbModel, IdlGoesToOutput)
+{
+    const ProgramRun r = run({"--idl", "-o", file("out.idl"), file("a.tlb")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "vantrel-tlb: 1 library, 1 interface, 0 coclasses\n");
+    const std::string idl = fileBytes(dir_.path() / "out.idl");
+    EXPECT_EQ(idl.substr(0, idl.find('\n')), "[uuid(5B3245BE-0D1A-4C2B-9F0E-0123456789A0), version(1.0)]");
+    EXPECT_NE(idl.find("        HRESULT PostCommand([in] BSTR c);\n"), std::string::npos) << idl;
+}
+
+TEST_F(VantrelTlbModel, CompareSaysWhatEachSetLacks)
+{
+    const ProgramRun r = run({"--compare", file("a.tlb"), "--with", file("b.tlb")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "only in the first: IDoc.PostCommand (method)\n");
+    EXPECT_EQ(r.err, "vantrel-tlb: 1 member only in the first, 0 only in the second, 0 with other signatures\n");
+    const ProgramRun gone = run({"--compare", file("a.tlb"), "--with", file("gone.tlb")});
+    EXPECT_EQ(gone.status, 1);
+    // A set that is all failures has nothing to compare with.
+    EXPECT_EQ(gone.err, file("gone.tlb") +
+                            ": No such file or directory\n"
+                            "vantrel-tlb: 1 of 2 files failed; nothing written\n");
+}
 
 }  // namespace
 }  // namespace vantrel::test
