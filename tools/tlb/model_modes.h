@@ -10,8 +10,9 @@
 //   vantrel-tlb: 2,105 vla- functions from 2 libraries
 //   vantrel-tlb: 3 members only in the first, 1 only in the second, 0 with other signatures
 // Exit status 0 when every file was read; 1 when one failed (named on its line; the rest is
-// still written to standard output, OUTPUT is left as it was) or the output cannot be
-// written; the caller gives 2 for a usage error.
+// still written to standard output, OUTPUT is left as it was; nothing is written when every
+// file, or every file of one set of --compare, failed) or the output cannot be written; the
+// caller gives 2 for a usage error.
 
 #include <filesystem>
 #include <optional>
