@@ -239,6 +239,8 @@ private:
                 function.name = face.functions.back().name;
             else
                 function.name = v_.name(nameOffset, "name outside the name segment");
+            if (function.name.empty())
+                v_.where.fail("a function without a name");
             v_.spend(function.name.size(), 0);
             face.functions.push_back(std::move(function));
         }
@@ -251,6 +253,8 @@ private:
             Property property;
             property.id = tables.i32((functions + p) * 4);
             property.name = v_.name(tables.i32((all + functions + p) * 4), "name outside the name segment");
+            if (property.name.empty())
+                v_.where.fail("a property without a name");
             property.flags = static_cast<std::uint16_t>(record.u32(member::kVarFlags));
             property.type = type(record.i32(member::kVarType));
             v_.spend(property.name.size() + property.type.text.size(), sizeof(Property));
@@ -456,7 +460,10 @@ private:
             default:
                 break;
             }
-            ref.name.text += typeInfoName(info);
+            const Text name = typeInfoName(info);
+            if (name.empty())
+                v_.where.fail("a reference to a type info without a name");
+            ref.name.text += name;
             v_.spend(ref.name.text.size(), kStep);
             return ref;
         }

@@ -26,67 +26,85 @@ int foldedCompare(TextView a, TextView b) noexcept
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-struct Argument {
-    TextView name;
-    bool optional = false;
-    bool out = false;
-};
+// One form being made: its signature, counts and out arguments, its buffers kept from one
+// member to the next.
+struct FormBuilder {
+    VlaForm form;
 
-VlaForm form(TextView function, const std::vector<Argument>& arguments)
-{
-    VlaForm f;
-    f.signature = u"(" + Text(function) + u" Object";
-    f.least = 1;
-    f.most = 1;
-    for (const Argument& a : arguments) {
-        f.signature += u' ';
-        if (a.optional)
-            f.signature += u'[';
-        if (a.out) {
-            f.signature += u'\'';
-            f.outArguments.push_back(f.most);
-        }
-        f.signature += a.name;
-        if (a.optional)
-            f.signature += u']';
-        else
-            f.least = f.most + 1;
-        ++f.most;
+    void start(TextView function)
+    {
+        form.signature.assign(u"(");
+        form.signature += function;
+        form.signature += u" Object";
+        form.least = 1;
+        form.most = 1;
+        form.outArguments.clear();
     }
-    f.signature += u')';
-    return f;
-}
+    void add(TextView name, bool optional, bool out)
+    {
+        form.signature += u' ';
+        if (optional)
+            form.signature += u'[';
+        if (out) {
+            form.signature += u'\'';
+            form.outArguments.push_back(form.most);
+        }
+        form.signature += name;
+        if (optional)
+            form.signature += u']';
+        else
+            form.least = form.most + 1;
+        ++form.most;
+    }
+    void finish() { form.signature += u')'; }
+};
 
 class Gathering {
 public:
-    void add(Text name, VlaForm form)
+    void add(TextView name, const VlaForm& form)
     {
-        const auto [at, first] = index_.try_emplace(name, functions_.size());
-        if (first)
-            functions_.push_back({std::move(name), {}});
+        auto at = index_.find(name);
+        if (at == index_.end())
+            at = index_.emplace(Text(name), functions_.size()).first;
+        if (at->second == functions_.size())
+            functions_.push_back({Text(name), {}});
         auto& forms = functions_[at->second].forms;
         for (const VlaForm& f : forms)
             if (f.signature == form.signature)
                 return;
-        forms.push_back(std::move(form));
+        forms.push_back(form);
     }
 
+    // The functions in order, each name folded once rather than at every comparison.
     std::vector<VlaFunction> take()
     {
-        std::sort(functions_.begin(), functions_.end(),
-                  [](const VlaFunction& a, const VlaFunction& b) { return foldedNameLess(a.name, b.name); });
-        return std::move(functions_);
+        std::vector<std::pair<Text, std::size_t>> keys;
+        keys.reserve(functions_.size());
+        for (std::size_t i = 0; i < functions_.size(); ++i) {
+            Text key = functions_[i].name;
+            for (char16_t& c : key)
+                c = lowerAscii(c);
+            keys.emplace_back(std::move(key), i);
+        }
+        std::sort(keys.begin(), keys.end());
+        std::vector<VlaFunction> sorted;
+        sorted.reserve(keys.size());
+        for (const auto& [key, i] : keys)
+            sorted.push_back(std::move(functions_[i]));
+        return sorted;
     }
 
 private:
     struct Hash {
-        std::size_t operator()(const Text& t) const noexcept
+        using is_transparent = void;
+        std::size_t operator()(TextView t) const noexcept
         {
             return static_cast<std::size_t>(foldedNameHash(t, runFoldedNameKey()));
         }
     };
     struct Equal {
-        bool operator()(const Text& a, const Text& b) const noexcept { return foldedNamesEqual(a, b); }
+        using is_transparent = void;
+        bool operator()(TextView a, TextView b) const noexcept { return foldedNamesEqual(a, b); }
     };
     std::vector<VlaFunction> functions_;
     std::unordered_map<Text, std::size_t, Hash, Equal> index_;
@@ -94,14 +112,15 @@ private:
 
 // An argument's name: the parameter's own, else the property's for a put's value, else
 // its position's.
-Text argumentName(const Function& function, std::size_t p)
+TextView argumentName(const Function& function, std::size_t p, Text& made)
 {
     if (!function.parameters[p].name.empty())
         return function.parameters[p].name;
     if (function.invoke != InvokeKind::method && p + 1 == function.parameters.size())
         return function.name;
     const std::string n = "Argument" + std::to_string(p + 1);
-    return Text(n.begin(), n.end());
+    made.assign(n.begin(), n.end());
+    return made;
 }
 
 }  // namespace
@@ -158,7 +177,9 @@ const VlaFunction* VlaCatalogue::find(TextView name) const noexcept
 VlaCatalogue vlaCatalogue(const ObjectModel& model)
 {
     Gathering gathered;
-    std::vector<Argument> arguments;
+    FormBuilder builder;
+    Text name;
+    Text made;
     for (const ModelInterface& m : model.interfaces) {
         if (m.eventSink)
             continue;
@@ -166,35 +187,35 @@ VlaCatalogue vlaCatalogue(const ObjectModel& model)
         for (const Function& function : face.functions) {
             if ((function.flags & funcflag::restricted) != 0)
                 continue;
-            std::vector<Text> names;
-            arguments.clear();
+            name.assign(function.invoke == InvokeKind::method ? u"vla-"
+                            : function.invoke == InvokeKind::propget ? u"vla-get-"
+                                                                     : u"vla-put-");
+            name += function.name;
+            builder.start(name);
             for (std::size_t p = 0; p < function.parameters.size(); ++p) {
-                const Parameter& parameter = function.parameters[p];
-                if ((parameter.flags & param::retval) != 0)
-                    continue;
-                names.push_back(argumentName(function, p));
+                const std::uint16_t flags = function.parameters[p].flags;
+                if ((flags & param::retval) == 0)
+                    builder.add(argumentName(function, p, made), (flags & (param::optional | param::hasDefault)) != 0,
+                                (flags & param::out) != 0);
             }
-            std::size_t n = 0;
-            for (const Parameter& parameter : function.parameters) {
-                if ((parameter.flags & param::retval) != 0)
-                    continue;
-                arguments.push_back({names[n++], (parameter.flags & (param::optional | param::hasDefault)) != 0,
-                                     (parameter.flags & param::out) != 0});
-            }
-            const Text prefix = function.invoke == InvokeKind::method ? u"vla-"
-                : function.invoke == InvokeKind::propget              ? u"vla-get-"
-                                                                      : u"vla-put-";
-            const Text name = prefix + function.name;
-            gathered.add(name, form(name, arguments));
+            builder.finish();
+            gathered.add(name, builder.form);
         }
         for (const Property& property : face.properties) {
             if ((property.flags & varflag::restricted) != 0)
                 continue;
-            const Text get = u"vla-get-" + property.name;
-            gathered.add(get, form(get, {}));
+            name.assign(u"vla-get-");
+            name += property.name;
+            builder.start(name);
+            builder.finish();
+            gathered.add(name, builder.form);
             if ((property.flags & varflag::readonly) == 0) {
-                const Text put = u"vla-put-" + property.name;
-                gathered.add(put, form(put, {{property.name}}));
+                name.assign(u"vla-put-");
+                name += property.name;
+                builder.start(name);
+                builder.add(property.name, false, false);
+                builder.finish();
+                gathered.add(name, builder.form);
             }
         }
     }
