@@ -106,9 +106,12 @@ void typeAttributes(Writer& w, std::string_view indent, bool hasGuid, const Guid
         std::uint16_t bit;
         const char* name;
     };
-    static constexpr Flag kFlags[] = {{typeflag::appObject, "appobject"},         {typeflag::hidden, "hidden"},
-                                      {typeflag::dual, "dual"},                   {typeflag::nonExtensible, "nonextensible"},
-                                      {typeflag::oleAutomation, "oleautomation"}, {typeflag::restricted, "restricted"}};
+    static constexpr Flag kFlags[] = {{typeflag::appObject, "appobject"},
+                                      {typeflag::hidden, "hidden"},
+                                      {typeflag::dual, "dual"},
+                                      {typeflag::nonExtensible, "nonextensible"},
+                                      {typeflag::oleAutomation, "oleautomation"},
+                                      {typeflag::restricted, "restricted"}};
     for (const Flag& f : kFlags)
         if ((flags & f.bit) != 0)
             a.next() << f.name;
@@ -134,7 +137,7 @@ void writeFunction(Writer& w, const TypeLibrary& library, const Function& functi
     w << "        ";
     Attributes a(w);
     a.next() << "id(" << hex(static_cast<std::uint32_t>(function.id)) << ")";
-    static constexpr const char* kInvoke[] = {nullptr, nullptr, "propget", nullptr, "propput",
+    static constexpr const char* kInvoke[] = {nullptr, nullptr, "propget", nullptr,     "propput",
                                               nullptr, nullptr, nullptr,   "propputref"};
     if (const char* invoke = kInvoke[static_cast<int>(function.invoke)])
         a.next() << invoke;
@@ -150,8 +153,11 @@ void writeFunction(Writer& w, const TypeLibrary& library, const Function& functi
         if (p != 0)
             w << ", ";
         Attributes pa(w);
-        static constexpr std::pair<std::uint16_t, const char*> kFlags[] = {
-            {param::in, "in"}, {param::out, "out"}, {param::lcid, "lcid"}, {param::retval, "retval"}, {param::optional, "optional"}};
+        static constexpr std::pair<std::uint16_t, const char*> kFlags[] = {{param::in, "in"},
+                                                                           {param::out, "out"},
+                                                                           {param::lcid, "lcid"},
+                                                                           {param::retval, "retval"},
+                                                                           {param::optional, "optional"}};
         for (const auto& [bit, name] : kFlags)
             if ((parameter.flags & bit) != 0)
                 pa.next() << name;
@@ -166,7 +172,8 @@ void writeFunction(Writer& w, const TypeLibrary& library, const Function& functi
 void writeInterface(Writer& w, const TypeLibrary& library, const Interface& face)
 {
     typeAttributes(w, "    ", face.hasGuid, face.guid, face.majorVersion, face.minorVersion, face.help,
-                   static_cast<std::uint16_t>(face.flags & ~(face.kind == InterfaceKind::dual ? 0 : typeflag::dual)), false);
+                   static_cast<std::uint16_t>(face.flags & ~(face.kind == InterfaceKind::dual ? 0 : typeflag::dual)),
+                   false);
     w << (face.kind == InterfaceKind::dispinterface ? "    dispinterface " : "    interface ") << face.name;
     if (face.hasBase && face.kind != InterfaceKind::dispinterface)
         w << " : " << typeText(library, face.base.name);

@@ -10,8 +10,7 @@
 
 namespace vantrel::typelib {
 
-ConvertedLibraries convertLibraryFiles(std::span<const std::filesystem::path> files, NameLibraryFile names,
-                                       Parts parts)
+ConvertedLibraries convertLibraryFiles(std::span<const std::filesystem::path> files, NameLibraryFile names, Parts parts)
 {
     ConvertedLibraries converted;
     converted.files.resize(files.size());

@@ -46,11 +46,11 @@ void appendAscii(Text& out, std::string_view ascii)
 Text baseTypeName(std::uint16_t vt)
 {
     static constexpr const char* kNames[] = {
-        "void",    "NULL",      "short",   "long",          "float",          "double",       "CURRENCY",
-        "DATE",    "BSTR",      "IDispatch*", "SCODE",      "VARIANT_BOOL",   "VARIANT",      "IUnknown*",
-        "DECIMAL", nullptr,     "char",    "unsigned char", "unsigned short", "unsigned long", "hyper",
-        "MIDL_uhyper", "int",   "unsigned int", "void",     "HRESULT",        nullptr,        nullptr,
-        nullptr,   nullptr,     "LPSTR",   "LPWSTR"};
+        "void",        "NULL",  "short",        "long",          "float",          "double",        "CURRENCY",
+        "DATE",        "BSTR",  "IDispatch*",   "SCODE",         "VARIANT_BOOL",   "VARIANT",       "IUnknown*",
+        "DECIMAL",     nullptr, "char",         "unsigned char", "unsigned short", "unsigned long", "hyper",
+        "MIDL_uhyper", "int",   "unsigned int", "void",          "HRESULT",        nullptr,         nullptr,
+        nullptr,       nullptr, "LPSTR",        "LPWSTR"};
     Text out;
     if (vt < std::size(kNames) && kNames[vt] != nullptr)
         appendAscii(out, kNames[vt]);
@@ -91,12 +91,11 @@ Text stdoleName(const Guid& guid)
                 appendAscii(out, k.name);
     // {665043XX-BE0F-101A-8BBB-00AA00300CAB}: OLE's automation types.
     static constexpr std::uint8_t kOleTail[10] = {0x0F, 0xBE, 0x1A, 0x10, 0x8B, 0xBB, 0x00, 0xAA, 0x00, 0x30};
-    static constexpr Known kOle[] = {{0x66504301, "OLE_COLOR"},         {0x66504302, "OLE_XPOS_PIXELS"},
-                                     {0x66504303, "OLE_YPOS_PIXELS"},   {0x66504304, "OLE_XSIZE_PIXELS"},
-                                     {0x66504305, "OLE_YSIZE_PIXELS"},  {0x66504306, "OLE_XPOS_HIMETRIC"},
-                                     {0x66504307, "OLE_YPOS_HIMETRIC"}, {0x66504308, "OLE_XSIZE_HIMETRIC"},
-                                     {0x66504309, "OLE_YSIZE_HIMETRIC"}, {0x6650430A, "OLE_TRISTATE"},
-                                     {0x6650430B, "OLE_OPTEXCLUSIVE"},  {0x66504313, "OLE_HANDLE"}};
+    static constexpr Known kOle[] = {
+        {0x66504301, "OLE_COLOR"},         {0x66504302, "OLE_XPOS_PIXELS"},    {0x66504303, "OLE_YPOS_PIXELS"},
+        {0x66504304, "OLE_XSIZE_PIXELS"},  {0x66504305, "OLE_YSIZE_PIXELS"},   {0x66504306, "OLE_XPOS_HIMETRIC"},
+        {0x66504307, "OLE_YPOS_HIMETRIC"}, {0x66504308, "OLE_XSIZE_HIMETRIC"}, {0x66504309, "OLE_YSIZE_HIMETRIC"},
+        {0x6650430A, "OLE_TRISTATE"},      {0x6650430B, "OLE_OPTEXCLUSIVE"},   {0x66504313, "OLE_HANDLE"}};
     if (out.empty() && std::memcmp(&guid[4], kOleTail, 10) == 0 && guid[14] == 0x0C && guid[15] == 0xAB)
         for (const Known& k : kOle)
             if (k.data1 == data1)
@@ -132,7 +131,10 @@ private:
         return v_.segments[segment::kTypeInfos].range(index * typeinfo::kSize, typeinfo::kSize);
     }
 
-    Text typeInfoName(const Cursor& info) { return v_.name(info.i32(typeinfo::kName), "name outside the name segment"); }
+    Text typeInfoName(const Cursor& info)
+    {
+        return v_.name(info.i32(typeinfo::kName), "name outside the name segment");
+    }
 
     bool typeInfoGuid(const Cursor& info, Guid& guid) const
     {
@@ -163,7 +165,7 @@ private:
         face.name = typeInfoName(info);
         face.typeInfo = index;
         face.flags = static_cast<std::uint16_t>(info.u32(typeinfo::kFlags));
-        face.kind = kind == kInterface                  ? InterfaceKind::vtable
+        face.kind = kind == kInterface           ? InterfaceKind::vtable
             : (face.flags & typeflag::dual) != 0 ? InterfaceKind::dual
                                                  : InterfaceKind::dispinterface;
         face.hasGuid = typeInfoGuid(info, face.guid);
@@ -199,7 +201,8 @@ private:
         std::int64_t at = info.i32(typeinfo::kReference);
         for (std::int64_t i = 0; i < count; ++i) {
             if (at < 0)
-                v_.where.fail("coclass " + toUtf8(escapedControls(coclass.name)) + " names fewer interfaces than it counts");
+                v_.where.fail("coclass " + toUtf8(escapedControls(coclass.name)) +
+                              " names fewer interfaces than it counts");
             const Cursor record = references.range(at, reference::kSize);
             CoClassMember member;
             member.ref = reference(record.u32(reference::kType));
@@ -488,8 +491,9 @@ private:
     // The import's index, each imported type (by file and GUID or index) once.
     std::int32_t importIndex(std::int32_t file, ImportedType& imported)
     {
-        const auto [known, first] = importAt_.try_emplace(
-            std::tuple{file, imported.byGuid, imported.guid, imported.index}, static_cast<std::int32_t>(library_.imports.size()));
+        const auto [known, first] =
+            importAt_.try_emplace(std::tuple{file, imported.byGuid, imported.guid, imported.index},
+                                  static_cast<std::int32_t>(library_.imports.size()));
         if (!first)
             return known->second;
         const Cursor files = v_.segments[segment::kImportFiles].saying("imported file outside its segment");

@@ -10,15 +10,6 @@
 namespace vantrel::typelib {
 namespace {
 
-Text lowerFolded(TextView name)
-{
-    Text out(name);
-    for (char16_t& c : out)
-        if (c >= u'A' && c <= u'Z')
-            c = static_cast<char16_t>(c + (u'a' - u'A'));
-    return out;
-}
-
 struct Member {
     Text interfaceName;
     Text name;
@@ -77,7 +68,7 @@ public:
     explicit Side(const ObjectModel& model) : model_(model)
     {
         for (const ModelInterface& m : model.interfaces) {
-            const Text owner = lowerFolded(model.at(m).name);
+            const Text owner = lowerText(model.at(m).name);
             if (byName_.try_emplace(owner, &m).second)
                 add(owner, m);
         }
@@ -108,7 +99,7 @@ public:
             const Interface& i = model_.at(*face->second);
             if (!i.hasBase)
                 return nullptr;
-            owner = lowerFolded(typeText(model_.libraries[face->second->library], i.base.name));
+            owner = lowerText(typeText(model_.libraries[face->second->library], i.base.name));
         }
         return nullptr;
     }
@@ -116,7 +107,7 @@ public:
 private:
     void put(const Text& owner, const Text& interfaceName, const Text& name, const char* kind, Text sig)
     {
-        own_.try_emplace(Key{owner, lowerFolded(name), kind}, Member{interfaceName, name, kind, std::move(sig)});
+        own_.try_emplace(Key{owner, lowerText(name), kind}, Member{interfaceName, name, kind, std::move(sig)});
     }
 
     void add(const Text& owner, const ModelInterface& m)

@@ -81,10 +81,7 @@ public:
         std::vector<std::pair<Text, std::size_t>> keys;
         keys.reserve(functions_.size());
         for (std::size_t i = 0; i < functions_.size(); ++i) {
-            Text key = functions_[i].name;
-            for (char16_t& c : key)
-                c = lowerAscii(c);
-            keys.emplace_back(std::move(key), i);
+            keys.emplace_back(lowerText(functions_[i].name), i);
         }
         std::sort(keys.begin(), keys.end());
         std::vector<VlaFunction> sorted;
@@ -146,13 +143,18 @@ Text VlaFunction::counts() const
         ranges.emplace_back(f.least, f.most);
     std::sort(ranges.begin(), ranges.end());
     Text out;
-    const auto append = [&out](std::uint32_t from, std::uint32_t to) {
-        std::string part = std::to_string(from);
-        if (to != from)
-            part += "-" + std::to_string(to);
+    const auto number = [&out](std::uint32_t n) {
+        const std::string digits = std::to_string(n);
+        out.append(digits.begin(), digits.end());
+    };
+    const auto append = [&](std::uint32_t from, std::uint32_t to) {
         if (!out.empty())
             out += u',';
-        out.append(part.begin(), part.end());
+        number(from);
+        if (to != from) {
+            out += u'-';
+            number(to);
+        }
     };
     std::uint32_t from = ranges.front().first;
     std::uint32_t to = ranges.front().second;
@@ -187,7 +189,7 @@ VlaCatalogue vlaCatalogue(const ObjectModel& model)
         for (const Function& function : face.functions) {
             if ((function.flags & funcflag::restricted) != 0)
                 continue;
-            name.assign(function.invoke == InvokeKind::method ? u"vla-"
+            name.assign(function.invoke == InvokeKind::method        ? u"vla-"
                             : function.invoke == InvokeKind::propget ? u"vla-get-"
                                                                      : u"vla-put-");
             name += function.name;

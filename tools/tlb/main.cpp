@@ -38,10 +38,9 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: vantrel-tlb [-o OUTPUT] FILE...\n"
-    "       vantrel-tlb --idl|--vla [-o OUTPUT] FILE...\n"
-    "       vantrel-tlb --compare FILE... --with FILE... [-o OUTPUT]\n";
+constexpr const char* kUsage = "usage: vantrel-tlb [-o OUTPUT] FILE...\n"
+                               "       vantrel-tlb --idl|--vla [-o OUTPUT] FILE...\n"
+                               "       vantrel-tlb --compare FILE... --with FILE... [-o OUTPUT]\n";
 
 // One line of standard error, through the console when it is one.
 void say(const std::string& line)

@@ -101,8 +101,7 @@ std::string librariesAndInterfaces(const typelib::ObjectModel& model)
     for (const auto& library : model.libraries)
         coclasses += library.coclasses.size();
     return plural(model.libraries.size(), "library", "libraries") + ", " +
-        plural(model.interfaces.size(), "interface", "interfaces") + ", " +
-        plural(coclasses, "coclass", "coclasses");
+        plural(model.interfaces.size(), "interface", "interfaces") + ", " + plural(coclasses, "coclass", "coclasses");
 }
 
 }  // namespace

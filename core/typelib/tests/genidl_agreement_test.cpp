@@ -22,7 +22,7 @@ const std::filesystem::path kWineFolder = "/usr/lib/x86_64-linux-gnu/wine/x86_64
 
 struct IdlMember {
     std::string name;
-    std::string kind;  // method, propget, propput, propputref, property
+    std::string kind;                     // method, propget, propput, propputref, property
     std::vector<std::string> parameters;  // "name [flags]", a name left out as ""
 
     bool operator==(const IdlMember&) const = default;
@@ -115,7 +115,8 @@ bool generatedName(const std::string& name)
     const auto digitsFrom = [&name](std::size_t at) {
         return name.size() > at && name.find_first_not_of("0123456789", at) == std::string::npos;
     };
-    return name == "rhs" || (name.rfind("argNo", 0) == 0 && digitsFrom(5)) || (name.rfind("arg", 0) == 0 && digitsFrom(3));
+    return name == "rhs" || (name.rfind("argNo", 0) == 0 && digitsFrom(5)) ||
+        (name.rfind("arg", 0) == 0 && digitsFrom(3));
 }
 
 IdlMember parseMember(std::string statement)

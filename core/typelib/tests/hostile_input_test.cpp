@@ -40,8 +40,7 @@ struct HostileInput {
 std::string readAndWrite(const std::string& bytes, TextView fileName, typelib::Parts parts)
 {
     try {
-        const std::vector<typelib::TypeLibrary> libraries =
-            typelib::readTypeLibraries(bytes, fileName, "UTF-8", parts);
+        const std::vector<typelib::TypeLibrary> libraries = typelib::readTypeLibraries(bytes, fileName, "UTF-8", parts);
         Text text;
         std::size_t enumerations = 0;
         std::size_t constants = 0;

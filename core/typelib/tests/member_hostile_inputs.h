@@ -66,7 +66,7 @@ inline std::string sharedFunctionBlock(std::size_t typeInfos, std::size_t functi
     std::string record;
     put16(record, 0, 24);
     put32(record, layout::member::kFuncResult, 0x80000000u | 25u << 16 | 25u);  // HRESULT
-    put32(record, layout::member::kFuncKinds, 4 | 1 << 3);                       // FUNC_DISPATCH, method
+    put32(record, layout::member::kFuncKinds, 4 | 1 << 3);                      // FUNC_DISPATCH, method
     put32(record, layout::member::kFuncParameterCount, 0);
     return namingOneBlock(
         f, typeInfos, oneRecordBlock(record, functions, firstConstantName(f)),

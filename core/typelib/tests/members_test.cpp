@@ -51,8 +51,10 @@ protected:
 
 std::string dual(const std::string& name, const std::string& uuidTail, const std::string& members)
 {
-    return "    [object, uuid(5B3245BE-0D1A-4C2B-9F0E-0123456789" + uuidTail + "), dual, oleautomation]\n"
-           "    interface " + name + " : IDispatch {\n" + members + "    };\n";
+    return "    [object, uuid(5B3245BE-0D1A-4C2B-9F0E-0123456789" + uuidTail +
+        "), dual, oleautomation]\n"
+        "    interface " +
+        name + " : IDispatch {\n" + members + "    };\n";
 }
 
 struct VlaRow {
@@ -166,8 +168,8 @@ TEST_F(Members, ParametersTypesAndFlagsAreRead)
         const char16_t* name;
         const char16_t* type;
     };
-    const Expected points[] = {{u"pts", u"SAFEARRAY(double)"}, {u"v", u"VARIANT*"},   {u"n", u"ACAD_NOUNITS"},
-                               {u"other", u"IShape*"},          {u"d", u"short"},     {u"r", u"IDispatch**"}};
+    const Expected points[] = {{u"pts", u"SAFEARRAY(double)"}, {u"v", u"VARIANT*"}, {u"n", u"ACAD_NOUNITS"},
+                               {u"other", u"IShape*"},         {u"d", u"short"},    {u"r", u"IDispatch**"}};
     ASSERT_EQ(shape.functions[1].parameters.size(), std::size(points));
     for (std::size_t p = 0; p < std::size(points); ++p) {
         EXPECT_EQ(shape.functions[1].parameters[p].name, points[p].name);
@@ -179,15 +181,15 @@ TEST_F(Members, ParametersTypesAndFlagsAreRead)
 
 TEST_F(Members, TheIdlShowsInterfacesDispinterfacesAndCoclassesWithTheirAttributes)
 {
-    const std::string idl = toUtf8(typelib::idlText(model(
-        {dual("IShape", "B0",
-              "        [propget, helpstring(\"The \\\"colour\\\"\")] HRESULT Color([out, retval] long* c);\n"
-              "        [propput] HRESULT Color([in] long c);\n") +
-         "    [uuid(5B3245BE-0D1A-4C2B-9F0E-0123456789B1)]\n"
-         "    dispinterface DEvents { properties: [id(2), readonly] long Count; methods: [id(1)] void "
-         "Changed([in] long x); };\n"
-         "    [uuid(5B3245BE-0D1A-4C2B-9F0E-0123456789B2)]\n"
-         "    coclass Shape { [default] interface IShape; [default, source] dispinterface DEvents; };\n"})));
+    const std::string idl = toUtf8(typelib::idlText(
+        model({dual("IShape", "B0",
+                    "        [propget, helpstring(\"The \\\"colour\\\"\")] HRESULT Color([out, retval] long* c);\n"
+                    "        [propput] HRESULT Color([in] long c);\n") +
+               "    [uuid(5B3245BE-0D1A-4C2B-9F0E-0123456789B1)]\n"
+               "    dispinterface DEvents { properties: [id(2), readonly] long Count; methods: [id(1)] void "
+               "Changed([in] long x); };\n"
+               "    [uuid(5B3245BE-0D1A-4C2B-9F0E-0123456789B2)]\n"
+               "    coclass Shape { [default] interface IShape; [default, source] dispinterface DEvents; };\n"})));
     EXPECT_EQ(idl,
               "[uuid(5B3245BE-0D1A-4C2B-9F0E-0123456789A0), version(1.0)]\n"
               "library Lib0\n{\n"
@@ -220,7 +222,8 @@ TEST_F(Members, TypesImportedFromAnotherLibraryOfTheModelAreNamedByIt)
 {
     // IFont is stdole2's, and no name the reader knows by itself.
     const std::string bytes = widl_.compile(
-        dir_, "import \"ocidl.idl\";\n" + memberLibrary(dual("IText", "B0", "        HRESULT SetFont([in] IFont* f);\n")));
+        dir_,
+        "import \"ocidl.idl\";\n" + memberLibrary(dual("IText", "B0", "        HRESULT SetFont([in] IFont* f);\n")));
     const typelib::ObjectModel alone = typelib::objectModel(read(bytes));
     const auto font = [](const typelib::ObjectModel& m) {
         return toUtf8(typelib::typeText(m.libraries[0], m.libraries[0].interfaces[0].functions[0].parameters[0].type));
@@ -262,10 +265,10 @@ TEST_F(Members, TheComparisonListsWhatEachSideLacks)
 // 32-bit offset in the type info segment.
 TEST_F(Members, ACycleOfBaseInterfacesIsAnError)
 {
-    std::string bytes = widl_.compile(
-        dir_, memberLibrary(dual("IA", "B0", "        HRESULT One();\n") +
-                            "    [object, uuid(5B3245BE-0D1A-4C2B-9F0E-0123456789B1), dual]\n"
-                            "    interface IB : IA { HRESULT Two(); };\n"));
+    std::string bytes = widl_.compile(dir_,
+                                      memberLibrary(dual("IA", "B0", "        HRESULT One();\n") +
+                                                    "    [object, uuid(5B3245BE-0D1A-4C2B-9F0E-0123456789B1), dual]\n"
+                                                    "    interface IB : IA { HRESULT Two(); };\n"));
     // IA's base is IDispatch (imported); make it IB, the second type info.
     const std::size_t infos = get32(bytes, 0x54 + 4 * get32(bytes, 0x20) + (get32(bytes, 0x14) & 0x100 ? 4 : 0));
     std::size_t ia = 0;
@@ -279,8 +282,9 @@ TEST_F(Members, ACycleOfBaseInterfacesIsAnError)
         read(bytes);
         FAIL() << "read";
     } catch (const Error& e) {
-        EXPECT_EQ(toUtf8(e.message()), "t.tlb: bad type library (type info " + std::to_string((ia - infos) / 0x64 + 1) +
-                                           ": a cycle of base interfaces through IA)");
+        EXPECT_EQ(toUtf8(e.message()),
+                  "t.tlb: bad type library (type info " + std::to_string((ia - infos) / 0x64 + 1) +
+                      ": a cycle of base interfaces through IA)");
     }
 }
 

@@ -39,11 +39,11 @@ public:
     {
         dir.write(name + ".idl", idl);
         const std::filesystem::path out = dir.path() / (name + ".tlb");
-        const ProgramRun run = runProgram(VANTREL_WIDL,
-                                          {"-t", std::string("-I") + kIdlFolder, std::string("-L") + kWineFolder,
-                                           "-L" + dir.path().string(),
-                                           "-o", out.string(), (dir.path() / (name + ".idl")).string()},
-                                          {.directory = dir.path()});
+        const ProgramRun run =
+            runProgram(VANTREL_WIDL,
+                       {"-t", std::string("-I") + kIdlFolder, std::string("-L") + kWineFolder,
+                        "-L" + dir.path().string(), "-o", out.string(), (dir.path() / (name + ".idl")).string()},
+                       {.directory = dir.path()});
         if (run.status != 0)
             throw std::runtime_error("widl failed: " + run.err);
         return fileBytes(out);

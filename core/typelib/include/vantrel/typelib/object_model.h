@@ -41,7 +41,7 @@
 namespace vantrel::typelib {
 
 struct ModelInterface {
-    std::uint32_t library = 0;  // index into ObjectModel::libraries
+    std::uint32_t library = 0;    // index into ObjectModel::libraries
     std::uint32_t interface = 0;  // index into that library's interfaces
     bool eventSink = false;
 };
