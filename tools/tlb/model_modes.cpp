@@ -30,11 +30,15 @@ void say(const std::string& line)
 
 std::string plural(std::size_t n, const char* one, const char* many)
 {
-    std::string digits = std::to_string(n);
     // Thousands marked, as the counts of a whole CAD run into thousands.
-    for (std::size_t at = digits.size(); at > 3; at -= 3)
-        digits.insert(at - 3, ",");
-    return digits + " " + (n == 1 ? one : many);
+    const std::string digits = std::to_string(n);
+    std::string marked;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i != 0 && (digits.size() - i) % 3 == 0)
+            marked += ',';
+        marked += digits[i];
+    }
+    return marked + " " + (n == 1 ? one : many);
 }
 
 std::string messageName(const std::filesystem::path& path)
