@@ -230,6 +230,7 @@ private:
         const Cursor records =
             file.range(members + member::kRecords, recordsLength, "record outside its type info's members");
         const Cursor tables = file.range(members + member::kRecords + recordsLength, 3 * all * 4);
+        face.functions.reserve(static_cast<std::size_t>(functions));
         for (std::int64_t f = 0; f < functions; ++f) {
             v_.where.constant = f;
             const Cursor record = recordAt(records, tables.i32((2 * all + f) * 4), member::kFuncMinimumRecord);

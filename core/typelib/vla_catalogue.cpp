@@ -33,7 +33,8 @@ struct FormBuilder {
 
     void start(TextView function)
     {
-        form.signature.assign(u"(");
+        form.signature.clear();
+        form.signature += u'(';
         form.signature += function;
         form.signature += u" Object";
         form.least = 1;
