@@ -54,13 +54,14 @@ public:
 
     Text decode(std::string_view bytes)
     {
-        Text text;
-        text.reserve(bytes.size());
-        bool ascii = true;
-        for (const char c : bytes) {
-            ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-            text.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+        Text text(bytes.size(), u'\0');
+        unsigned char high = 0;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const auto c = static_cast<unsigned char>(bytes[i]);
+            high |= c;
+            text[i] = c;
         }
+        const bool ascii = high < 0x80;
         if (ascii)
             return text;
         if (!decoder_)
