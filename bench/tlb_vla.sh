@@ -2,7 +2,7 @@
 # Times `vantrel-tlb --vla` as a whole process over a CAD-sized object model: two generated
 # type libraries of about 600 KB together (widl compiles them from generated IDL: 250 dual
 # interfaces of 10 properties and 8 methods each, help strings, optional and [out]
-# parameters, 2,300-odd distinct vla- names), as a CAD's application and database libraries
+# parameters, 3,493 distinct vla- names), as a CAD's application and database libraries
 # are. Prints the libraries' sizes, the function count, and hyperfine's figures.
 #
 #   bench/tlb_vla.sh [BUILD_DIR] [--runs N]
