@@ -308,5 +308,32 @@ TEST_F(Members, ACycleOfTypeDescriptorsIsAnError)
     }
 }
 
+// Bases named across libraries (as imports are), which no one library shows in a loop.
+TEST(ModelComparison, ACycleOfBasesAcrossLibrariesIsAnError)
+{
+    const auto library = [](const char16_t* name, const char16_t* base, std::uint8_t guid) {
+        TypeLibrary l;
+        typelib::Interface face;
+        face.name = name;
+        face.hasGuid = true;
+        face.guid[0] = guid;
+        face.hasBase = true;
+        face.base.name.text = base;
+        face.functions.push_back({});
+        face.functions.back().name = u"Draw";
+        l.interfaces.push_back(face);
+        return l;
+    };
+    std::vector<TypeLibrary> libraries;
+    libraries.push_back(library(u"IA", u"IB", 1));
+    libraries.push_back(library(u"IB", u"IA", 2));
+    const typelib::ObjectModel looped = typelib::objectModel(std::move(libraries));
+    std::vector<TypeLibrary> other;
+    other.push_back(library(u"IA", u"IDispatch", 3));
+    other[0].interfaces[0].functions[0].name = u"Erase";
+    EXPECT_VANTREL_ERROR(typelib::compareModels(typelib::objectModel(std::move(other)), looped),
+                         u"a cycle of base interfaces: IA : IB : IA");
+}
+
 }  // namespace
 }  // namespace vantrel::test
