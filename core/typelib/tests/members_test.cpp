@@ -218,6 +218,17 @@ TEST_F(Members, TheIdlShowsInterfacesDispinterfacesAndCoclassesWithTheirAttribut
               "};\n\n");
 }
 
+TEST_F(Members, AnInterfaceGivenTwiceIsWrittenOnceInTheIdl)
+{
+    const std::string idl = toUtf8(typelib::idlText(
+        model({dual("IShape", "B0", "        HRESULT Move();\n"), dual("IShape", "B0", "        HRESULT Move();\n")})));
+    EXPECT_EQ(idl.find("interface IShape : IDispatch"), idl.rfind("interface IShape : IDispatch")) << idl;
+    EXPECT_NE(idl.find("library Lib1\n{\n    importlib(\"stdole2.tlb\");\n\n"
+                       "    // interface IShape {5B3245BE-0D1A-4C2B-9F0E-0123456789B0}: written above\n"),
+              std::string::npos)
+        << idl;
+}
+
 TEST_F(Members, TypesImportedFromAnotherLibraryOfTheModelAreNamedByIt)
 {
     // IFont is stdole2's, and no name the reader knows by itself.
