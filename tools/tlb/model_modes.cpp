@@ -137,9 +137,11 @@ int runModelMode(ModelMode mode, const std::vector<std::filesystem::path>& files
             summary = librariesAndInterfaces(first.model);
         } else if (mode == ModelMode::vla) {
             const typelib::VlaCatalogue catalogue = typelib::vlaCatalogue(first.model);
-            bytes = toUtf8(typelib::vlaText(catalogue));
             summary = plural(catalogue.functions.size(), "vla- function", "vla- functions") + " from " +
                 plural(first.model.libraries.size(), "library", "libraries");
+            // The catalogue holds its own texts: the model's memory serves the output's.
+            first.model = {};
+            bytes = toUtf8(typelib::vlaText(catalogue));
         } else {
             const ReadSet second = readSet(with);
             failed += second.failed;
