@@ -126,6 +126,10 @@ public:
     }
 
 private:
+    // Charges what a member makes: its texts in memory (UTF-16) and once more in a text
+    // written from them, and its record.
+    void take(std::size_t units, std::size_t fixed) { v_.spend(0, 4 * units + fixed); }
+
     Cursor typeInfo(std::int64_t index) const
     {
         return v_.segments[segment::kTypeInfos].range(index * typeinfo::kSize, typeinfo::kSize);
@@ -155,7 +159,7 @@ private:
         if (length <= 0)
             return {};
         Text text = v_.decode(strings.bytes(std::int64_t{offset} + 2, length));
-        v_.spend(text.size(), 32);
+        take(text.size(), 32);
         return text;
     }
 
@@ -173,7 +177,7 @@ private:
         face.majorVersion = static_cast<std::uint16_t>(version & 0xFFFF);
         face.minorVersion = static_cast<std::uint16_t>(version >> 16);
         face.help = string(info.i32(typeinfo::kHelp));
-        v_.spend(face.name.size(), sizeof(Interface));
+        take(face.name.size(), sizeof(Interface));
         // A vtable interface names its base when it has one; a dispinterface names the
         // interface it is dual to, or wraps, or nothing (IDispatch is then its base).
         const std::int32_t base = info.i32(typeinfo::kReference);
@@ -194,7 +198,7 @@ private:
         coclass.flags = static_cast<std::uint16_t>(info.u32(typeinfo::kFlags));
         coclass.hasGuid = typeInfoGuid(info, coclass.guid);
         coclass.help = string(info.i32(typeinfo::kHelp));
-        v_.spend(coclass.name.size(), sizeof(CoClass));
+        take(coclass.name.size(), sizeof(CoClass));
         // The count bounds the walk of the records' chain, whatever their links say.
         const std::int64_t count = info.u16(typeinfo::kImplTypes);
         const Cursor references = v_.segments[segment::kReferences].saying("interface outside the reference segment");
@@ -207,7 +211,7 @@ private:
             CoClassMember member;
             member.ref = reference(record.u32(reference::kType));
             member.flags = static_cast<std::uint16_t>(record.u32(reference::kFlags));
-            v_.spend(member.ref.name.text.size(), sizeof(CoClassMember));
+            take(member.ref.name.text.size(), sizeof(CoClassMember));
             coclass.interfaces.push_back(std::move(member));
             at = record.i32(reference::kNext);
         }
@@ -245,13 +249,13 @@ private:
                 function.name = v_.name(nameOffset, "name outside the name segment");
             if (function.name.empty())
                 v_.where.fail("a function without a name");
-            v_.spend(function.name.size(), 0);
+            take(function.name.size(), 0);
             face.functions.push_back(std::move(function));
         }
         for (std::int64_t p = 0; p < variables; ++p) {
             v_.where.constant = functions + p;
             const Cursor record = recordAt(records, tables.i32((2 * all + functions + p) * 4), member::kMinimumRecord);
-            v_.spend(0, kStep);
+            take(0, kStep);
             if (record.u16(member::kVarKind) != kVarDispatch)
                 continue;
             Property property;
@@ -261,7 +265,7 @@ private:
                 v_.where.fail("a property without a name");
             property.flags = static_cast<std::uint16_t>(record.u32(member::kVarFlags));
             property.type = type(record.i32(member::kVarType));
-            v_.spend(property.name.size() + property.type.text.size(), sizeof(Property));
+            take(property.name.size() + property.type.text.size(), sizeof(Property));
             face.properties.push_back(std::move(property));
         }
         v_.where.constant = -1;
@@ -303,7 +307,7 @@ private:
             v_.where.fail("parameters outside their function's record");
         if (defaultsAt > member::kFuncHelp)
             function.help = string(record.i32(member::kFuncHelp));
-        v_.spend(function.help.size() + function.result.text.size(), sizeof(Function));
+        take(function.help.size() + function.result.text.size(), sizeof(Function));
         function.parameters.reserve(static_cast<std::size_t>(count));
         for (std::int64_t p = 0; p < count; ++p) {
             const Cursor stored = record.range(parametersAt + p * member::kParameterSize, member::kParameterSize);
@@ -313,8 +317,7 @@ private:
             parameter.flags = static_cast<std::uint16_t>(stored.u32(8));
             if (defaults && (parameter.flags & param::hasDefault) != 0)
                 parameter.defaultValue = value(record.u32(defaultsAt + 4 * p));
-            v_.spend(parameter.name.size() + parameter.type.text.size() + parameter.defaultValue.size(),
-                     sizeof(Parameter));
+            take(parameter.name.size() + parameter.type.text.size() + parameter.defaultValue.size(), sizeof(Parameter));
             function.parameters.push_back(std::move(parameter));
         }
         return function;
@@ -391,7 +394,7 @@ private:
         for (std::int64_t steps = 0;; ++steps) {
             if (steps > limit)
                 v_.where.fail("a cycle of type descriptors");
-            v_.spend(0, kStep);
+            take(0, kStep);
             const Cursor descriptor = descriptors.range(at, 8);
             const std::uint16_t vt = descriptor.u16(0) & kTypeMask;
             const std::int32_t target = descriptor.i32(4);
@@ -416,7 +419,7 @@ private:
                 Text sizes;
                 for (std::int64_t d = 0; d < dimensions; ++d)
                     sizes += u"[" + decimal(bounds.i32(d * 8)) + u"]";
-                v_.spend(sizes.size(), kStep);
+                take(sizes.size(), kStep);
                 suffix.insert(0, sizes);
                 const std::int32_t element = head.i32(0);
                 if (element < 0) {
@@ -435,7 +438,7 @@ private:
         Text prefix;
         for (std::size_t i = 0; i < safeArrays; ++i)
             prefix += u"SAFEARRAY(";
-        v_.spend(prefix.size() + suffix.size(), 0);
+        take(prefix.size() + suffix.size(), 0);
         inner.at += static_cast<std::uint32_t>(prefix.size());
         inner.text = prefix + inner.text + suffix;
         return inner;
@@ -468,7 +471,7 @@ private:
             if (name.empty())
                 v_.where.fail("a reference to a type info without a name");
             ref.name.text += name;
-            v_.spend(ref.name.text.size(), kStep);
+            take(ref.name.text.size(), kStep);
             return ref;
         }
         const Cursor record = v_.segments[segment::kImportInfos]
@@ -502,7 +505,7 @@ private:
         imported.file = v_.decode(files.bytes(std::int64_t{file} + import::kFileName + 2, length));
         if (imported.byGuid)
             imported.name = stdoleName(imported.guid);
-        v_.spend(imported.file.size() + imported.name.size(), sizeof(ImportedType));
+        take(imported.file.size() + imported.name.size(), sizeof(ImportedType));
         library_.imports.push_back(std::move(imported));
         return static_cast<std::int32_t>(library_.imports.size() - 1);
     }

@@ -98,7 +98,7 @@ const HostileInput kHostileInputs[] = {
     {"OneFunctionBlockNamedByTwoDispinterfaces", [] { return sharedFunctionBlock(2, 1000); },
      "1 library, 0 enumerations, 0 constants, 85 bytes, 2000 functions", typelib::Parts::members},
     {"OneFunctionBlockNamedBy100Dispinterfaces", [] { return sharedFunctionBlock(100); },
-     "x.tlb: bad type library (type info 1: member 1335: more to write than 16 times the file's size)",
+     "x.tlb: bad type library (type info 1: member 13493: more to write than 16 times the file's size)",
      typelib::Parts::members},
 };
 
