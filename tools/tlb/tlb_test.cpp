@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "typelib/tests/hostile_inputs.h"
-#include "typelib/tests/widl_members.h"
+#include "hostile_inputs.h"
+#include "widl_members.h"
 #include "vantrel/run_program.h"
 #include "vantrel/test_support.h"
 #include "vantrel/typelib/type_library.h"
