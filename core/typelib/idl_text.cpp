@@ -106,16 +106,16 @@ void typeAttributes(Writer& w, std::string_view indent, bool hasGuid, const Guid
         std::uint16_t bit;
         const char* name;
     };
-    static constexpr Flag kFlags[] = {{typeflag::appObject, "appobject"},
-                                      {typeflag::hidden, "hidden"},
-                                      {typeflag::dual, "dual"},
-                                      {typeflag::nonExtensible, "nonextensible"},
-                                      {typeflag::oleAutomation, "oleautomation"},
-                                      {typeflag::restricted, "restricted"}};
+    static constexpr Flag kFlags[] = {{typeflag::kAppObject, "appobject"},
+                                      {typeflag::kHidden, "hidden"},
+                                      {typeflag::kDual, "dual"},
+                                      {typeflag::kNonExtensible, "nonextensible"},
+                                      {typeflag::kOleAutomation, "oleautomation"},
+                                      {typeflag::kRestricted, "restricted"}};
     for (const Flag& f : kFlags)
         if ((flags & f.bit) != 0)
             a.next() << f.name;
-    if (coclass && (flags & typeflag::canCreate) == 0)
+    if (coclass && (flags & typeflag::kCanCreate) == 0)
         a.next() << "noncreatable";
     if (!a.close("\n"))
         w << "\n";
@@ -141,9 +141,9 @@ void writeFunction(Writer& w, const TypeLibrary& library, const Function& functi
                                               nullptr, nullptr, nullptr,   "propputref"};
     if (const char* invoke = kInvoke[static_cast<int>(function.invoke)])
         a.next() << invoke;
-    if ((function.flags & funcflag::restricted) != 0)
+    if ((function.flags & funcflag::kRestricted) != 0)
         a.next() << "restricted";
-    if ((function.flags & funcflag::hidden) != 0)
+    if ((function.flags & funcflag::kHidden) != 0)
         a.next() << "hidden";
     a.help(function.help);
     a.close("\n");
@@ -153,15 +153,15 @@ void writeFunction(Writer& w, const TypeLibrary& library, const Function& functi
         if (p != 0)
             w << ", ";
         Attributes pa(w);
-        static constexpr std::pair<std::uint16_t, const char*> kFlags[] = {{param::in, "in"},
-                                                                           {param::out, "out"},
-                                                                           {param::lcid, "lcid"},
-                                                                           {param::retval, "retval"},
-                                                                           {param::optional, "optional"}};
+        static constexpr std::pair<std::uint16_t, const char*> kFlags[] = {{param::kIn, "in"},
+                                                                           {param::kOut, "out"},
+                                                                           {param::kLcid, "lcid"},
+                                                                           {param::kRetval, "retval"},
+                                                                           {param::kOptional, "optional"}};
         for (const auto& [bit, name] : kFlags)
             if ((parameter.flags & bit) != 0)
                 pa.next() << name;
-        if ((parameter.flags & param::hasDefault) != 0 && !parameter.defaultValue.empty())
+        if ((parameter.flags & param::kHasDefault) != 0 && !parameter.defaultValue.empty())
             pa.next() << "defaultvalue(" << parameter.defaultValue << ")";
         pa.close(" ");
         w << typeText(library, parameter.type) << " " << parameterName(function, p);
@@ -172,7 +172,7 @@ void writeFunction(Writer& w, const TypeLibrary& library, const Function& functi
 void writeInterface(Writer& w, const TypeLibrary& library, const Interface& face)
 {
     typeAttributes(w, "    ", face.hasGuid, face.guid, face.majorVersion, face.minorVersion, face.help,
-                   static_cast<std::uint16_t>(face.flags & ~(face.kind == InterfaceKind::dual ? 0 : typeflag::dual)),
+                   static_cast<std::uint16_t>(face.flags & ~(face.kind == InterfaceKind::dual ? 0 : typeflag::kDual)),
                    false);
     w << (face.kind == InterfaceKind::dispinterface ? "    dispinterface " : "    interface ") << face.name;
     if (face.hasBase && face.kind != InterfaceKind::dispinterface)
@@ -185,11 +185,11 @@ void writeInterface(Writer& w, const TypeLibrary& library, const Interface& face
         w << "        ";
         Attributes a(w);
         a.next() << "id(" << hex(static_cast<std::uint32_t>(property.id)) << ")";
-        if ((property.flags & varflag::readonly) != 0)
+        if ((property.flags & varflag::kReadonly) != 0)
             a.next() << "readonly";
-        if ((property.flags & varflag::restricted) != 0)
+        if ((property.flags & varflag::kRestricted) != 0)
             a.next() << "restricted";
-        if ((property.flags & varflag::hidden) != 0)
+        if ((property.flags & varflag::kHidden) != 0)
             a.next() << "hidden";
         a.help(property.help);
         a.close("\n");
@@ -255,11 +255,11 @@ Text idlText(const ObjectModel& model)
             for (const CoClassMember& member : coclass.interfaces) {
                 w << "        ";
                 Attributes a(w);
-                if ((member.flags & impltype::isDefault) != 0)
+                if ((member.flags & impltype::kDefault) != 0)
                     a.next() << "default";
-                if ((member.flags & impltype::source) != 0)
+                if ((member.flags & impltype::kSource) != 0)
                     a.next() << "source";
-                if ((member.flags & impltype::restricted) != 0)
+                if ((member.flags & impltype::kRestricted) != 0)
                     a.next() << "restricted";
                 a.close(" ");
                 const bool dispatch = dispinterfaces.count(member.ref.typeInfo) != 0;

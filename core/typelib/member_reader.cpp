@@ -169,9 +169,9 @@ private:
         face.name = typeInfoName(info);
         face.typeInfo = index;
         face.flags = static_cast<std::uint16_t>(info.u32(typeinfo::kFlags));
-        face.kind = kind == kInterface           ? InterfaceKind::vtable
-            : (face.flags & typeflag::dual) != 0 ? InterfaceKind::dual
-                                                 : InterfaceKind::dispinterface;
+        face.kind = kind == kInterface            ? InterfaceKind::vtable
+            : (face.flags & typeflag::kDual) != 0 ? InterfaceKind::dual
+                                                  : InterfaceKind::dispinterface;
         face.hasGuid = typeInfoGuid(info, face.guid);
         const std::uint32_t version = info.u32(typeinfo::kVersion);
         face.majorVersion = static_cast<std::uint16_t>(version & 0xFFFF);
@@ -315,7 +315,7 @@ private:
             parameter.type = type(stored.i32(0));
             parameter.name = v_.name(stored.i32(4), "parameter name outside the name segment");
             parameter.flags = static_cast<std::uint16_t>(stored.u32(8));
-            if (defaults && (parameter.flags & param::hasDefault) != 0)
+            if (defaults && (parameter.flags & param::kHasDefault) != 0)
                 parameter.defaultValue = value(record.u32(defaultsAt + 4 * p));
             take(parameter.name.size() + parameter.type.text.size() + parameter.defaultValue.size(), sizeof(Parameter));
             function.parameters.push_back(std::move(parameter));

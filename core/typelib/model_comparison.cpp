@@ -37,9 +37,9 @@ const char* kindName(InvokeKind kind)
 
 Text parameterText(std::uint16_t flags, const Text& type)
 {
-    if ((flags & param::retval) != 0)
+    if ((flags & param::kRetval) != 0)
         return u"[out, retval] " + type;
-    if ((flags & param::out) != 0)
+    if ((flags & param::kOut) != 0)
         return u"[out] " + type;
     return type;
 }
@@ -119,7 +119,7 @@ private:
         for (const Property& p : face.properties) {
             const Text type = typeText(library, p.type);
             put(owner, face.name, p.name, "propget", u"([out, retval] " + type + u"*)");
-            if ((p.flags & varflag::readonly) == 0)
+            if ((p.flags & varflag::kReadonly) == 0)
                 put(owner, face.name, p.name, "propput", u"(" + type + u")");
         }
     }

@@ -66,7 +66,7 @@ ObjectModel objectModel(std::vector<TypeLibrary> libraries)
                     continue;
                 const auto found = seen.find(member.ref.guid);
                 if (found != seen.end())
-                    namedAs[found->second] |= (member.flags & impltype::source) != 0 ? kSource : kOther;
+                    namedAs[found->second] |= (member.flags & impltype::kSource) != 0 ? kSource : kOther;
             }
     for (std::size_t i = 0; i < model.interfaces.size(); ++i)
         model.interfaces[i].eventSink = namedAs[i] == kSource;

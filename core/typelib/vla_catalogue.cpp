@@ -94,14 +94,14 @@ public:
 
 private:
     struct Hash {
-        using is_transparent = void;
+        using is_transparent = void;  // NOLINT(readability-identifier-naming): the standard's name
         std::size_t operator()(TextView t) const noexcept
         {
             return static_cast<std::size_t>(foldedNameHash(t, runFoldedNameKey()));
         }
     };
     struct Equal {
-        using is_transparent = void;
+        using is_transparent = void;  // NOLINT(readability-identifier-naming): the standard's name
         bool operator()(TextView a, TextView b) const noexcept { return foldedNamesEqual(a, b); }
     };
     std::vector<VlaFunction> functions_;
@@ -188,7 +188,7 @@ VlaCatalogue vlaCatalogue(const ObjectModel& model)
             continue;
         const Interface& face = model.at(m);
         for (const Function& function : face.functions) {
-            if ((function.flags & funcflag::restricted) != 0)
+            if ((function.flags & funcflag::kRestricted) != 0)
                 continue;
             name.assign(function.invoke == InvokeKind::method        ? u"vla-"
                             : function.invoke == InvokeKind::propget ? u"vla-get-"
@@ -197,22 +197,22 @@ VlaCatalogue vlaCatalogue(const ObjectModel& model)
             builder.start(name);
             for (std::size_t p = 0; p < function.parameters.size(); ++p) {
                 const std::uint16_t flags = function.parameters[p].flags;
-                if ((flags & param::retval) == 0)
-                    builder.add(argumentName(function, p, made), (flags & (param::optional | param::hasDefault)) != 0,
-                                (flags & param::out) != 0);
+                if ((flags & param::kRetval) == 0)
+                    builder.add(argumentName(function, p, made), (flags & (param::kOptional | param::kHasDefault)) != 0,
+                                (flags & param::kOut) != 0);
             }
             builder.finish();
             gathered.add(name, builder.form);
         }
         for (const Property& property : face.properties) {
-            if ((property.flags & varflag::restricted) != 0)
+            if ((property.flags & varflag::kRestricted) != 0)
                 continue;
             name.assign(u"vla-get-");
             name += property.name;
             builder.start(name);
             builder.finish();
             gathered.add(name, builder.form);
-            if ((property.flags & varflag::readonly) == 0) {
+            if ((property.flags & varflag::kReadonly) == 0) {
                 name.assign(u"vla-put-");
                 name += property.name;
                 builder.start(name);

@@ -161,9 +161,9 @@ TEST_F(Members, ParametersTypesAndFlagsAreRead)
     EXPECT_EQ(typelib::typeText(lib, color.result), u"HRESULT");
     ASSERT_EQ(color.parameters.size(), 2u);
     EXPECT_EQ(color.parameters[0].defaultValue, u"-2");
-    EXPECT_EQ(color.parameters[0].flags, typelib::param::in | typelib::param::optional | typelib::param::hasDefault);
+    EXPECT_EQ(color.parameters[0].flags, typelib::param::kIn | typelib::param::kOptional | typelib::param::kHasDefault);
     EXPECT_EQ(typelib::typeText(lib, color.parameters[1].type), u"enum AcColor*");
-    EXPECT_EQ(color.parameters[1].flags, typelib::param::out | typelib::param::retval);
+    EXPECT_EQ(color.parameters[1].flags, typelib::param::kOut | typelib::param::kRetval);
     struct Expected {
         const char16_t* name;
         const char16_t* type;
@@ -175,7 +175,7 @@ TEST_F(Members, ParametersTypesAndFlagsAreRead)
         EXPECT_EQ(shape.functions[1].parameters[p].name, points[p].name);
         EXPECT_EQ(typelib::typeText(lib, shape.functions[1].parameters[p].type), points[p].type);
     }
-    EXPECT_EQ(shape.functions[1].parameters[1].flags, typelib::param::in | typelib::param::out);
+    EXPECT_EQ(shape.functions[1].parameters[1].flags, typelib::param::kIn | typelib::param::kOut);
     EXPECT_EQ(shape.functions[1].parameters[4].defaultValue, u"7");
 }
 

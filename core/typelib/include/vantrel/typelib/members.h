@@ -35,42 +35,42 @@ enum class InvokeKind : std::uint8_t { method = 1, propget = 2, propput = 4, pro
 
 // PARAMFLAG_*.
 namespace param {
-constexpr std::uint16_t in = 0x01;
-constexpr std::uint16_t out = 0x02;
-constexpr std::uint16_t lcid = 0x04;
-constexpr std::uint16_t retval = 0x08;
-constexpr std::uint16_t optional = 0x10;
-constexpr std::uint16_t hasDefault = 0x20;
+constexpr std::uint16_t kIn = 0x01;
+constexpr std::uint16_t kOut = 0x02;
+constexpr std::uint16_t kLcid = 0x04;
+constexpr std::uint16_t kRetval = 0x08;
+constexpr std::uint16_t kOptional = 0x10;
+constexpr std::uint16_t kHasDefault = 0x20;
 }  // namespace param
 
 // FUNCFLAG_* and VARFLAG_* that the model uses.
 namespace funcflag {
-constexpr std::uint16_t restricted = 0x01;
-constexpr std::uint16_t source = 0x02;
-constexpr std::uint16_t hidden = 0x40;
+constexpr std::uint16_t kRestricted = 0x01;
+constexpr std::uint16_t kSource = 0x02;
+constexpr std::uint16_t kHidden = 0x40;
 }  // namespace funcflag
 namespace varflag {
-constexpr std::uint16_t readonly = 0x01;
-constexpr std::uint16_t hidden = 0x40;
-constexpr std::uint16_t restricted = 0x80;
+constexpr std::uint16_t kReadonly = 0x01;
+constexpr std::uint16_t kHidden = 0x40;
+constexpr std::uint16_t kRestricted = 0x80;
 }  // namespace varflag
 
 // TYPEFLAG_* that the model and the IDL use.
 namespace typeflag {
-constexpr std::uint16_t appObject = 0x01;
-constexpr std::uint16_t canCreate = 0x02;
-constexpr std::uint16_t hidden = 0x10;
-constexpr std::uint16_t dual = 0x40;
-constexpr std::uint16_t nonExtensible = 0x80;
-constexpr std::uint16_t oleAutomation = 0x100;
-constexpr std::uint16_t restricted = 0x200;
+constexpr std::uint16_t kAppObject = 0x01;
+constexpr std::uint16_t kCanCreate = 0x02;
+constexpr std::uint16_t kHidden = 0x10;
+constexpr std::uint16_t kDual = 0x40;
+constexpr std::uint16_t kNonExtensible = 0x80;
+constexpr std::uint16_t kOleAutomation = 0x100;
+constexpr std::uint16_t kRestricted = 0x200;
 }  // namespace typeflag
 
 // IMPLTYPEFLAG_*.
 namespace impltype {
-constexpr std::uint16_t isDefault = 0x01;
-constexpr std::uint16_t source = 0x02;
-constexpr std::uint16_t restricted = 0x04;
+constexpr std::uint16_t kDefault = 0x01;
+constexpr std::uint16_t kSource = 0x02;
+constexpr std::uint16_t kRestricted = 0x04;
 }  // namespace impltype
 
 // A type as IDL spells it. One of another library holds the index of its ImportedType, whose
@@ -95,7 +95,7 @@ struct Parameter {
     Text name;
     Type type;
     std::uint16_t flags = 0;  // param::
-    Text defaultValue;        // with param::hasDefault: "1", "-1.5", "\"x\"" (IDL spelling)
+    Text defaultValue;        // with param::kHasDefault: "1", "-1.5", "\"x\"" (IDL spelling)
 };
 
 struct Function {
