@@ -54,7 +54,7 @@ void forget(std::unordered_map<Text, Text>& written, const std::vector<Text>& ad
 
 }  // namespace
 
-ConvertedLibraries convertLibraryFiles(std::span<const std::filesystem::path> files, NameLibraryFile names,
+ConvertedLibraries convertLibraryFiles(std::span<const std::filesystem::path> files, NameLibraryFile names, Parts parts,
                                        IdentifyFile identify)
 {
     ConvertedLibraries converted;
@@ -78,10 +78,13 @@ ConvertedLibraries convertLibraryFiles(std::span<const std::filesystem::path> fi
         std::vector<Text> added;
         try {
             const LibraryFileNames name = names(file);
-            std::vector<TypeLibrary> found = readTypeLibraries(platform::readFileDenyWriters(file), name.source);
+            std::vector<TypeLibrary> found =
+                readTypeLibraries(platform::readFileDenyWriters(file), name.source, platform::ansiCodePage(), parts);
             // The file's text joins the whole only once all of it is written.
             Text fileText;
             for (const TypeLibrary& library : found) {
+                if (parts != Parts::constants)
+                    continue;
                 const Text label = libraryLabel(library);
                 const std::vector<TextView> written = writtenNames(library);
                 std::vector<TextView> heldBefore(library.enumerations.size());

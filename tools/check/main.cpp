@@ -403,7 +403,8 @@ Written writeDiagnostics(const std::vector<Source>& sources, const std::vector<T
                 err.clear();
             }
         });
-        if (std::find(result.unfinished.begin(), result.unfinished.end(), file) != result.unfinished.end())
+        // The files unfinished are in the order of their indices.
+        if (std::binary_search(result.unfinished.begin(), result.unfinished.end(), file))
             err += sources[file].name + ": too many faults; the rest is not checked\n";
     }
     writeText(stderr, err);

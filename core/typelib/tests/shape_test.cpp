@@ -110,7 +110,8 @@ TEST(TypeLibraryShape, EachFileIsKnownByOneLookUp)
             files.push_back("missing-" + std::to_string(i) + ".tlb");
         files.push_back(files.front());
         g_identified = 0;
-        const typelib::ConvertedLibraries converted = typelib::convertLibraryFiles(files, plainNames, countedIdentity);
+        const typelib::ConvertedLibraries converted =
+            typelib::convertLibraryFiles(files, plainNames, typelib::Parts::constants, countedIdentity);
         EXPECT_EQ(g_identified, count + 1);
         // A file that failed is no earlier file of a later one: tried again.
         EXPECT_FALSE(converted.files.back().sameAs);
@@ -126,7 +127,8 @@ TEST(TypeLibraryShape, FilesOfOneIdentityAreConvertedOnce)
     // Two files that the identity says are one, as two names of one file are.
     const auto one = [](const std::filesystem::path&) { return std::optional<platform::FileIdentity>({7, 7}); };
     const std::vector<std::filesystem::path> files{a, b};
-    const typelib::ConvertedLibraries converted = typelib::convertLibraryFiles(files, plainNames, one);
+    const typelib::ConvertedLibraries converted =
+        typelib::convertLibraryFiles(files, plainNames, typelib::Parts::constants, one);
     EXPECT_EQ(converted.files[0].libraries.size(), 1u);
     EXPECT_EQ(converted.files[1].sameAs, 0u);
 }

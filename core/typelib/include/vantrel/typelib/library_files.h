@@ -60,7 +60,8 @@ struct ConvertedLibraries {
     std::vector<ConvertedFile> files;  // one per file given, in that order
 };
 
+// With Parts::members the libraries are read with their members and no text is written.
 ConvertedLibraries convertLibraryFiles(std::span<const std::filesystem::path> files, NameLibraryFile names,
-                                       IdentifyFile identify = platform::fileIdentity);
+                                       Parts parts = Parts::constants, IdentifyFile identify = platform::fileIdentity);
 
 }  // namespace vantrel::typelib
