@@ -30,6 +30,7 @@
 #include "console.h"
 #include "vantrel/files/decoding.h"
 #include "vantrel/files/reference_data.h"
+#include "vantrel/lisp/check_options.h"
 #include "vantrel/lisp/lisp_check.h"
 #include "vantrel/lisp/lisp_diagnostics.h"
 #include "vantrel/lisp/lisp_file.h"
@@ -80,10 +81,7 @@ struct Options {
     std::optional<std::string> encoding;
     bool list = false;
     bool help = false;
-    bool global = true;     // [global] warnings
-    bool unused = true;     // [unused] warnings
-    bool redefined = true;  // [redefined] warnings
-    bool unknown = true;    // unknown-name warnings
+    WarningKinds warnings;
     bool warningsAreErrors = false;
     std::vector<std::filesystem::path> files;
 };
@@ -117,20 +115,8 @@ Parsed parseArguments(const std::vector<std::filesystem::path>& args)
             options.list = true;
             continue;
         }
-        if (arg == "-Wno-global") {
-            options.global = false;
-            continue;
-        }
-        if (arg == "-Wno-unused") {
-            options.unused = false;
-            continue;
-        }
-        if (arg == "-Wno-redefined") {
-            options.redefined = false;
-            continue;
-        }
-        if (arg == "-Wno-unknown") {
-            options.unknown = false;
+        if (const std::string_view kind = warningFlagKind(arg); !kind.empty()) {
+            options.warnings.set(kind, false);
             continue;
         }
         if (arg == "-Werror") {
@@ -156,14 +142,10 @@ Parsed parseArguments(const std::vector<std::filesystem::path>& args)
             value = toUtf8(platform::pathText(valuePath));
         }
         if (name == "--target") {
-            if (value == "nanocad")
-                options.target = CheckTarget::NanoCad;
-            else if (value == "bricscad")
-                options.target = CheckTarget::BricsCad;
-            else if (value == "both")
-                options.target = CheckTarget::Both;
-            else
-                return fail("unknown target '" + value + "' (nanocad, bricscad or both)");
+            const std::optional<CheckTarget> target = checkTargetNamed(value);
+            if (!target)
+                return fail(targetProblem(value));
+            options.target = *target;
         } else if (name == "--reference") {
             if (value.empty())
                 return fail("--reference needs a folder");
@@ -310,22 +292,6 @@ std::vector<std::uint32_t> byName(const std::vector<Source>& sources)
     return order;
 }
 
-bool shownKind(const Options& options, DiagnosticCode code) noexcept
-{
-    switch (code) {
-    case DiagnosticCode::Global:
-        return options.global;
-    case DiagnosticCode::Unused:
-        return options.unused;
-    case DiagnosticCode::Redefined:
-        return options.redefined;
-    case DiagnosticCode::Unknown:
-        return options.unknown;
-    default:
-        return true;
-    }
-}
-
 // Whether a diagnostic's kind is tagged with its name in brackets: the kinds beyond the
 // function lists' and the source's faults.
 bool taggedKind(DiagnosticCode code) noexcept
@@ -354,7 +320,7 @@ Written writeDiagnostics(const std::vector<Source>& sources, const std::vector<T
         fileNames.push_back(source.name);
     for (const std::uint32_t file : byName(sources)) {
         visitLispDiagnostics(result, groups, options.target, file, [&](const LispDiagnostic& d) {
-            if ((options.list && d.code != DiagnosticCode::Fault) || !shownKind(options, d.code))
+            if ((options.list && d.code != DiagnosticCode::Fault) || !options.warnings.shows(d.code))
                 return;
             written.warnings += d.severity == DiagnosticSeverity::Warning;
             err += sources[file].name;
@@ -444,8 +410,9 @@ struct KindCounts {
 
 KindCounts reportedKinds(const CheckResult& result, const Options& options) noexcept
 {
-    return KindCounts{options.global ? result.globals.size() : 0, result.arity.size(),
-                      options.redefined ? result.redefinitions.size() : 0, options.unused ? result.unused.size() : 0};
+    const WarningKinds& w = options.warnings;
+    return KindCounts{w.global ? result.globals.size() : 0, result.arity.size(),
+                      w.redefined ? result.redefinitions.size() : 0, w.unused ? result.unused.size() : 0};
 }
 
 // The kinds beyond the function lists' are counted only when there are any.
@@ -477,12 +444,11 @@ int run(const std::vector<std::filesystem::path>& args)
     }
     prepareHeapForSources(options.files);
     const LoadSettings settings = systemLoadSettings();
-    SourceEncoding encoding{SourceEncoding::Kind::Guess, settings.ansiCodePage};
+    SourceEncoding encoding = defaultCheckEncoding(settings.ansiCodePage);
     if (options.encoding) {
         const std::optional<SourceEncoding> named = sourceEncodingNamed(*options.encoding, settings.ansiCodePage);
         if (!named)
-            return usageError("unknown encoding '" + escapedControls(*options.encoding) +
-                              "' (utf-8, utf-16le, utf-16be, ansi or a code page number)");
+            return usageError(escapedControls(encodingProblem(*options.encoding)));
         encoding = *named;
     }
 
@@ -502,7 +468,7 @@ int run(const std::vector<std::filesystem::path>& args)
         const KindCounts kinds = reportedKinds(result, options);
         if (options.list) {
             writeNameList(result, groups);
-            if (options.global)
+            if (options.warnings.global)
                 writeGlobalList(result, texts);
         }
         writeText(stderr, summary(sources.size(), result, groups, kinds));

@@ -306,8 +306,8 @@ TEST_F(Program, TheCheckOfLocalsCountsAndRedefinitionsWithItsSeverities)
                       diagnostic(0, 23, 24, 2, "global",
                                  "g is set in f but not declared local (add it after \"/\" in f's parameter list)"),
                       diagnostic(2, 7, 8, 2, "redefined",
-                                 "h is redefined with 2 parameters (1 at 2:8); its calls are not checked"),
-                      diagnostic(3, 1, 2, 1, "arity", "f takes 1 argument, 2 given (defined at 1:8)")})));
+                                 "h is redefined with 2 parameters (1 at main.lsp:2:8); its calls are not checked"),
+                      diagnostic(3, 1, 2, 1, "arity", "f takes 1 argument, 2 given (defined at main.lsp:1:8)")})));
 }
 
 TEST_F(Program, DiagnosticsForBothSystemsAndFaults)
@@ -324,15 +324,15 @@ TEST_F(Program, DiagnosticsFollowIncrementalChanges)
 {
     start();
     open(kMain);
-    // "lm:foo" becomes "my-add", then the first line's "vle-string-split" goes: two edits in one.
+    // "lm:foo" becomes "car", then the first line's "vle-string-split" goes: two edits in one.
     const std::vector<Json> out = session.notify("textDocument/didChange",
                                                  {{"textDocument", {{"uri", uri}, {"version", 2}}},
                                                   {"contentChanges",
-                                                   Json::array({{{"range", span(2, 16, 22)}, {"text", "my-add"}},
+                                                   Json::array({{{"range", span(2, 16, 22)}, {"text", "car"}},
                                                                 {{"range", span(1, 11, 27)}, {"text", "car"}}})}});
     EXPECT_EQ(published(out, uri), Json::array());
     EXPECT_EQ(session.server().document(uri)->text(),
-              u"(defun c:go (pt / n)\n  (setq n (car \",\" pt))\n  (my-add 1 2) (my-add) (getcname n))\n");
+              u"(defun c:go (pt / n)\n  (setq n (car \",\" pt))\n  (my-add 1 2) (car) (getcname n))\n");
     // A whole-text change.
     const std::vector<Json> whole = session.notify(
         "textDocument/didChange",
