@@ -395,6 +395,107 @@ TEST_F(Program, AMissingListIsOneWarning)
                   "no BricsCAD function list: " + bricsCad + " is missing or empty");
 }
 
+// The messages of a type among messages.
+std::vector<std::string> shownMessages(const std::vector<Json>& messages, int type)
+{
+    std::vector<std::string> out;
+    for (const Json& m : messages)
+        if (m.value("method", "") == "window/showMessage" && m["params"]["type"] == type)
+            out.push_back(m["params"]["message"].get<std::string>());
+    return out;
+}
+
+TEST_F(Program, ABadSettingIsOneErrorAndKeepsTheValueBefore)
+{
+    start();
+    open("(getcname)\n(vle-string-split)");
+    const std::vector<Json> out =
+        session.notify("workspace/didChangeConfiguration", {{"settings", {{"vantrel", {{"target", "NanoCAD"}}}}}});
+    EXPECT_EQ(shownMessages(out, 1),
+              std::vector<std::string>{"setting \"target\": unknown target 'NanoCAD' (nanocad, bricscad or both)"});
+    // nanocad still: nothing changed, nothing published.
+    EXPECT_EQ(published(out, uri), nullptr);
+}
+
+TEST_F(Program, WarningKindsTurnedOffAsOnTheCommandLine)
+{
+    start();
+    open("(defun f (/ u) (setq g 1) (lm:x))");
+    const std::vector<Json> out = session.notify(
+        "workspace/didChangeConfiguration",
+        {{"settings",
+          {{"target", "nanocad"}, {"warnings", {{"global", false}, {"unused", false}, {"unknown", false}}}}}});
+    EXPECT_EQ(published(out, uri), Json::array());
+    // Settings that name none of the server's keys change nothing; a key left out is its default.
+    EXPECT_EQ(published(session.notify("workspace/didChangeConfiguration", {{"settings", Json::object()}}), uri),
+              nullptr);
+    EXPECT_EQ(
+        published(session.notify("workspace/didChangeConfiguration", {{"settings", {{"target", "nanocad"}}}}), uri)
+            .size(),
+        3u);
+}
+
+TEST_F(Program, AnEmptyReferenceFolderIsTheDefaultOne)
+{
+    TempDir other;
+    session.initialize(
+        {{"capabilities", Json::object()},
+         {"initializationOptions", {{"target", "nanocad"}, {"referenceFolder", other.path().string()}}}});
+    // No lists there: no name is called unknown.
+    EXPECT_EQ(published(open("(car x) (lm:x)"), uri), Json::array());
+    const std::vector<Json> out = session.notify("workspace/didChangeConfiguration",
+                                                 {{"settings", {{"target", "nanocad"}, {"referenceFolder", ""}}}});
+    EXPECT_EQ(shownMessages(out, 2), std::vector<std::string>());
+    EXPECT_EQ(published(out, uri),
+              Json::array({diagnostic(0, 9, 13, 2, "unknown",
+                                      "lm:x is in neither function list and not defined in the checked files")}));
+}
+
+TEST_F(Program, AMissingReferenceFolderIsOneMessageAndNoFloodOfUnknownNames)
+{
+    const std::filesystem::path missing = reference.path() / "nosuch";
+    std::vector<Json> notes;
+    session.initialize({{"capabilities", Json::object()},
+                        {"initializationOptions", {{"referenceFolder", missing.string()}}},
+                        {"workspaceFolders", Json::array({{{"uri", uriFromPath(workspace.path())}, {"name", "w"}}})}},
+                       &notes);
+    const std::vector<std::string> messages = shownMessages(notes, 2);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0],
+              "no nanoCAD function list: " + (missing / "NcadFuncList.txt").string() +
+                  " is missing or empty; no BricsCAD function list: " + (missing / "BcadAtomsFamily.txt").string() +
+                  " is missing or empty");
+    // The check's own kinds still show; no built-in is called unknown.
+    EXPECT_EQ(
+        published(open("(defun f () (setq g 1) (car (lm:x)))\n(my-add 1)"), uri),
+        (Json::array({diagnostic(0, 18, 19, 2, "global",
+                                 "g is set in f but not declared local (add it after \"/\" in f's parameter list)"),
+                      diagnostic(1, 1, 7, 1, "arity", "my-add takes 2 arguments, 1 given (defined at lib.lsp:3:8)")})));
+}
+
+TEST_F(Program, FilesOnDiskReadAsTheCommandLineReadsThem)
+{
+    // Shift_JIS "関" in a comment and a string, then a UTF-16 LE file without a mark.
+    workspace.write("sjis.lsp", std::string("; \x8A\xD6\n(defun sj () \"\x8A\xD6\")\n"));
+    std::string utf16;
+    for (const char c : std::string("(defun wide (a) a)\n"))
+        utf16 += std::string{c, '\0'};
+    workspace.write("wide.lsp", utf16);
+    start();
+    session.notify("workspace/didChangeConfiguration", {{"settings", {{"target", "nanocad"}, {"encoding", "932"}}}});
+    EXPECT_EQ(ask("textDocument/hover", 0, 1), nullptr);  // nothing open yet
+    open("(wide 1 2)\n(sj)");
+    EXPECT_EQ(
+        published(session.notify("textDocument/didChange",
+                                 {{"textDocument", {{"uri", uri}, {"version", 2}}},
+                                  {"contentChanges", Json::array({{{"text", "(wide 1 2)\n(sj)"}}})}}),
+                  uri),
+        Json::array({diagnostic(0, 1, 5, 1, "arity", "wide takes 1 argument, 2 given (defined at wide.lsp:1:8)")}));
+    const Json symbols = session.request("workspace/symbol", {{"query", "SJ"}})["result"];
+    ASSERT_EQ(symbols.size(), 1u);
+    EXPECT_EQ(symbols[0]["location"]["range"], span(1, 7, 9));
+}
+
 TEST_F(Program, HoverOnBuiltInsAndOwnFunctions)
 {
     start();
