@@ -446,18 +446,16 @@ TEST_F(VantrelCheck, FunctionListThatCannotBeDecodedIsNamed)
                   ": No mapping for the Unicode character exists in the target multi-byte code page\n");
 }
 
-// The LISP recipes of the README's section on the reference files, in their order.
-std::vector<std::string> readmeRecipes()
+// The LISP recipes of the docs' page on the reference files, in their order.
+std::vector<std::string> referenceFileRecipes()
 {
-    const std::string readme = fileBytes(VANTREL_README);
-    const std::size_t begin = readme.find("## Using your own reference files");
-    const std::size_t end = readme.find("\n## ", begin + 1);
+    const std::string page = fileBytes(VANTREL_REFERENCE_FILES_DOC);
     std::vector<std::string> recipes;
     const std::string open = "```lisp\n";
-    for (std::size_t at = readme.find(open, begin); at < end; at = readme.find(open, at)) {
+    for (std::size_t at = page.find(open); at != std::string::npos; at = page.find(open, at)) {
         at += open.size();
-        const std::size_t close = readme.find("```", at);
-        recipes.push_back(readme.substr(at, close - at));
+        const std::size_t close = page.find("```", at);
+        recipes.push_back(page.substr(at, close - at));
         at = close;
     }
     return recipes;
@@ -465,7 +463,7 @@ std::vector<std::string> readmeRecipes()
 
 TEST_F(VantrelCheck, ReadmeRecipesCallOnlyFunctionsBothListsHold)
 {
-    const std::vector<std::string> recipes = readmeRecipes();
+    const std::vector<std::string> recipes = referenceFileRecipes();
     ASSERT_EQ(recipes.size(), 2u);
     EXPECT_NE(recipes[0].find("(prin1 (reverse names) file)"), std::string::npos) << recipes[0];
     EXPECT_NE(recipes[1].find("(write-line (strcase (vl-symbol-name sym)) file)"), std::string::npos) << recipes[1];
