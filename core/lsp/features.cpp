@@ -165,10 +165,14 @@ std::optional<HoverAnswer> hoverAt(const Program& program, std::uint32_t file, s
     if (const LispDefinition* d = shownDefinition(program, upperText(name), file)) {
         const LispScope* scope = scopeOf(program, *d);
         answer.text = scope ? toUtf8(signatureText(*scope)) : toUtf8(d->name);
-        answer.text += "\n" + placeText(program, *d);
+        // One piece at a time: g++ 12 at -O3 takes "\n" + s for an overlapping copy.
+        answer.text += '\n';
+        answer.text += placeText(program, *d);
         if (scope)
-            for (const Text& line : scope->comment)
-                answer.text += "\n" + toUtf8(line);
+            for (const Text& line : scope->comment) {
+                answer.text += '\n';
+                answer.text += toUtf8(line);
+            }
         return answer;
     }
     if (program.lists.nanoCad == nullptr)
@@ -276,9 +280,11 @@ std::optional<SignatureAnswer> signatureAt(const Program& program, std::uint32_t
     if (scope == nullptr)
         return std::nullopt;
     SignatureAnswer answer;
-    answer.label = "(" + toUtf8(scope->name);
+    answer.label = '(';
+    answer.label += toUtf8(scope->name);
     for (const Text& p : scope->parameters) {
-        answer.label += " " + toUtf8(p);
+        answer.label += ' ';
+        answer.label += toUtf8(p);
         answer.parameters.push_back(toUtf8(p));
     }
     answer.label += ")";
