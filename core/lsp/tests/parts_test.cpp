@@ -45,7 +45,8 @@ TEST(WorkspaceIndex, FilesInTheOrderOfTheirRelativePathsAsUtf8Bytes)
 {
     WorkspaceIndex index;
     index.setFolders({"/w"});
-    for (const char* name : {"b.lsp", "a/z.lsp", "B.lsp", "\xc3\xa9.lsp", "a.lsp"})
+    // Names that differ in more than case: on Windows "B.lsp" and "b.lsp" are one file.
+    for (const char* name : {"b.lsp", "a/z.lsp", "C.lsp", "\xc3\xa9.lsp", "a.lsp"})
         index.setFile("file:///w/" + std::string(name), Document(u"(defun f (a) a)"));
     index.setFile("file:///elsewhere/x.lsp", Document(u"(f 1 2)"));
     index.setFile("untitled:1", Document(u""));
@@ -53,7 +54,7 @@ TEST(WorkspaceIndex, FilesInTheOrderOfTheirRelativePathsAsUtf8Bytes)
     EXPECT_FALSE(index.check());  // nothing changed
     std::vector<std::string> names(index.shownNames().begin(), index.shownNames().end());
     EXPECT_EQ(names,
-              (std::vector<std::string>{"B.lsp", "a.lsp", "a/z.lsp", "b.lsp", "\xc3\xa9.lsp", "x.lsp", "untitled:1"}));
+              (std::vector<std::string>{"C.lsp", "a.lsp", "a/z.lsp", "b.lsp", "\xc3\xa9.lsp", "x.lsp", "untitled:1"}));
     // Every file is one program: the call in the file under no folder is checked against the
     // defun of the first file.
     ASSERT_EQ(index.result().arity.size(), 1u);
