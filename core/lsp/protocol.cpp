@@ -50,7 +50,16 @@ Json errorResponse(const Json& id, int code, const std::string& message)
 
 std::string resultMessage(const Json& id, const std::string& result)
 {
-    return R"({"id":)" + dumped(id) + R"(,"jsonrpc":"2.0","result":)" + result + "}";
+    // A completion's result is a megabyte or more: written once, into room made for it.
+    const std::string shownId = dumped(id);
+    std::string message;
+    message.reserve(result.size() + shownId.size() + 40);
+    message += R"({"id":)";
+    message += shownId;
+    message += R"(,"jsonrpc":"2.0","result":)";
+    message += result;
+    message += '}';
+    return message;
 }
 
 Json notificationMessage(const char* method, Json params)

@@ -152,7 +152,8 @@ Server::State::State()
                     add(item);
             }
         }
-        return items + "]}";
+        items += "]}";
+        return items;
     });
     table.request("textDocument/definition", [this](const Json& p) {
         Json result = Json::array();
