@@ -84,9 +84,15 @@ struct Server::State {
     // The file as the check reads it; nothing when it cannot be read.
     std::optional<Document> readFile(const std::filesystem::path& path) const;
     void indexFolders();
-    // Checks the program again and publishes the open documents whose diagnostics changed,
-    // and the document of key whatever its diagnostics.
-    void update(const std::string& key = {});
+    // The program changed, and the document of key (when not empty) with it: its check is
+    // due. Changes that come one after another in the queue are checked once, after the
+    // last, so that a server behind a fast typist catches up.
+    void changed(const std::string& key = {});
+    // Checks the program again and publishes the documents changed since the last check,
+    // and every other open document whose diagnostics changed.
+    void update();
+    std::set<std::string> edited;  // fileKeys of the documents changed since the last check
+    bool stale = false;
 
     Program program() const;
     // The program's file of a request's document and the offset of its position; nothing
@@ -275,6 +281,17 @@ bool Server::step(std::vector<std::string>& out, bool wait)
     }
     state_->out = &out;
     state_->handle(queued);
+    if (state_->stale && !exited()) {
+        bool anotherChange = false;
+        {
+            std::lock_guard lock(state_->mutex);
+            const State::Queued* next = state_->queue.empty() ? nullptr : &state_->queue.front();
+            anotherChange = next && next->fault.empty() && next->message.is_object() &&
+                next->message.value("method", Json()) == "textDocument/didChange" && !next->message.contains("id");
+        }
+        if (!anotherChange)
+            state_->update();
+    }
     state_->out = nullptr;
     return true;
 }
@@ -371,7 +388,7 @@ void Server::State::didOpen(const Json& params)
     Text text = textOf(document.at("text"));
     const OpenDocument& opened = store.open(uri, std::move(text), versionOf(document));
     index.setFile(uri, opened.document);
-    update(fileKey(uri));
+    changed(fileKey(uri));
 }
 
 void Server::State::didChange(const Json& params)
@@ -379,11 +396,11 @@ void Server::State::didChange(const Json& params)
     const Json& document = params.at("textDocument");
     const std::string& uri = document.at("uri").get_ref<const std::string&>();
     std::vector<TextChange> changes = textChangesOf(params.at("contentChanges"));
-    const OpenDocument* changed = store.change(uri, std::move(changes), versionOf(document), encoding);
-    if (changed == nullptr)
+    const OpenDocument* edit = store.change(uri, std::move(changes), versionOf(document), encoding);
+    if (edit == nullptr)
         return;
-    index.setFile(uri, changed->document);
-    update(fileKey(uri));
+    index.setFile(uri, edit->document);
+    changed(fileKey(uri));
 }
 
 void Server::State::didClose(const Json& params)
@@ -404,7 +421,7 @@ void Server::State::didClose(const Json& params)
         onDisk.erase(key);
         index.removeFile(uri);
     }
-    update();
+    changed();
 }
 
 void Server::State::didChangeConfiguration(const Json& params)
@@ -422,7 +439,7 @@ void Server::State::didChangeConfiguration(const Json& params)
     }
     if (settings.encoding != before.encoding && options.readFiles)
         indexFolders();
-    update();
+    changed();
 }
 
 void Server::State::didChangeWatchedFiles(const Json& params)
@@ -451,7 +468,7 @@ void Server::State::didChangeWatchedFiles(const Json& params)
         else
             index.removeFile(uri);
     }
-    update();
+    changed();
 }
 
 void Server::State::loadLists(std::vector<std::string>& problems)
@@ -541,8 +558,16 @@ void Server::State::indexFolders()
         }
 }
 
-void Server::State::update(const std::string& key)
+void Server::State::changed(const std::string& key)
 {
+    if (!key.empty())
+        edited.insert(key);
+    stale = true;
+}
+
+void Server::State::update()
+{
+    stale = false;
     index.check();
     if (!data)
         return;
@@ -557,11 +582,12 @@ void Server::State::update(const std::string& key)
             fileDiagnostics(index.texts(), index.shownNames(), result, groups, settings.target, *file, kinds);
         std::string diagnostics = diagnosticsJson(Positions{document.document, encoding}, found);
         std::string& last = shown[documentKey];
-        if (documentKey != key && diagnostics == last)
+        if (edited.count(documentKey) == 0 && diagnostics == last)
             continue;
         send(publishMessage(document.uri, diagnostics, document.version));
         last = std::move(diagnostics);
     }
+    edited.clear();
 }
 
 Program Server::State::program() const

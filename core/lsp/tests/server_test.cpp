@@ -342,6 +342,32 @@ TEST_F(Program, DiagnosticsFollowIncrementalChanges)
                                       "zz is in neither function list and not defined in the checked files")}));
 }
 
+TEST_F(Program, ChangesQueuedTogetherAreCheckedOnceAfterTheLast)
+{
+    start();
+    open("(car x)");
+    for (const auto& [version, text] : {std::pair{2, "(lm:a)"}, std::pair{3, "(lm:b)"}, std::pair{4, "(lm:c)"}})
+        session.server().receive(Json{{"jsonrpc", "2.0"},
+                                      {"method", "textDocument/didChange"},
+                                      {"params",
+                                       {{"textDocument", {{"uri", uri}, {"version", version}}},
+                                        {"contentChanges", Json::array({{{"text", text}}})}}}}
+                                     .dump());
+    // A request after them sees the program of the last change.
+    session.server().receive(Json{{"jsonrpc", "2.0"},
+                                  {"id", 50},
+                                  {"method", "textDocument/hover"},
+                                  {"params", {{"textDocument", {{"uri", uri}}}, {"position", at(0, 2)}}}}
+                                 .dump());
+    const std::vector<Json> out = session.run();
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0]["params"]["version"], 4);
+    EXPECT_EQ(out[0]["params"]["diagnostics"],
+              Json::array({diagnostic(0, 1, 5, 2, "unknown",
+                                      "lm:c is in neither function list and not defined in the checked files")}));
+    EXPECT_EQ(out[1]["id"], 50);
+}
+
 TEST_F(Program, AFunctionDefinedInAnOpenFileClearsTheOthersWarnings)
 {
     start();
