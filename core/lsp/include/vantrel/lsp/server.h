@@ -29,8 +29,9 @@
 // together as vantrel-check checks them (workspace_index.h).
 //
 // Features (positions in UTF-16 code units, or UTF-8 bytes when the client offers utf-8):
-//   publishDiagnostics  of a document after its didOpen and each of its didChanges, and of
-//                       any other open document whose diagnostics a change altered: what
+//   publishDiagnostics  of a document after its didOpen and each of its didChanges (changes
+//                       queued one after another: once, after the last), and of any other
+//                       open document whose diagnostics a change altered: what
 //                       vantrel-check reports for its file (lsp/diagnostics.h), source
 //                       "vantrel", severity 1 error / 2 warning
 //   hover               on a built-in: "nanoCAD ✓ · BricsCAD ✗ (nanoCAD only)" (plaintext);
