@@ -173,8 +173,9 @@ TEST_P(Agreement, TheServerPublishesWhatTheCheckPrints)
         Client alone(dir, target);
         alone.open(file);
         std::vector<std::string> expected;
+        const std::string prefix = file + ":";
         std::copy_if(fromCheck.begin(), fromCheck.end(), std::back_inserter(expected),
-                     [&](const std::string& line) { return line.rfind(file + ":", 0) == 0; });
+                     [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
         EXPECT_EQ(alone.lines(file), expected) << file;
     }
 }
