@@ -19,7 +19,7 @@ set -euo pipefail
 build="${1:?usage: package_check.sh <build folder> <cpack> <version> <vantrel-layout>}"
 cpack="$2" version="$3" layout_tool="$4"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-log() { printf 'package: %s\n' "$*"; }
+log() { printf 'package: %s (%s s)\n' "$*" "$SECONDS"; }
 fail() {
   log "FAIL: $*"
   exit 1
