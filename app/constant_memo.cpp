@@ -1,6 +1,7 @@
 #include "constant_memo.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -203,7 +204,7 @@ void ConstantMemo::fitAnnotationFont()
     annotationFont_ = font();
     const int pixels = annotationFont_.pixelSize();
     if (pixels > 0)
-        annotationFont_.setPixelSize(std::max(1, static_cast<int>(pixels * kAnnotationScale + 0.5)));
+        annotationFont_.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels * kAnnotationScale))));
     else
         annotationFont_.setPointSizeF(annotationFont_.pointSizeF() * kAnnotationScale);
 }

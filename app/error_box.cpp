@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include "qt_text.h"
 #include "vantrel/text/error.h"
 
 namespace vantrel::app {
@@ -22,8 +23,7 @@ QString messageOf(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const vantrel::Error& e) {
-        const Text& m = e.message();
-        return QString::fromUtf16(m.data(), static_cast<qsizetype>(m.size()));
+        return qtextOf(e.message());
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {

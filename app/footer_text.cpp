@@ -2,14 +2,11 @@
 
 #include <QStringList>
 
+#include "qt_text.h"
+
 namespace vantrel::app {
 
 namespace {
-
-QString qtextOf(TextView text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString countOf(std::size_t n, const QLocale& locale)
 {

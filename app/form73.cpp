@@ -1,15 +1,14 @@
+// The window's life: its controls built and wired, the reference data taken in FormCreate
+// and freed in FormDestroy, and the clipboard every copy goes to. Each tab's handlers are
+// in a file of their own: form73_const_tab.cpp, form73_function_tab.cpp.
 #include "form73.h"
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLocale>
-#include <QLabel>
-#include <QScopeGuard>
 #include <QShowEvent>
 
 #include "constant_memo.h"
@@ -17,99 +16,10 @@
 #include "cue_line_edit.h"
 #include "error_box.h"
 #include "file_drops.h"
-#include "footer_text.h"
 #include "list_box.h"
-#include "vantrel/constants/constants.h"
-#include "vantrel/functions/function_comparison.h"
-#include "vantrel/search/name_search.h"
+#include "qt_text.h"
 
 namespace vantrel::app {
-
-namespace {
-
-Text textOf(const QString& text)
-{
-    return text.toStdU16String();
-}
-
-QString qtextOf(TextView text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Suspends repainting of the given lists for its lifetime, resuming them in the same order
-// on every way out.
-class RepaintSuspended {
-public:
-    RepaintSuspended(QWidget* first, QWidget* second) : first_(first), second_(second)
-    {
-        first_->setUpdatesEnabled(false);
-        second_->setUpdatesEnabled(false);
-    }
-    ~RepaintSuspended()
-    {
-        first_->setUpdatesEnabled(true);
-        second_->setUpdatesEnabled(true);
-    }
-    RepaintSuspended(const RepaintSuspended&) = delete;
-    RepaintSuspended& operator=(const RepaintSuspended&) = delete;
-
-private:
-    QWidget* first_;
-    QWidget* second_;
-};
-
-QString emptyText(EmptyReason reason)
-{
-    switch (reason) {
-    case EmptyReason::noMatch:
-        return QStringLiteral("No match");
-    case EmptyReason::noMissingNames:
-        return QStringLiteral("No missing names");
-    case EmptyReason::noCalledNames:
-        return QStringLiteral("No called names");
-    case EmptyReason::none:
-        break;
-    }
-    return {};
-}
-
-// Appends to box's footer which files the lists come from, with the details in its tooltip;
-// with no files, the footer keeps the counts alone.
-void appendCalledNames(ListBox& box, const CalledNames* called, FunctionSide side)
-{
-    if (called == nullptr) {
-        box.setFooterToolTip(QString());
-        return;
-    }
-    const QString counts = box.footerText();
-    box.setFooterText(counts +
-                      calledNamesPart(counts, droppedFrom(called->files), called->files.size() == 1,
-                                      QLocale().toString(static_cast<qulonglong>(called->lacking(side).size())),
-                                      QFontMetrics(box.font()), box.footerRoom()));
-    box.setFooterToolTip(calledNamesTip(*called, side));
-}
-
-// Fills box with what the comparison shows of one list, as one model reset, and counts it in
-// its footer.
-void showMatches(ListBox& box, const FunctionComparison& functions, FunctionSide side, const FunctionFilters& filters,
-                 bool keepCase)
-{
-    ShownNames shown = functions.show(side, filters);
-    const LineList& list = functions.list(side);
-    RowMarks marks{&functions.missingMarks(side), filters.query};
-    if (shown.whole)
-        box.names()->showAll(list, keepCase, std::move(marks));
-    else
-        box.names()->showIndices(list, std::move(shown.indices), keepCase, std::move(marks));
-    const FunctionSide other = otherSide(side);
-    box.setFooterText(
-        footerText(shown.shown, shown.held, shown.missing, systemName(other), functions.list(other).empty()));
-    appendCalledNames(box, filters.called, side);
-    box.setEmptyText(emptyText(shown.empty));
-}
-
-}  // namespace
 
 TForm73::TForm73(std::filesystem::path referenceDirectory, QWidget* parent)
     : TForm73(std::move(referenceDirectory), std::future<PreparedReferenceData>(), parent)
@@ -203,135 +113,6 @@ void TForm73::FormDestroy()
     ncadSortedSL.clear();
 }
 
-void TForm73::makeVantrelList()
-{
-    // The types are sorted once, when read; the filter only picks from that order.
-    const ConstantTable& table = constants_.table();
-    TypeMatches found = table.filter(textOf(Edit1->text()));
-    ListBox1->names()->showIndices(table.typeNames(), typesInOrder(constants_.typeOrder(), found.types), true);
-    QString empty;
-    if (table.typeNames().empty())
-        empty =
-            constants_.showsFile() ? QStringLiteral("No enumeration in Vantrel.txt") : QStringLiteral("No enumeration");
-    else if (ListBox1->names()->rowCount() == 0)
-        empty = QStringLiteral("No match");
-    ListBox1->setEmptyText(empty);
-    filterMatches_ = std::move(found.constants);
-    if (ListBox1->names()->rowCount() > 0)
-        ListBox1->selectRow(0);
-    ListBox1Click();
-}
-
-void TForm73::ListBox1Click()
-{
-    // Memo1's lines are replaced as a whole on every way out: emptied when nothing is listed,
-    // and holding the lines before a bad value when one is raised.
-    std::vector<ConstantMemo::Line> lines;
-    const auto show = qScopeGuard([&] { Memo1->showListing(lines); });
-    if (!mayHoldTypeBlocks(constants_.lines()) || ListBox1->selectedRow() < 0)
-        return;
-
-    const ConstantTable& table = constants_.table();
-    for (const std::uint32_t c : table.listing(textOf(ListBox1->selectedText()))) {
-        const std::int32_t value = table.valueOrThrow(c);
-        const TextView name = table.name(c);
-        lines.push_back({qtextOf(constantLine(name, value)), qtextOf(name), qtextOf(hexText(value)),
-                         std::binary_search(filterMatches_.begin(), filterMatches_.end(), c)});
-    }
-}
-
-void TForm73::showTypeLibraries(const std::vector<std::filesystem::path>& files)
-{
-    if (files.empty())
-        return;
-    // Read whole before anything changes, so that a failure leaves the tab as it was.
-    LibraryConstants libraries = readLibraryConstants(files);
-    // The list's rows are views into the table being replaced: emptied first.
-    ListBox1->names()->clear();
-    constants_.showLibraries(std::move(libraries));
-    showConstants();
-}
-
-void TForm73::showConstantsFile()
-{
-    if (constants_.showsFile())
-        return;
-    ListBox1->names()->clear();
-    constants_.showFile();
-    showConstants();
-}
-
-void TForm73::showConstants()
-{
-    const QString label = qtextOf(constants_.label());
-    Label6->setText(Label6->fontMetrics().elidedText(label, Qt::ElideRight, Label6->width()));
-    Label6->setVisible(!label.isEmpty());
-    showFileAction->setEnabled(!constants_.showsFile());
-    makeVantrelList();
-}
-
-void TForm73::Edit2Change()
-{
-    // The rows are what changes; the frames and scroll bars repaint themselves only when
-    // their own state changes.
-    const RepaintSuspended suspended(ListBox2->viewport(), ListBox3->viewport());
-    const FunctionFilters filters{makeQuery(textOf(Edit2->text())), CheckBox2->isChecked(),
-                                  calledNames_ ? &*calledNames_ : nullptr};
-    const bool keepCase = CheckBox1->isChecked();
-    showMatches(*ListBox3, functions_, FunctionSide::bricsCad, filters, keepCase);
-    showMatches(*ListBox2, functions_, FunctionSide::nanoCad, filters, keepCase);
-}
-
-void TForm73::CheckBox1Click()
-{
-    Edit2Change();
-}
-
-void TForm73::CheckBox2Click()
-{
-    Edit2Change();
-}
-
-void TForm73::TabSheet2DragDrop(const std::vector<std::filesystem::path>& paths)
-{
-    const LispFiles files = readLispFiles(paths);
-    for (const Text& message : files.errors)
-        reportError(qtextOf(message));
-    if (files.names.empty())
-        return;
-    calledNames_ = functions_.calledNames(files);
-    showCalledFiles();
-    Edit2Change();
-}
-
-void TForm73::showCalledFiles()
-{
-    Label7->setVisible(calledNames_.has_value());
-    if (!calledNames_)
-        return;
-    Label7->setText(droppedFilesLabel(calledNames_->files, Label7->fontMetrics(), Label7->width()));
-    Label7->setToolTip(calledFilesLine(calledNames_->files));
-}
-
-void TForm73::ShowAllNamesClick()
-{
-    if (!calledNames_)
-        return;
-    calledNames_.reset();
-    showCalledFiles();
-    Edit2Change();
-}
-
-void TForm73::ListBox2DblClick()
-{
-    copyFrom(*ListBox2);
-}
-
-void TForm73::ListBox3DblClick()
-{
-    copyFrom(*ListBox3);
-}
-
 void TForm73::copyFrom(ListBox& list)
 {
     if (list.selectedRow() < 0)
@@ -342,11 +123,6 @@ void TForm73::copyFrom(ListBox& list)
 void TForm73::confirmCopy(const QString& copiedText)
 {
     copyNotice->confirm(copiedText);
-}
-
-void TForm73::ListBox1DblClick()
-{
-    copyFrom(*ListBox1);
 }
 
 void TForm73::copyText(const QString& text)

@@ -42,6 +42,8 @@
 // paint them. Each tab's keys that move between its search box, its lists and the clipboard
 // are its helper's (const_tab_keys.h, function_tab_keys.h), set up in form73_keys.cpp; both
 // tabs take dropped files through file_drops.h.
+// The CONST tab's handlers are in form73_const_tab.cpp, the LISP Function tab's in
+// form73_function_tab.cpp; form73.cpp makes, wires and destroys the window.
 // Handlers only read control texts, call the core and write control contents. An error that
 // escapes one is shown by the error box (error_box.h) and the handler is abandoned.
 // Destroying the window runs FormDestroy, which frees the three lists.
@@ -57,7 +59,7 @@
 
 #include "vantrel/constants/constants.h"
 #include "vantrel/constants/shown_constants.h"
-#include "vantrel/files/prepared_reference_data.h"
+#include "vantrel/startup/prepared_reference_data.h"
 #include "vantrel/functions/function_comparison.h"
 #include "vantrel/text/line_list.h"
 

@@ -284,7 +284,8 @@ void ListBox::updateGeometries()
         verticalHeader()->setOffsetToSectionPosition(bar->value());
     layingOut_ = false;
 
-    QAbstractItemView::updateGeometries();
+    // QTableView's own is the one this replaces, so it is skipped on purpose.
+    QAbstractItemView::updateGeometries();  // NOLINT(bugprone-parent-virtual-call)
     placeFooter();
 }
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "qt_text.h"
+
 namespace vantrel::app {
 
 NameListModel::NameListModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -55,8 +57,7 @@ TextView NameListModel::entry(int row) const noexcept
 
 QString NameListModel::displayText(int row) const
 {
-    const Text text = displayForm(entry(row), keepCase_);
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    return qtextOf(displayForm(entry(row), keepCase_));
 }
 
 bool NameListModel::isMissing(int row) const

@@ -53,7 +53,7 @@ file="$work/names.txt"
 
 # The three must agree on what they find before their times mean anything.
 ours="$("$filter" "$file" "$query" | wc -l)"
-theirs="$(grep -F -- "$query" "$file" | wc -l)"
+theirs="$(grep -F -c -- "$query" "$file")"
 fuzzy="$(fzf --filter "$query" --exact --no-sort <"$file" | wc -l)"
 echo "lines found: vantrel-filter $ours, grep -F $theirs, fzf $fuzzy (of $names)"
 if [ "$ours" != "$theirs" ] || [ "$ours" != "$fuzzy" ]; then

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_main.h"
 #include "generator.h"
 #include "vantrel/collation/collation.h"
 #include "vantrel/constants/constants.h"
@@ -471,25 +472,14 @@ void registerTypeLibraries()
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--vantrel_small")
-            gSmall = true;
-        else
-            args.push_back(argv[i]);
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
-        return 1;
-    registerDecoding();
-    registerLoading();
-    registerConstants();
-    registerSearch();
-    registerMissingNames();
-    registerHashedNames();
-    registerTypeLibraries();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vantrel::bench::runBenchmarks(argc, argv, [](bool small) {
+        gSmall = small;
+        registerDecoding();
+        registerLoading();
+        registerConstants();
+        registerSearch();
+        registerMissingNames();
+        registerHashedNames();
+        registerTypeLibraries();
+    });
 }

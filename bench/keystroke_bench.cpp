@@ -44,7 +44,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -61,6 +60,7 @@
 #include "cue_line_edit.h"
 #include "error_box.h"
 #include "form73.h"
+#include "bench_main.h"
 #include "generator.h"
 #include "list_box.h"
 #include "style_manager.h"
@@ -284,28 +284,8 @@ void typeLibraryDrop(benchmark::State& state, const QString& file)
     QApplication::processEvents();
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void registerAll()
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--vantrel_small")
-            gSmall = true;
-        else
-            args.push_back(argv[i]);
-    }
-    int count = static_cast<int>(args.size());
-    QApplication application(count, args.data());
-    // The program's own look: painting under its style sheet costs more than under the default.
-    vantrel::app::StyleManager styles;
-    vantrel::app::applyStyle(vantrel::app::kDarkStyleName, styles);
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
-        return 1;
-
     const std::vector<std::size_t> sizes =
         gSmall ? std::vector<std::size_t>{1'000} : std::vector<std::size_t>{10'000, 1'000'000};
     for (const std::size_t n : sizes) {
@@ -361,10 +341,25 @@ int main(int argc, char** argv)
             typeLibraryDrop(state, mshtml);
         })->Unit(benchmark::kMillisecond);
     }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    vantrel::bench::BenchmarkArguments arguments(argc, argv);
+    QApplication application(arguments.count, arguments.values.data());
+    // The program's own look: painting under its style sheet costs more than under the default.
+    vantrel::app::StyleManager styles;
+    vantrel::app::applyStyle(vantrel::app::kDarkStyleName, styles);
+    const int status = vantrel::bench::runBenchmarks(arguments, [](bool small) {
+        gSmall = small;
+        registerAll();
+    });
     gWindows.clear();
     gConstWindows.clear();
     gDropWindows.clear();
-    return 0;
+    return status;
 }

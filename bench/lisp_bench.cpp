@@ -12,10 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench_main.h"
 #include "generator.h"
 #include "vantrel/files/decoding.h"
 #include "vantrel/lisp/lisp_check.h"
@@ -186,17 +186,8 @@ void registerAll()
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--vantrel_small") == 0)
-            gSmall = true;
-        else
-            args.push_back(argv[i]);
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    registerAll();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vantrel::bench::runBenchmarks(argc, argv, [](bool small) {
+        gSmall = small;
+        registerAll();
+    });
 }

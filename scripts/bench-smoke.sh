@@ -43,7 +43,7 @@ diff <("$build/bench/vantrel-filter" "$work/names.txt" GET) <(grep -F GET "$work
 echo "== comparison and start-up scripts"
 bench/compare.sh "$build" --names 2000 --runs 2 --lisp-bytes 200000
 if [ -x "$build/app/Vantrel-firstpaint" ]; then
-  bench/startup.sh "$build" --runs 2 --no-large
-  bench/memory.sh "$build" --names 2000
+  bench/firstpaint.sh startup "$build" --runs 2 --no-large
+  bench/firstpaint.sh memory "$build" --names 2000
 fi
 echo "bench smoke check passed"

@@ -18,7 +18,7 @@ packages=(
   fonts-noto-cjk fonts-wine
   locales
   xvfb xauth xdotool xclip imagemagick python3
-  clang-14 libclang-rt-14-dev clang-format-14
+  clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14 shellcheck
   hyperfine fzf
   mingw-w64-tools libwine
   g++-mingw-w64-x86-64-posix wine wine64 ninja-build

@@ -50,6 +50,7 @@ REGEDIT4
 [HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\app_window_test.exe\\X11 Driver]
 "Managed"="N"
 REG
+  # shellcheck disable=SC1003  # tr's '\\' is one backslash
   wine_run wine regedit /S 'Z:'"$(printf '%s' "$VANTREL_WINEPREFIX/vantrel-prefix.reg" | tr / '\\')" >/dev/null 2>&1
   # Ends this prefix's server, which writes the registry out as it goes.
   WINEPREFIX="$VANTREL_WINEPREFIX" wineserver -k 2>/dev/null || true
@@ -72,6 +73,7 @@ echo "== windows tests under Wine"
 stop_wine() { WINEPREFIX="$VANTREL_WINEPREFIX" wineserver -k 2>/dev/null || true; }
 stop_wine
 trap stop_wine EXIT
+# shellcheck disable=SC2016  # $1 and $2 are the inner bash's
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
   bash -c 'ctest --preset windows -j "$1" -L core --test-output-size-passed 8388608 \
       --output-junit "$2/ctest-junit-core.xml" &&

@@ -23,7 +23,7 @@
 #include <QWindow>
 
 #include "fixture.h"
-#include "typelib/tests/fixtures.h"
+#include "fixtures.h"
 #include "vantrel/test_support.h"
 
 namespace vantrel::app::test {

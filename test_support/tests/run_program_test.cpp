@@ -95,13 +95,13 @@ TEST(RunProgram, InTheDirectoryWithTheEnvironmentAndInputGiven)
     const ProgramRun r = runProgram(VANTREL_PRINT_RUN, {"x"},
                                     {.directory = dir.path(),
                                      .environment = {"VANTREL_PROBE=given=1", "VANTREL_EXIT=3"},
-                                     .input = std::string("line 1\r\nline 2\0end", 19)});
+                                     .input = std::string("line 1\r\nline 2\0end\0", 19)});
     EXPECT_EQ(r.status, 3);
     const std::size_t cwd = r.out.find("cwd ") + 4;
     const std::size_t end = r.out.find('\n', cwd);
     EXPECT_TRUE(fs::equivalent(fs::path(r.out.substr(cwd, end - cwd)), dir.path())) << r.out;
     EXPECT_EQ(r.out.substr(end + 1), "VANTREL_PROBE given=1\n");
-    EXPECT_EQ(r.err, std::string("line 1\r\nline 2\0end", 19));
+    EXPECT_EQ(r.err, std::string("line 1\r\nline 2\0end\0", 19));
     // Without them: this process's directory and environment, an empty standard input.
     const ProgramRun plain = runProgram(VANTREL_PRINT_RUN, {});
     EXPECT_EQ(plain.status, 0);

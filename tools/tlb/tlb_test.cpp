@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "typelib/tests/hostile_inputs.h"
+#include "hostile_inputs.h"
 #include "vantrel/run_program.h"
 #include "vantrel/test_support.h"
 #include "vantrel/typelib/type_library.h"

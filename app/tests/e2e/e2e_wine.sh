@@ -62,6 +62,7 @@ cp "$exe_src" "$work/app/Vantrel.exe"
 printf '%s\r\n' CAR VLA-PUT-NAME VLAX-CURVE-GETAREA VLA-GET-NAME CDR VLA-GET-LAYER >"$work/app/NcadFuncList.txt"
 printf '%s\r\n' '("VLE-ENTGET" "VLA-PUT-NAME" "CAR" "VLA-GET-LAYER")' >"$work/app/BcadAtomsFamily.txt"
 write_constants() {  # write_constants <value of acAlphaTen>
+  # shellcheck disable=SC2016  # $00000001 is a Pascal hexadecimal value, written as it is
   printf '%s\r\n' 'type' '  AcBeta = TOleEnum;' '  const' '    acBetaOne = $00000001;' '' \
     'type' '  AcAlpha = TOleEnum;' '  const' '    acAlphaAll = $FFFFFFFF;' "    acAlphaTen = \$$1;" \
     '    acAlphaSeven = 7;' '' >"$work/app/Vantrel.txt"
@@ -94,6 +95,7 @@ find_window() {
     for id in $(xdotool search --onlyvisible --name '^Vantrel$' 2>/dev/null); do
       geometry="$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
       eval "$geometry"
+      # shellcheck disable=SC2153  # WIDTH and HEIGHT come from the eval of xdotool's --shell output
       if [ -z "$1" ] || { [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ]; }; then echo "$id"; return 0; fi
     done
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended before it showed its window"
@@ -115,6 +117,7 @@ sleep 2
 screenshot e2e_wine_const_tab
 
 copy_constants_display $'acAlphaAll = -1\nacAlphaTen = 10\nacAlphaSeven = 7' "constants of the first type (AcAlpha)"
+# shellcheck disable=SC2119  # no hook under Wine
 function_tab_check
 kill -0 "$app_pid" 2>/dev/null || fail "the program is no longer running"
 stop "$app_pid"

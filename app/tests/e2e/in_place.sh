@@ -1,4 +1,8 @@
 # shellcheck shell=bash
+# type_delay, settle_seconds, first_row_dx and first_row_dy are drive.sh's, which e2e_test.sh
+# sources before this file:
+# shellcheck disable=SC2154
+#
 # The in-place run of e2e_test.sh (VANTREL_E2E_IN_PLACE=1), sourced by it, not a program of
 # its own: the program runs in its own folder with the reference files it finds there, the
 # sample lists of data/ in a build or a package. Its window is shot on each tab for the docs,

@@ -1,3 +1,7 @@
+# shellcheck shell=bash
+# work, exe_src, app_pid, win_x and win_y are e2e_test.sh's, which sources this file:
+# shellcheck disable=SC2154
+#
 # The soak driver of the end-to-end check: sourced by e2e_test.sh once its checks have
 # passed, so it runs with their X server, work folder and helpers (log, fail, the xdotool
 # and clipboard wrappers, close_program). Not a program of its own.
@@ -77,15 +81,20 @@ WRAPPER
   fi
 
   local seed="${VANTREL_SOAK_SEED:-1}"
+  # keys, words and pastes are read through pick's name reference.
+  # shellcheck disable=SC2034
   local keys=(Down Down Up Left Right Return Escape Next Home End Tab ctrl+c ctrl+d ctrl+f ctrl+l BackSpace space)
+  # shellcheck disable=SC2034
   local words=(get name vla string str e ö 関数 - _ 1 'get name' zz)
   local long_text
   long_text="$(printf 'VLA-GE %.0s' $(seq 1430))"
   long_text="${long_text:0:10000}"
+  # shellcheck disable=SC2034
   local pastes=($'get\nname' $'get\tname' $'  vla  \r\n string ' "$long_text" 'ÅNGSTRÖM 関数名')
   pick() { local -n from=$1; printf '%s' "${from[RANDOM % ${#from[@]}]}"; }
   at() { xdotool mousemove $((win_x + $1)) $((win_y + $2)) click "${@:3}" 1; }
   heap() {
+    # shellcheck disable=SC2016  # $1 is the inner bash's
     timeout -k 5 60 bash -c 'printf x >"$1.request" && read -r bytes <"$1.reply" && printf "%s" "$bytes"' heap "$work/heap"
   }
   cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }

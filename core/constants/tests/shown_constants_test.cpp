@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "typelib/tests/fixtures.h"
+#include "fixtures.h"
 #include "vantrel/files/decoding.h"
 #include "vantrel/platform/platform.h"
 #include "vantrel/test_support.h"

@@ -30,6 +30,7 @@ npm-ci)
   need npm npm
   dir="$1"
   stamp="$dir/node_modules/.package-lock.json"
+  # shellcheck disable=SC3013  # the test of dash and of bash both have -nt
   if [ ! -f "$stamp" ] || [ "$dir/package-lock.json" -nt "$stamp" ]; then
     (cd "$dir" && npm ci --ignore-scripts --no-audit --no-fund)
   fi

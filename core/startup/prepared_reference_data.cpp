@@ -1,4 +1,4 @@
-#include "vantrel/files/prepared_reference_data.h"
+#include "vantrel/startup/prepared_reference_data.h"
 
 #include "vantrel/collation/collation.h"
 

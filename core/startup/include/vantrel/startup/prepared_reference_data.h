@@ -1,5 +1,5 @@
 #pragma once
-// Code: core/files/prepared_reference_data.cpp.
+// Code: core/startup/prepared_reference_data.cpp.
 // prepareReferenceData: what the window needs from the reference files before it fills its
 // lists, made on a thread of its own while the toolkit starts:
 //   auto prepared = std::async(std::launch::async, [dir] { return prepareReferenceData(dir); });

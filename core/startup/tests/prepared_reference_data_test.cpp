@@ -1,4 +1,4 @@
-#include "vantrel/files/prepared_reference_data.h"
+#include "vantrel/startup/prepared_reference_data.h"
 #include "vantrel/platform/platform.h"
 #include "vantrel/test_support.h"
 #include "vantrel/text/error.h"
