@@ -364,6 +364,8 @@ void Server::State::handle(Queued& queued)
                              {"workspaceSymbolProvider", true},
                              {"codeActionProvider", true}}},
                            {"serverInfo", {{"name", "vantrel-lsp"}}}};
+            if (!options.version.empty())
+                result["serverInfo"]["version"] = options.version;
             send(Json{{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
         } else if (method == "shutdown") {
             phase = Phase::ShutDown;
