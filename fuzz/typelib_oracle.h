@@ -1,5 +1,6 @@
 #pragma once
-// The checks the typelib and pe targets share: readTypeLibraries either gives libraries or
+// The checks the typelib and pe targets share (and checkMembers, below, for the members):
+// readTypeLibraries either gives libraries or
 // throws a vantrel::Error whose message starts with the file's name; the text written from
 // each library reads back through ConstantTable with one listed type per enumeration and
 // every constant with its value, plain names as they are.
@@ -13,6 +14,8 @@
 #include "vantrel/constants/constants.h"
 #include "vantrel/files/decoding.h"
 #include "vantrel/text/error.h"
+#include "vantrel/typelib/model_text.h"
+#include "vantrel/typelib/object_model.h"
 #include "vantrel/typelib/type_library.h"
 
 namespace vantrel::fuzz {
@@ -29,8 +32,48 @@ inline bool plainName(TextView name)
     return true;
 }
 
+// The members read: every function and property has a name and every parameter a type;
+// the IDL and the vla- functions are written, and the model compared with itself differs in
+// nothing (or meets a cycle of bases across libraries, said as an Error).
+inline void checkMembers(std::string_view bytes, TextView fileName)
+{
+    std::vector<typelib::TypeLibrary> libraries;
+    try {
+        libraries = typelib::readTypeLibraries(bytes, fileName, "windows-1252", typelib::Parts::members);
+    } catch (const Error& e) {
+        const Text prefix = Text(fileName) + u": ";
+        check(e.message().substr(0, prefix.size()) == prefix, "member error names the file", escaped(e.message()));
+        return;
+    }
+    for (const typelib::TypeLibrary& lib : libraries)
+        for (const typelib::Interface& face : lib.interfaces) {
+            for (const typelib::Function& f : face.functions) {
+                check(!f.name.empty(), "every function has a name", escaped(face.name));
+                for (const typelib::Parameter& p : f.parameters)
+                    check(!typelib::typeText(lib, p.type).empty(), "every parameter has a type", escaped(f.name));
+            }
+            for (const typelib::Property& p : face.properties)
+                check(!p.name.empty() && !typelib::typeText(lib, p.type).empty(), "every property has a name and type",
+                      escaped(face.name));
+        }
+    const typelib::ObjectModel model = typelib::objectModel(std::move(libraries));
+    (void)typelib::idlText(model);
+    const typelib::VlaCatalogue catalogue = typelib::vlaCatalogue(model);
+    for (const typelib::VlaFunction& f : catalogue.functions)
+        check(catalogue.find(f.name) == &f && !f.counts().empty(), "each vla- function found by its name",
+              escaped(f.name));
+    try {
+        const typelib::ModelComparison c = typelib::compareModels(model, model);
+        check(c.lines.empty(), "a model compared with itself differs in nothing", escaped(c.lines));
+    } catch (const Error& e) {
+        check(e.message().find(u"a cycle of base interfaces") != Text::npos, "the comparison's one error",
+              escaped(e.message()));
+    }
+}
+
 inline void checkTypeLibraries(std::string_view bytes, TextView fileName)
 {
+    checkMembers(bytes, fileName);
     std::vector<typelib::TypeLibrary> libraries;
     try {
         libraries = typelib::readTypeLibraries(bytes, fileName, "windows-1252");

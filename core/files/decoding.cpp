@@ -387,18 +387,18 @@ bool hasMark(std::string_view bytes) noexcept
     return startsWith(bytes, "\xEF\xBB\xBF"sv) || startsWith(bytes, "\xFF\xFE"sv) || startsWith(bytes, "\xFE\xFF"sv);
 }
 
-// UTF-16 without a mark, from where its zero bytes stand; Guess when they do not say.
-SourceEncoding::Kind guessedUtf16(std::string_view bytes) noexcept
+// UTF-16 without a mark, from where its zero bytes stand in the first bytes of a file of
+// `size` bytes; Guess when they do not say.
+SourceEncoding::Kind guessedUtf16(std::string_view bytes, std::uint64_t size) noexcept
 {
-    constexpr std::size_t kSample = 64 * 1024;
-    const std::size_t units = std::min(bytes.size(), kSample) / 2;
+    const std::size_t units = std::min(bytes.size(), kGuessSample) / 2;
     std::size_t evenZeros = 0;
     std::size_t oddZeros = 0;
     for (std::size_t i = 0; i < units; ++i) {
         evenZeros += bytes[2 * i] == '\0';
         oddZeros += bytes[2 * i + 1] == '\0';
     }
-    if (units == 0 || bytes.size() % 2 != 0)
+    if (units == 0 || size % 2 != 0)
         return SourceEncoding::Kind::Guess;
     if (oddZeros * 2 >= units && evenZeros * 16 < oddZeros)
         return SourceEncoding::Kind::Utf16Le;
@@ -430,10 +430,28 @@ Text decodeSource(std::string_view bytes, const SourceEncoding& unmarked)
         return decodeText(bytes, unmarked.codePage);
     Kind kind = unmarked.kind;
     if (kind == Kind::Guess)
-        kind = guessedUtf16(bytes);
+        kind = guessedUtf16(bytes, bytes.size());
     if (kind == Kind::Utf16Le || kind == Kind::Utf16Be)
         return unmarkedUtf16(bytes, kind == Kind::Utf16Le);
     return decodeText(bytes, unmarked.codePage);
+}
+
+SourceEncoding decodedSourceEncoding(std::string_view head, std::uint64_t size, const SourceEncoding& unmarked)
+{
+    using Kind = SourceEncoding::Kind;
+    using namespace std::string_view_literals;
+    if (startsWith(head, "\xEF\xBB\xBF"sv))
+        return SourceEncoding{Kind::CodePage, "UTF-8"};
+    if (startsWith(head, "\xFF\xFE"sv))
+        return SourceEncoding{Kind::Utf16Le, "UTF-8"};
+    if (startsWith(head, "\xFE\xFF"sv))
+        return SourceEncoding{Kind::Utf16Be, "UTF-8"};
+    Kind kind = unmarked.kind;
+    if (kind == Kind::Guess)
+        kind = guessedUtf16(head, size);
+    if (kind == Kind::Utf16Le || kind == Kind::Utf16Be)
+        return SourceEncoding{kind, "UTF-8"};
+    return SourceEncoding{Kind::CodePage, unmarked.codePage};
 }
 
 std::optional<SourceEncoding> sourceEncodingNamed(std::string_view name, std::string_view ansiCodePage)

@@ -10,6 +10,7 @@
 #include "lisp_names.h"
 #include "lisp_recovery.h"
 #include "lisp_scanner.h"
+#include "vantrel/lisp/detail/check_steps.h"
 #include "vantrel/text/folded_names.h"
 
 namespace vantrel {
@@ -191,14 +192,18 @@ enum class Mode : std::uint8_t {
     Code,          // an evaluated list: its head is called
     Data,          // quoted: nothing inside is called
     Sequence,      // a cond clause: every element is evaluated, none is called as a head
-    Parameters,    // a defun's or lambda's parameter list
     MaybeLambda,   // a quoted list where a function is expected: code when its head is lambda
     Callbacks,     // a reactor's quoted list of (event . function) pairs
     CallbackPair,  // one of those pairs
+    // The two whose close does more than leave the scope come last, so that a close tells
+    // them from the others with one compare.
+    Parameters,  // a defun's or lambda's parameter list
+    Deep,        // the deepest list while lists deeper than kMaxLispDepth are open: data
 };
 
 // What one element of a list is.
 enum class Role : std::uint8_t {
+    TopLevel,  // a form read with no list open
     Head,
     Code,
     Data,
@@ -213,6 +218,7 @@ enum class Role : std::uint8_t {
     FunctionName,    // (function x): x names a function
     FunctionValue,   // where a function goes: 'x and (quote x) name one, '(lambda ...) is code
     QuotedFunction,  // the x of (quote x) where a function goes, or of a callback pair
+    QuotedLambda,    // the x of (quote x) given to a function: a lambda there is code
     Callbacks,       // where a reactor's callback pairs go
     CallbackPair,
 };
@@ -241,8 +247,10 @@ constexpr std::uint8_t kUncounted = 0xFF;
 struct Frame {
     Mode mode = Mode::Code;
     Form form = Form::None;
-    std::uint8_t argument = 0;    // the function's argument of a Takes form
-    bool functionSlot = false;    // the list stands where a function goes
+    std::uint8_t argument = 0;  // the function's argument of a Takes form
+    // Where the list stands: where a function goes (a name there, quoted, is called), or
+    // as an argument (a lambda there, quoted, is code).
+    enum class Slot : std::uint8_t { Other, Function, Argument } slot = Slot::Other;
     bool defineTarget = false;    // a setq value: a lambda here defines target
     bool hasSetqTarget = false;   // a setq: target is the last target read, for the value after it
     bool function = false;        // a defun or lambda: it pushed onto functions_
@@ -267,6 +275,10 @@ struct Frame {
 // when their bindings go, for the next binding of the same name. A filter of the hashes' top
 // bits, counted so that a binding's leaving clears its bit only when it was the last, answers
 // most look-ups (calls of no local) without the table.
+//
+// A binding marked used passes the mark, as it leaves, to the binding of the same name it
+// shadowed: a name used inside a function is used in every function around it that binds it,
+// at the cost of one step a binding.
 class Scope {
 public:
     Scope() { slots_.assign(64, Slot{}); }
@@ -278,7 +290,7 @@ public:
         if ((keys_ + 1) * 2 > slots_.size())
             rebuild();
         const std::uint32_t index = size();
-        entries_.push_back(Entry{s.text, s.length, s.hash, 0, -1});
+        entries_.push_back(Entry{s.text, s.length, s.hash, 0, -1, -1, false});
         link(index);
         const unsigned bit = filterBit(s.hash);
         ++filterCounts_[bit];
@@ -291,6 +303,11 @@ public:
         while (entries_.size() > mark) {
             const Entry& e = entries_.back();
             slots_[e.slot].newest = e.shadowed;
+            if (e.used) {
+                const std::int32_t outer = sameName(e.shadowed, e);
+                if (outer >= 0)
+                    entries_[static_cast<std::size_t>(outer)].used = true;
+            }
             const unsigned bit = filterBit(e.hash);
             if (--filterCounts_[bit] == 0)
                 filter_ &= ~(std::uint64_t{1} << bit);
@@ -298,23 +315,35 @@ public:
         }
     }
 
-    bool contains(const Symbol& s) const noexcept
+    // The newest binding of s's name (s.hash set), -1 for none.
+    [[gnu::always_inline]] std::int32_t find(const Symbol& s) noexcept
     {
         if ((filter_ >> filterBit(s.hash) & 1) == 0)
-            return false;
+            return -1;
         const std::size_t mask = slots_.size() - 1;
+        // The probes are few at any load, the table being at most half full and the hash keyed
+        // for the run; the steps counted are those that could grow, down a chain of one hash.
         for (std::size_t at = s.hash & mask; slots_[at].hash != 0; at = (at + 1) & mask) {
-            if (slots_[at].hash != s.hash)
-                continue;
-            for (std::int32_t i = slots_[at].newest; i >= 0; i = entries_[static_cast<std::size_t>(i)].shadowed) {
-                const Entry& e = entries_[static_cast<std::size_t>(i)];
-                if (e.length == s.length && lisp_detail::namesEqual(e.text, s.text, s.length))
-                    return true;
-            }
-            return false;
+            if (slots_[at].hash == s.hash)
+                return sameName(slots_[at].newest, Entry{s.text, s.length, s.hash, 0, -1, -1, false});
         }
-        return false;
+        return -1;
     }
+    bool contains(const Symbol& s) noexcept { return find(s) >= 0; }
+
+    void markUsed(std::int32_t binding) noexcept { entries_[static_cast<std::size_t>(binding)].used = true; }
+    bool used(std::uint32_t binding) const noexcept { return entries_[binding].used; }
+    // The definition (into CheckResult::definitions) a defun of the binding's name inside its
+    // function made; -1 for none.
+    std::int32_t definition(std::int32_t binding) const noexcept
+    {
+        return entries_[static_cast<std::size_t>(binding)].definition;
+    }
+    void define(std::int32_t binding, std::int32_t definition) noexcept
+    {
+        entries_[static_cast<std::size_t>(binding)].definition = definition;
+    }
+    std::uint64_t steps() const noexcept { return steps_; }
 
 private:
     struct Entry {
@@ -322,7 +351,9 @@ private:
         std::uint32_t length;
         std::uint64_t hash;
         std::uint32_t slot;
-        std::int32_t shadowed;  // the binding of the same hash it hides, -1 for none
+        std::int32_t shadowed;    // the binding of the same hash it hides, -1 for none
+        std::int32_t definition;  // see definition()
+        bool used;
     };
     struct Slot {
         std::uint64_t hash = 0;    // 0: an empty slot (nameHash is never 0)
@@ -330,6 +361,18 @@ private:
     };
 
     static unsigned filterBit(std::uint64_t hash) noexcept { return static_cast<unsigned>(hash >> 58); }
+
+    // From binding i down its chain of one hash, the first binding of name's name; -1 for none.
+    std::int32_t sameName(std::int32_t i, const Entry& name) noexcept
+    {
+        for (; i >= 0; i = entries_[static_cast<std::size_t>(i)].shadowed) {
+            ++steps_;
+            const Entry& e = entries_[static_cast<std::size_t>(i)];
+            if (e.length == name.length && lisp_detail::namesEqual(e.text, name.text, name.length))
+                return i;
+        }
+        return -1;
+    }
 
     void link(std::uint32_t index)
     {
@@ -355,6 +398,7 @@ private:
             size *= 2;
         slots_.assign(size, Slot{});
         keys_ = 0;
+        steps_ += size + entries_.size();
         for (std::uint32_t i = 0; i < entries_.size(); ++i)
             link(i);
     }
@@ -364,12 +408,19 @@ private:
     std::size_t keys_ = 0;
     std::array<std::uint32_t, 64> filterCounts_{};
     std::uint64_t filter_ = 0;
+    std::uint64_t steps_ = 0;
 };
 
 Text positionText(LispPosition p)
 {
     const std::string text = std::to_string(p.line) + ":" + std::to_string(p.column);
     return Text(text.begin(), text.end());
+}
+
+Text tooDeep()
+{
+    const std::string depth = std::to_string(kMaxLispDepth);
+    return u"list nested more than " + Text(depth.begin(), depth.end()) + u" deep: its contents are not checked";
 }
 
 // The fault of a list left open whose ")" most likely belongs before the "(" at mark.
@@ -418,7 +469,8 @@ class Checker {
     // A defun or lambda being read.
     struct Function {
         Target name;                      // length 0 for a lambda
-        std::uint32_t declaredBegin = 0;  // its parameter list's names in declaredNames_
+        Target defun;                     // the innermost defun around it, or itself; length 0 for none
+        std::uint32_t declaredBegin = 0;  // its parameter list's names in declaredNames_ and declared_
         std::uint32_t mentionsBegin = 0;  // its body's names in mentions_, once watched
         std::uint32_t parameters = 0;     // the names before "/"
         bool locals = false;              // "/" was read
@@ -431,6 +483,8 @@ class Checker {
         std::uint32_t length;
         LispPosition position;
         bool local;  // after "/"
+        bool twice;  // the same list names it before
+        bool used;   // found in the body by a direct compare
     };
     // A name read inside a function that has locals.
     struct Mention {
@@ -482,11 +536,15 @@ public:
             if (stopped_)
                 break;
             scanner_.restartAt(outer.mark - 1, outer.markLine);
-            restarts_ = lisp_detail::laterRestarts(scanner_, fileFaults_);
+            restarts_ = lisp_detail::laterRestarts(scanner_, fileFaults_, steps_);
             nextRestart_ = 0;
         }
-        std::stable_sort(result_.faults.begin() + static_cast<std::ptrdiff_t>(firstFault_), result_.faults.end(),
-                         [](const LispFault& a, const LispFault& b) { return a.location < b.location; });
+        // Mostly found in order already: sorted only when not, as a file of many faults would
+        // otherwise pay for a sort's buffer.
+        const auto faultOrder = [](const LispFault& a, const LispFault& b) { return a.location < b.location; };
+        const auto faults = result_.faults.begin() + static_cast<std::ptrdiff_t>(firstFault_);
+        if (!std::is_sorted(faults, result_.faults.end(), faultOrder))
+            std::stable_sort(faults, result_.faults.end(), faultOrder);
         // Functions report their locals as they close, inner ones first.
         std::sort(result_.unused.begin() + static_cast<std::ptrdiff_t>(firstUnused_), result_.unused.end(),
                   [](const LispUnusedLocal& a, const LispUnusedLocal& b) { return a.offset < b.offset; });
@@ -512,6 +570,8 @@ public:
                 result_.globals[kept++] = result_.globals[i];
         result_.globals.resize(kept);
         checkArity();
+        lisp_detail::setLastCheckSteps(steps_ + scope_.steps() + declared_.steps() + result_.calls.size() +
+                                       result_.definitions.size());
         return std::move(result_);
     }
 
@@ -521,11 +581,14 @@ private:
         frames_.clear();
         functions_.clear();
         declaredNames_.clear();
+        declared_.leave(0);
+        entered_ = 0;
         mentions_.clear();
         watching_ = 0;
         localFilter_ = 0;
         scope_.leave(0);
         quotes_ = 0;
+        deep_ = 0;
     }
 
     // Each defun's calls against its parameters, for the names whose every definition is a
@@ -533,9 +596,11 @@ private:
     void checkArity()
     {
         const std::vector<LispDefinition>& definitions = result_.definitions;
-        std::vector<std::uint32_t> order(definitions.size());
-        for (std::uint32_t i = 0; i < order.size(); ++i)
-            order[i] = i;
+        std::vector<std::uint32_t> order;
+        order.reserve(definitions.size());
+        for (std::uint32_t i = 0; i < definitions.size(); ++i)
+            if (!definitionIsLocal_[i])
+                order.push_back(i);
         std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
             return definitionRecords_[a] != definitionRecords_[b] ? definitionRecords_[a] < definitionRecords_[b]
                                                                   : a < b;
@@ -569,7 +634,33 @@ private:
                 arguments_[i] != definitions[static_cast<std::size_t>(definition)].parameters)
                 result_.arity.push_back(LispArityMismatch{i, static_cast<std::uint32_t>(definition), arguments_[i]});
         }
+        if (!localCalls_.empty())
+            checkLocalArity();
         arguments_ = {};
+    }
+
+    // The calls of locals that a defun in their scope defines, against that defun alone, in
+    // place of the program's defun of the same name.
+    void checkLocalArity()
+    {
+        // Both lists are in the order of the calls.
+        std::size_t kept = 0;
+        auto local = localCalls_.begin();
+        for (const LispArityMismatch& a : result_.arity) {
+            while (local != localCalls_.end() && local->call < a.call)
+                ++local;
+            if (local == localCalls_.end() || local->call != a.call)
+                result_.arity[kept++] = a;
+        }
+        result_.arity.resize(kept);
+        const std::vector<LispDefinition>& definitions = result_.definitions;
+        for (const LocalCall& c : localCalls_) {
+            const std::int32_t parameters = definitions[c.definition].parameters;
+            if (parameters >= 0 && arguments_[c.call] != kUncounted && arguments_[c.call] != parameters)
+                result_.arity.push_back(LispArityMismatch{c.call, c.definition, arguments_[c.call]});
+        }
+        std::sort(result_.arity.begin(), result_.arity.end(),
+                  [](const LispArityMismatch& a, const LispArityMismatch& b) { return a.call < b.call; });
     }
 
     // The tokens from the reading place to the end, or to a stop.
@@ -578,6 +669,9 @@ private:
         // The scanner in a local for the loop, so that its state stays in registers; a
         // fault that stops the reading stops the loop.
         LispScanner scanner = scanner_;
+        const std::uint32_t from = scanner.at();
+        // A token or more a unit read.
+        const auto stop = [&] { steps_ += scanner.at() - from; };
         for (;;) {
             const LispToken t = scanner.nextCode();
             // Tests in the order of how often each kind comes, rather than a jump table: the
@@ -592,27 +686,27 @@ private:
             } else if (t.kind == LispTokenKind::Open) {
                 open(t);
                 if (stopped_)
-                    return;
+                    return stop();
             } else if (t.kind == LispTokenKind::Close) {
                 close(t.position);
                 if (stopped_)
-                    return;
+                    return stop();
             } else if (t.kind == LispTokenKind::Quote) {
                 ++quotes_;
             } else if (t.kind == LispTokenKind::String || t.kind == LispTokenKind::Number) {
                 if (t.unterminated) {
                     fault(t.position, u"string is not closed");
                     if (stopped_)
-                        return;
+                        return stop();
                 }
                 atom();
             } else if (t.kind == LispTokenKind::End) {
                 scanner_ = scanner;
-                return;
+                return stop();
             } else if (t.kind == LispTokenKind::BlockComment) {  // only an unclosed one comes here
                 fault(t.position, u"comment is not closed");
                 if (stopped_)
-                    return;
+                    return stop();
             }
         }
     }
@@ -639,6 +733,8 @@ private:
             arguments_.pop_back();
         }
         nextCall_ = static_cast<std::uint32_t>(result_.calls.size());
+        while (!localCalls_.empty() && localCalls_.back().call >= nextCall_)
+            localCalls_.pop_back();
         while (result_.names.size() > firstName_ && result_.names.back().first.position >= position) {
             names_.header(nameRecords_.back()).result = -1;
             nameRecords_.pop_back();
@@ -651,6 +747,7 @@ private:
             --names_.header(names_.find(name.data(), length, nameHash(name.data(), length))).definitions;
             result_.definitions.pop_back();
             definitionRecords_.pop_back();
+            definitionIsLocal_.pop_back();
         }
         while (!bindings_.empty() && bindings_.back().offset >= offset) {
             --names_.header(bindings_.back().record).bindings;
@@ -702,11 +799,21 @@ private:
             fault(position, u"')' without a matching '('");
             return;
         }
-        const Frame& frame = frames_.back();
-        if (frame.mode == Mode::Parameters)
+        Frame& frame = frames_.back();
+        if (frame.mode >= Mode::Parameters) {
+            if (frame.mode == Mode::Deep) {
+                // A list deeper than kMaxLispDepth closes; with the last, the deepest list
+                // is itself again.
+                if (--deep_ == 0) {
+                    frame.mode = deepestMode_;
+                    frame.index = deepestIndex_;
+                }
+                return;
+            }
             closeParameters();
-        else if (frame.scopeMark != scope_.size())
+        } else if (frame.scopeMark != scope_.size()) {
             scope_.leave(frame.scopeMark);
+        }
         if (frame.call != kNoCall) {
             const auto arguments = static_cast<std::uint8_t>(std::min<std::uint32_t>(frame.index - 1, kUncounted));
             if (frame.call < arguments_.size())
@@ -738,7 +845,21 @@ private:
             owner->locals = true;
             return;
         }
-        declaredNames_.push_back(Declared{s.offset, s.length, s.position, owner->locals});
+        // Twice: a few names compared directly, as almost every list has; past that, or once
+        // the declared names are in their scope, looked up there.
+        // Only a local is reported as declared twice.
+        bool twice = false;
+        const std::size_t before = declaredNames_.size() - owner->declaredBegin;
+        if (owner->locals && (before > kDirectlyCompared || entered_ != 0)) {
+            enterDeclared();
+            twice = declared_.find(s) >= static_cast<std::int32_t>(owner->declaredBegin);
+        } else if (owner->locals) {
+            for (std::size_t j = owner->declaredBegin; j < declaredNames_.size() && !twice; ++j)
+                twice = sameName(declaredNames_[j].offset, declaredNames_[j].length, s.offset, s.length);
+        }
+        declaredNames_.push_back(Declared{s.offset, s.length, s.position, owner->locals, twice, false});
+        if (entered_ != 0)
+            enterDeclared();
         if (!owner->locals)
             ++owner->parameters;
         else
@@ -781,30 +902,89 @@ private:
             lisp_detail::namesEqual(source_.data() + offset, source_.data() + otherOffset, length);
     }
 
+    static constexpr std::size_t kDirectlyCompared = 16;
+
+    // The declared names not yet in the scope of declared names, entered: once one is, every
+    // later one is, until they leave.
+    void enterDeclared()
+    {
+        for (; entered_ < declaredNames_.size(); ++entered_) {
+            const Declared& d = declaredNames_[entered_];
+            Symbol s;
+            s.text = source_.data() + d.offset;
+            s.length = d.length;
+            s.hash = nameHash(s.text, s.length);
+            declared_.enter(s);
+        }
+    }
+
+    bool used(std::uint32_t i) const noexcept { return declaredNames_[i].used || (i < entered_ && declared_.used(i)); }
+
+    // The names read since mention `from`: each a use of the newest binding of its name
+    // among the parameter lists around it, and so of every one around that.
+    void markMentions(std::size_t from)
+    {
+        enterDeclared();
+        for (std::size_t i = from; i < mentions_.size(); ++i) {
+            ++steps_;
+            Symbol s;
+            s.text = source_.data() + mentions_[i].offset;
+            s.length = mentions_[i].length;
+            s.hash = nameHash(s.text, s.length);
+            if (const std::int32_t binding = declared_.find(s); binding >= 0)
+                declared_.markUsed(binding);
+        }
+    }
+
     // Each local of the closing function named twice in its list, or never in its body.
+    //
+    // The names its body read are compared with its locals directly while that costs a few
+    // compares a name, as it does in almost every program: most locals are used, and soon.
+    // Past that, and always for a function inside another with locals, each name read is
+    // looked up once in the scope of declared names, whose bindings pass a use to the ones
+    // they shadow as they leave: the outer function then finds the uses made inside in its
+    // own bindings, and the inner function's names are let go.
     [[gnu::noinline]] void closeFunction()
     {
         const Function& f = functions_.back();
         if (f.watched) {
-            for (std::size_t i = f.declaredBegin; i < declaredNames_.size(); ++i) {
+            const std::size_t mentions = mentions_.size() - f.mentionsBegin;
+            const std::size_t locals = declaredNames_.size() - f.declaredBegin;
+            const std::uint64_t allowed = watching_ > 1 ? 0 : 4 * (mentions + locals) + 64;
+            std::uint64_t budget = allowed;
+            for (std::uint32_t i = f.declaredBegin; i < declaredNames_.size() && budget != 0; ++i) {
                 const Declared& local = declaredNames_[i];
-                if (!local.local)
+                if (!local.local || local.twice || used(i))
                     continue;
-                bool twice = false;
-                for (std::size_t j = f.declaredBegin; j < i && !twice; ++j)
-                    twice = sameName(declaredNames_[j].offset, declaredNames_[j].length, local.offset, local.length);
-                bool used = twice;
-                for (std::size_t j = f.mentionsBegin; j < mentions_.size() && !used; ++j)
-                    used = sameName(mentions_[j].offset, mentions_[j].length, local.offset, local.length);
-                if (!used || twice)
-                    result_.unused.push_back(LispUnusedLocal{LispLocation{file_, local.position}, local.offset,
-                                                             local.length, f.name.offset, f.name.length, twice});
+                for (std::size_t j = f.mentionsBegin; j < mentions_.size() && budget != 0; ++j, --budget) {
+                    if (sameName(mentions_[j].offset, mentions_[j].length, local.offset, local.length)) {
+                        declaredNames_[i].used = true;
+                        break;
+                    }
+                }
             }
-            if (--watching_ == 0) {
-                mentions_.clear();
-                localFilter_ = 0;
+            steps_ += allowed - budget;
+            if (budget == 0)
+                markMentions(f.mentionsBegin);
+            mentions_.resize(f.mentionsBegin);
+        }
+        // Last first, so that a name declared twice passes a use of the later to the earlier.
+        for (std::uint32_t i = static_cast<std::uint32_t>(declaredNames_.size()); i-- > f.declaredBegin;) {
+            ++steps_;
+            const Declared& local = declaredNames_[i];
+            if (f.watched && local.local && (!used(i) || local.twice))
+                result_.unused.push_back(LispUnusedLocal{LispLocation{file_, local.position}, local.offset,
+                                                         local.length, f.name.offset, f.name.length, local.twice});
+            if (i < entered_) {
+                // A use found by a direct compare passes on as the scope's own do.
+                if (local.used)
+                    declared_.markUsed(static_cast<std::int32_t>(i));
+                declared_.leave(i);
+                entered_ = i;
             }
         }
+        if (f.watched && --watching_ == 0)
+            localFilter_ = 0;
         declaredNames_.resize(f.declaredBegin);
         functions_.pop_back();
     }
@@ -812,12 +992,13 @@ private:
     [[gnu::always_inline]] Role roleOfNext() const noexcept
     {
         if (frames_.empty())
-            return Role::Code;
+            return Role::TopLevel;
         const Frame& f = frames_.back();
         const std::uint32_t i = f.index;
         switch (f.mode) {
         case Mode::Data:
         case Mode::MaybeLambda:
+        case Mode::Deep:
             return Role::Data;
         case Mode::Sequence:
             return Role::Code;
@@ -846,7 +1027,10 @@ private:
         case Form::Cond:
             return Role::Clause;
         case Form::Quote:
-            return f.functionSlot && i == 1 ? Role::QuotedFunction : Role::Data;
+            return i != 1                         ? Role::Data
+                : f.slot == Frame::Slot::Function ? Role::QuotedFunction
+                : f.slot == Frame::Slot::Argument ? Role::QuotedLambda
+                                                  : Role::Data;
         case Form::Function:
             return i == 1 ? Role::FunctionName : Role::Code;
         case Form::TakesFunction:
@@ -872,6 +1056,21 @@ private:
 
     void openList(LispPosition position)
     {
+        if (frames_.size() == kMaxLispDepth) {  // deep_ != 0 only there
+            // The lists deeper than that are only counted, so that a file of nothing but "("
+            // takes no more memory than a program. The deepest list reads what they hold as
+            // data of its own, and is itself again once they close.
+            quotes_ = 0;
+            if (deep_++ == 0) {
+                Frame& deepest = frames_.back();
+                ++deepest.index;
+                deepestMode_ = deepest.mode;
+                deepestIndex_ = deepest.index;
+                deepest.mode = Mode::Deep;
+                fault(position, tooDeep());
+            }
+            return;
+        }
         const Role role = roleOfNext();
         const bool quoted = quotes_ != 0;
         quotes_ = 0;
@@ -903,6 +1102,11 @@ private:
             case Role::CallbackPair:
                 frame.mode = Mode::CallbackPair;
                 break;
+            case Role::Code:
+                // A quoted lambda given to any function is code; a quoted list read at the
+                // top level, or inside another, is data.
+                frame.mode = Mode::MaybeLambda;
+                break;
             default:
                 frame.mode = Mode::Data;
                 break;
@@ -911,17 +1115,22 @@ private:
             switch (role) {
             case Role::FunctionValue:
             case Role::SetqValue:
-                frame.functionSlot = true;
+                frame.slot = Frame::Slot::Function;
                 frame.mode = Mode::Code;
                 break;
-            case Role::Head:
             case Role::Code:
+                frame.slot = Frame::Slot::Argument;
+                frame.mode = Mode::Code;
+                break;
+            case Role::TopLevel:
+            case Role::Head:
             case Role::SetTarget:
             case Role::FunctionName:
             case Role::Callbacks:
                 frame.mode = Mode::Code;
                 break;
             case Role::QuotedFunction:
+            case Role::QuotedLambda:
                 frame.mode = Mode::MaybeLambda;
                 break;
             case Role::CallbackPair:
@@ -982,9 +1191,18 @@ private:
         switch (role) {
         case Role::Head: {
             s.hash = nameHash(s.text, s.length);
-            if (scope_.contains(s)) {
+            if (const std::int32_t binding = scope_.find(s); binding >= 0) {
+                // A local's call: the program's own function, unless a defun inside the
+                // binding's function gave the local its parameters.
                 if (watching_ != 0)
                     mentions_.push_back(Mention{s.offset, s.length});
+                const std::int32_t definition = scope_.definition(binding);
+                if (definition < 0)
+                    return;
+                frame.call = nextCall_;
+                frame.callSlot = pendingSize_;
+                localCalls_.push_back(LocalCall{nextCall_, static_cast<std::uint32_t>(definition)});
+                call(s);
                 return;
             }
             frame.call = nextCall_;
@@ -1010,17 +1228,23 @@ private:
         case Role::QuotedFunction:
             callUnlessLocal(s);
             break;
-        case Role::DefunName:
+        case Role::DefunName: {
             s.hash = nameHash(s.text, s.length);
-            define(s);
+            // The name of a parameter or local around it: a defun of that local only.
+            const std::int32_t binding = scope_.find(s);
+            define(s, binding >= 0);
+            const auto definition = static_cast<std::uint32_t>(result_.definitions.size() - 1);
+            if (binding >= 0)
+                scope_.define(binding, static_cast<std::int32_t>(definition));
             if (frame.plainDefun)
-                frame.definition = static_cast<std::uint32_t>(result_.definitions.size() - 1);
+                frame.definition = definition;
             if (!frame.function) {
                 frame.function = true;
-                functions_.push_back(Function{Target{s.offset, s.length, s.position},
-                                              static_cast<std::uint32_t>(declaredNames_.size())});
+                const Target name{s.offset, s.length, s.position};
+                functions_.push_back(Function{name, name, static_cast<std::uint32_t>(declaredNames_.size())});
             }
             break;
+        }
         case Role::ParameterList:
             // (defun f nil ...): no parameters.
             if (frame.definition != kNoCall && s.length == 3 && (s.text[0] | 0x20) == u'n' &&
@@ -1054,7 +1278,8 @@ private:
     {
         if (!frame.function) {
             frame.function = true;
-            functions_.push_back(Function{Target{}, static_cast<std::uint32_t>(declaredNames_.size())});
+            functions_.push_back(Function{Target{}, functions_.empty() ? Target{} : functions_.back().defun,
+                                          static_cast<std::uint32_t>(declaredNames_.size())});
         }
     }
 
@@ -1076,13 +1301,8 @@ private:
         g.location = LispLocation{file_, s.position};
         g.offset = s.offset;
         g.length = s.length;
-        for (auto f = functions_.rbegin(); f != functions_.rend(); ++f) {
-            if (f->name.length != 0) {
-                g.functionOffset = f->name.offset;
-                g.functionLength = f->name.length;
-                break;
-            }
-        }
+        g.functionOffset = functions_.back().defun.offset;
+        g.functionLength = functions_.back().defun.length;
         result_.globals.push_back(g);
         add(s, Use::GlobalAssignment);
     }
@@ -1161,12 +1381,15 @@ private:
         s.position = t.position;
         s.offset = t.offset;
         s.hash = nameHash(s.text, s.length);
-        define(s);
+        define(s, false);
     }
 
-    void define(const Symbol& s)
+    // local: a defun of a parameter or local around it, whose parameters only the calls in
+    // that binding's scope are checked against.
+    void define(const Symbol& s, bool local)
     {
         result_.definitions.push_back(LispDefinition{Text(s.view()), LispLocation{file_, s.position}, s.offset});
+        definitionIsLocal_.push_back(local);
         add(s, Use::Definition);
     }
 
@@ -1224,19 +1447,32 @@ private:
     std::vector<Frame> frames_;
     std::vector<Function> functions_;             // innermost last
     std::vector<Declared> declaredNames_;         // of the parameter lists of functions_
-    std::vector<Mention> mentions_;               // since the outermost watched function's list closed
+    Scope declared_;                              // the names of declaredNames_, for their uses
+    std::uint32_t entered_ = 0;                   // the first of declaredNames_ not in declared_
+    std::vector<Mention> mentions_;               // read in the watched functions open
     std::uint32_t watching_ = 0;                  // the watched functions in functions_
     std::uint64_t localFilter_ = 0;               // the localKey bits of the watched functions' locals
     std::vector<std::size_t> definitionRecords_;  // the name record of each definition
-    std::uint32_t nextCall_ = 0;                  // the index in result_.calls of the next call read
-    std::vector<std::uint8_t> arguments_;         // of each call, kept only until the arity check
-    std::vector<std::size_t> globalRecords_;      // the name record of each of result_.globals
+    std::vector<bool> definitionIsLocal_;         // of each definition: a defun of a local
+    // A call of a local that a defun in its scope defines, checked against that definition.
+    struct LocalCall {
+        std::uint32_t call;        // into CheckResult::calls
+        std::uint32_t definition;  // into CheckResult::definitions
+    };
+    std::vector<LocalCall> localCalls_;
+    std::uint32_t nextCall_ = 0;              // the index in result_.calls of the next call read
+    std::vector<std::uint8_t> arguments_;     // of each call, kept only until the arity check
+    std::vector<std::size_t> globalRecords_;  // the name record of each of result_.globals
     std::vector<TextView> sources_;
     Scope scope_;
     LispScanner scanner_;
     std::vector<std::uint32_t> restarts_;  // offsets of the "(" where the reading starts afresh
     std::size_t nextRestart_ = 0;
     std::uint32_t quotes_ = 0;
+    std::uint32_t deep_ = 0;         // the lists open beyond kMaxLispDepth
+    Mode deepestMode_ = Mode::Code;  // of the deepest list, while deep_ != 0
+    std::uint32_t deepestIndex_ = 0;
+    std::uint64_t steps_ = 0;  // of the work that grows with the source: tokens, names, places
     std::uint32_t file_ = 0;
     TextView source_;
     std::size_t fileFaults_ = 0;
@@ -1246,6 +1482,24 @@ private:
 };
 
 }  // namespace
+
+namespace lisp_detail {
+
+namespace {
+thread_local std::uint64_t lastSteps = 0;
+}  // namespace
+
+std::uint64_t lastCheckSteps() noexcept
+{
+    return lastSteps;
+}
+
+void setLastCheckSteps(std::uint64_t steps) noexcept
+{
+    lastSteps = steps;
+}
+
+}  // namespace lisp_detail
 
 std::span<const LispFunctionArgument> lispFunctionArguments() noexcept
 {

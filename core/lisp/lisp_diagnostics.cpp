@@ -195,8 +195,14 @@ std::string lispDiagnosticMessage(const LispDiagnostic& diagnostic, const CheckR
                                   std::span<const NameGroup> groups, std::span<const TextView> sources,
                                   std::span<const std::string> fileNames)
 {
-    if (diagnostic.code == DiagnosticCode::Fault)
-        return escapedControls(toUtf8(result.faults[diagnostic.index].message));
+    if (diagnostic.code == DiagnosticCode::Fault) {
+        // The check's own text, in ASCII and without controls: its units as they are, which a
+        // run of millions of faults writes at the cost of a copy.
+        const Text& message = result.faults[diagnostic.index].message;
+        if (std::all_of(message.begin(), message.end(), [](char16_t c) { return c >= 0x20 && c < 0x7F; }))
+            return std::string(message.begin(), message.end());
+        return escapedControls(toUtf8(message));
+    }
     if (diagnostic.code == DiagnosticCode::Arity) {
         const LispArityMismatch& mismatch = result.arity[diagnostic.index];
         const CallSite& call = result.calls[mismatch.call];

@@ -1,5 +1,6 @@
 #include "vantrel/lisp/lisp_file.h"
 
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -32,6 +33,55 @@ bool holdsNul(const Text& text) noexcept
     return false;
 }
 
+// Watches a file's bytes as they are read, for what its text would hold as U+0000: a zero
+// unit at an even offset in UTF-16, a zero byte otherwise. The first refuses the file at
+// once; a zero byte is taken for U+0000 once the bytes up to it decode to one, as in every
+// code page that keeps ASCII. A zero byte that does not (as in UTF-32) leaves the decision
+// to the whole text.
+class NulWatch {
+public:
+    NulWatch(const Text& name, const SourceEncoding& unmarked) : name_(name), unmarked_(unmarked) {}
+
+    void operator()(std::string_view read, std::uint64_t size)
+    {
+        if (done_)
+            return;
+        if (!known_) {
+            if (read.size() < kGuessSample && read.size() < size)
+                return;
+            encoding_ = decodedSourceEncoding(read, size, unmarked_);
+            known_ = true;
+        }
+        const bool utf16 = encoding_.kind != SourceEncoding::Kind::CodePage;
+        std::size_t at = scanned_;
+        if (utf16) {
+            for (; at + 2 <= read.size(); at += 2)
+                if (read[at] == '\0' && read[at + 1] == '\0')
+                    throw binaryFile();
+        } else {
+            const void* zero = std::memchr(read.data() + at, 0, read.size() - at);
+            if (zero != nullptr) {
+                const auto offset = static_cast<std::size_t>(static_cast<const char*>(zero) - read.data());
+                if (holdsNul(decodeText(read.substr(0, offset + 1), encoding_.codePage)))
+                    throw binaryFile();
+                done_ = true;
+            }
+            at = read.size();
+        }
+        scanned_ = at;
+    }
+
+    Error binaryFile() const { return Error(name_ + u": binary file, not checked"); }
+
+private:
+    const Text& name_;
+    const SourceEncoding& unmarked_;
+    SourceEncoding encoding_;
+    std::size_t scanned_ = 0;
+    bool known_ = false;
+    bool done_ = false;
+};
+
 Text numberText(std::size_t n)
 {
     const std::string digits = std::to_string(n);
@@ -45,7 +95,11 @@ Text readLispFile(const std::filesystem::path& path, const SourceEncoding& unmar
     const Text name = platform::pathText(path);
     Text text;
     try {
-        text = decodeSource(platform::readFileBytesDenyWriters(path).view(), unmarked);
+        // A file whose first bytes already say it is binary is refused there, unread past them.
+        NulWatch watch(name, unmarked);
+        const platform::FileBytes bytes = platform::readFileBytesDenyWriters(
+            path, [&watch](std::string_view read, std::uint64_t size) { watch(read, size); });
+        text = decodeSource(bytes.view(), unmarked);
     } catch (const Error& e) {
         // The platform's messages name the file; a decoding fault's does not.
         if (e.english().find(name) != Text::npos)

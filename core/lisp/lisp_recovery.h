@@ -6,8 +6,9 @@
 // list (its mark), and so on until a reading ends with every list closed, a list without a
 // mark, or kMaxLispFaults faults. Read so, a file of n nested lists would be read up to
 // kMaxLispFaults + 1 times. Only parentheses and the faults of the tokens decide those
-// places, so they are found here from one scan of the tokens and a few tables over their
-// depths, and the check reads the text once more, starting afresh at each place:
+// places, so they are found here from one scan of the tokens, kept as a byte each, and a
+// pass over those bytes for each place, and the check reads the text once more, starting
+// afresh at each place:
 //
 //   "(a\n(b\n(c\n"   from the "(" of line 2, with 1 fault counted (line 1's list):
 //                    {offset of the "(" of line 3}: line 2's list is open at the end, and
@@ -25,7 +26,8 @@ namespace vantrel::lisp_detail {
 // The later places (offsets of "(" in column 1, increasing) at which the recovery starts
 // reading afresh, for a reading that starts afresh where scanner stands (at a "(" in
 // column 1) with faults faults already counted in the file, that fault of the list left
-// open before it included. The last place may be one whose fault stops the reading.
-std::vector<std::uint32_t> laterRestarts(LispScanner scanner, std::size_t faults);
+// open before it included. The last place may be one whose fault stops the reading. Adds
+// its work to steps (vantrel/lisp/detail/check_steps.h).
+std::vector<std::uint32_t> laterRestarts(LispScanner scanner, std::size_t faults, std::uint64_t& steps);
 
 }  // namespace vantrel::lisp_detail

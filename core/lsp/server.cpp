@@ -366,18 +366,20 @@ std::string Server::State::initialize(const Json& params)
     showMessage(2, warnings);
     if (options.readFiles)
         indexFolders();
-    const Json result = {{"capabilities",
-                          {{"positionEncoding", utf8 ? "utf-8" : "utf-16"},
-                           {"textDocumentSync", {{"openClose", true}, {"change", 2}}},
-                           {"hoverProvider", true},
-                           {"completionProvider", {{"triggerCharacters", Json::array({"("})}}},
-                           {"signatureHelpProvider", {{"triggerCharacters", Json::array({" ", "("})}}},
-                           {"definitionProvider", true},
-                           {"referencesProvider", true},
-                           {"documentSymbolProvider", true},
-                           {"workspaceSymbolProvider", true},
-                           {"codeActionProvider", true}}},
-                         {"serverInfo", {{"name", "vantrel-lsp"}}}};
+    Json result = {{"capabilities",
+                    {{"positionEncoding", utf8 ? "utf-8" : "utf-16"},
+                     {"textDocumentSync", {{"openClose", true}, {"change", 2}}},
+                     {"hoverProvider", true},
+                     {"completionProvider", {{"triggerCharacters", Json::array({"("})}}},
+                     {"signatureHelpProvider", {{"triggerCharacters", Json::array({" ", "("})}}},
+                     {"definitionProvider", true},
+                     {"referencesProvider", true},
+                     {"documentSymbolProvider", true},
+                     {"workspaceSymbolProvider", true},
+                     {"codeActionProvider", true}}},
+                   {"serverInfo", {{"name", "vantrel-lsp"}}}};
+    if (!options.version.empty())
+        result["serverInfo"]["version"] = options.version;
     return dumped(result);
 }
 

@@ -89,7 +89,7 @@ void makeRoom(FileBytes& bytes, std::size_t room)
 }
 
 template <typename Bytes>
-Bytes readDenyingWriters(const std::filesystem::path& path)
+Bytes readDenyingWriters(const std::filesystem::path& path, const ReadBlockSeen* seen = nullptr)
 {
     const auto fail = [&path](TextView reason) { return fileOpenError(pathText(path), reason); };
 
@@ -135,7 +135,8 @@ Bytes readDenyingWriters(const std::filesystem::path& path)
     for (;;) {
         if (length == bytes.size())
             bytes.resize(bytes.size() * 2);
-        const ssize_t got = ::read(file.get(), bytes.data() + length, bytes.size() - length);
+        const std::size_t want = seen != nullptr ? std::min(bytes.size() - length, kReadBlock) : bytes.size() - length;
+        const ssize_t got = ::read(file.get(), bytes.data() + length, want);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -146,6 +147,8 @@ Bytes readDenyingWriters(const std::filesystem::path& path)
         length += static_cast<std::size_t>(got);
         if (length > kLargestFile)
             throw fail(systemReason(EFBIG));  // it grew past the limit while being read
+        if (seen != nullptr)
+            (*seen)(std::string_view(bytes.data(), length), static_cast<std::uint64_t>(status.st_size));
     }
     bytes.resize(length);
     return bytes;
@@ -161,6 +164,11 @@ std::string readFileDenyWriters(const std::filesystem::path& path)
 FileBytes readFileBytesDenyWriters(const std::filesystem::path& path)
 {
     return readDenyingWriters<FileBytes>(path);
+}
+
+FileBytes readFileBytesDenyWriters(const std::filesystem::path& path, const ReadBlockSeen& seen)
+{
+    return readDenyingWriters<FileBytes>(path, &seen);
 }
 
 Text pathText(const std::filesystem::path& path)

@@ -132,7 +132,7 @@ bool isRegularFile(const std::filesystem::path& path) noexcept
 namespace {
 
 template <typename Bytes>
-Bytes readDenyingWriters(const std::filesystem::path& path)
+Bytes readDenyingWriters(const std::filesystem::path& path, const ReadBlockSeen* seen = nullptr)
 {
     const auto fail = [&path](TextView reason) { return fileOpenError(pathText(path), reason); };
 
@@ -162,7 +162,8 @@ Bytes readDenyingWriters(const std::filesystem::path& path)
     for (;;) {
         if (length == bytes.size())
             bytes.resize(bytes.size() * 2);
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - length, DWORD{1} << 30));
+        const DWORD want = static_cast<DWORD>(
+            std::min<std::size_t>(bytes.size() - length, seen != nullptr ? kReadBlock : std::size_t{1} << 30));
         DWORD got = 0;
         if (::ReadFile(file.get(), bytes.data() + length, want, &got, nullptr) == 0)
             throw fail(systemReason(::GetLastError()));
@@ -171,6 +172,8 @@ Bytes readDenyingWriters(const std::filesystem::path& path)
         length += got;
         if (length > kLargestFile)
             throw fail(systemReason(ERROR_FILE_TOO_LARGE));  // it grew past the limit while being read
+        if (seen != nullptr)
+            (*seen)(std::string_view(bytes.data(), length), static_cast<std::uint64_t>(size.QuadPart));
     }
     bytes.resize(length);
     return bytes;
@@ -186,6 +189,11 @@ std::string readFileDenyWriters(const std::filesystem::path& path)
 FileBytes readFileBytesDenyWriters(const std::filesystem::path& path)
 {
     return readDenyingWriters<FileBytes>(path);
+}
+
+FileBytes readFileBytesDenyWriters(const std::filesystem::path& path, const ReadBlockSeen& seen)
+{
+    return readDenyingWriters<FileBytes>(path, &seen);
 }
 
 Text pathText(const std::filesystem::path& path)

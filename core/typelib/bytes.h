@@ -32,6 +32,7 @@ struct Where {
     const char* kind;
     std::int64_t typeInfo = -1;
     std::int64_t constant = -1;
+    const char* part = "constant";  // what constant counts: "constant", "member"
 
     [[noreturn]] void fail(std::string_view what) const
     {
@@ -40,7 +41,7 @@ struct Where {
         if (typeInfo >= 0) {
             message += "type info " + std::to_string(typeInfo) + ": ";
             if (constant >= 0)
-                message += "constant " + std::to_string(constant) + ": ";
+                message += std::string(part) + " " + std::to_string(constant) + ": ";
         }
         message += what;
         message += ')';

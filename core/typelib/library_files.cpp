@@ -10,7 +10,7 @@
 
 namespace vantrel::typelib {
 
-ConvertedLibraries convertLibraryFiles(std::span<const std::filesystem::path> files, NameLibraryFile names)
+ConvertedLibraries convertLibraryFiles(std::span<const std::filesystem::path> files, NameLibraryFile names, Parts parts)
 {
     ConvertedLibraries converted;
     converted.files.resize(files.size());
@@ -27,11 +27,13 @@ ConvertedLibraries convertLibraryFiles(std::span<const std::filesystem::path> fi
             continue;
         try {
             const LibraryFileNames name = names(file);
-            std::vector<TypeLibrary> found = readTypeLibraries(platform::readFileDenyWriters(file), name.source);
+            std::vector<TypeLibrary> found =
+                readTypeLibraries(platform::readFileDenyWriters(file), name.source, platform::ansiCodePage(), parts);
             // The file's text joins the whole only once all of it is written.
             Text fileText;
             for (const TypeLibrary& library : found)
-                appendConstantsText(library, name.banner, fileText);
+                if (parts == Parts::constants)
+                    appendConstantsText(library, name.banner, fileText);
             converted.text += fileText;
             result.libraries = std::move(found);
         } catch (const Error&) {

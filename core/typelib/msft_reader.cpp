@@ -44,47 +44,6 @@ constexpr std::uint16_t kVarConst = 2;       // VAR_CONST
 constexpr std::uint16_t kUserDefined = 29;   // VT_USERDEFINED
 constexpr std::uint16_t kTypeMask = 0x0FFF;  // VT_TYPEMASK
 
-// The integer of a value of the given VARTYPE, from its stored bits; nothing for a type that
-// holds no integer. width is how many bytes the type stores.
-std::optional<std::int32_t> integerValue(std::uint16_t type, std::uint32_t bits) noexcept
-{
-    switch (type) {
-    case 2:   // VT_I2
-    case 11:  // VT_BOOL
-        return static_cast<std::int16_t>(bits & 0xFFFF);
-    case 16:  // VT_I1
-        return static_cast<std::int8_t>(bits & 0xFF);
-    case 17:  // VT_UI1
-        return static_cast<std::int32_t>(bits & 0xFF);
-    case 18:  // VT_UI2
-        return static_cast<std::int32_t>(bits & 0xFFFF);
-    case 3:   // VT_I4
-    case 10:  // VT_ERROR
-    case 19:  // VT_UI4
-    case 22:  // VT_INT
-    case 23:  // VT_UINT
-    case 25:  // VT_HRESULT
-        return static_cast<std::int32_t>(bits);
-    default:
-        return std::nullopt;
-    }
-}
-
-std::int64_t storedWidth(std::uint16_t type) noexcept
-{
-    switch (type) {
-    case 16:
-    case 17:
-        return 1;
-    case 2:
-    case 11:
-    case 18:
-        return 2;
-    default:
-        return 4;
-    }
-}
-
 class NameDecoder {
 public:
     NameDecoder(std::uint32_t lcid, std::string_view ansiCodePage)
@@ -95,13 +54,14 @@ public:
 
     Text decode(std::string_view bytes)
     {
-        Text text;
-        text.reserve(bytes.size());
-        bool ascii = true;
-        for (const char c : bytes) {
-            ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-            text.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+        Text text(bytes.size(), u'\0');
+        unsigned char high = 0;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const auto c = static_cast<unsigned char>(bytes[i]);
+            high |= c;
+            text[i] = c;
         }
+        const bool ascii = high < 0x80;
         if (ascii)
             return text;
         if (!decoder_)
@@ -118,8 +78,8 @@ private:
 
 class MsftReader {
 public:
-    MsftReader(std::string_view bytes, std::string_view ansiCodePage, Budget& budget)
-        : file_(bytes, where_, "truncated header"), ansiCodePage_(ansiCodePage), budget_(budget)
+    MsftReader(std::string_view bytes, std::string_view ansiCodePage, Budget& budget, Parts parts)
+        : file_(bytes, where_, "truncated header"), ansiCodePage_(ansiCodePage), budget_(budget), parts_(parts)
     {
     }
 
@@ -147,6 +107,12 @@ public:
         spend(library.name.size());
 
         readTypeInfos(library);
+        if (parts_ == Parts::members)
+            readMembers({file_, segments_, typeInfoCount_, where_,
+                         [this](std::int32_t offset, const char* outside) { return name(offset, outside); },
+                         [this](std::string_view bytes) { return names_->decode(bytes); },
+                         [this](std::size_t length, std::size_t fixed) { spend(length, fixed); }},
+                        library);
         return library;
     }
 
@@ -303,6 +269,9 @@ private:
             if (recordLength < member::kMinimumRecord)
                 where_.fail("record outside its type info's members");
             const Cursor record = records.range(at, recordLength);
+            // Every record read costs, constant or not: type infos that name one block
+            // under many counts would otherwise read it again and again for nothing.
+            spend(0, kVisit);
             if (record.u16(member::kVarKind) != kVarConst)
                 continue;
             const std::uint32_t stored = record.u32(member::kValue);
@@ -334,6 +303,7 @@ private:
     Cursor file_;
     std::string_view ansiCodePage_;
     Budget& budget_;
+    Parts parts_;
     std::int32_t typeInfoCount_ = 0;
     Cursor segments_[segment::kCount];
     std::unique_ptr<NameDecoder> names_;
@@ -341,12 +311,12 @@ private:
 
 }  // namespace
 
-TypeLibrary readMsft(std::string_view bytes, std::string_view ansiCodePage, Budget& budget)
+TypeLibrary readMsft(std::string_view bytes, std::string_view ansiCodePage, Budget& budget, Parts parts)
 {
     if (!startsWith(bytes, "MSFT"))
         fail(startsWith(bytes, "SLTG") ? "not a type library in the MSFT format (an SLTG library)"
                                        : "not a type library (no MSFT header)");
-    return MsftReader(bytes, ansiCodePage, budget).read();
+    return MsftReader(bytes, ansiCodePage, budget, parts).read();
 }
 
 }  // namespace vantrel::typelib::detail

@@ -15,6 +15,12 @@ std::vector<TypeLibrary> readTypeLibraries(std::string_view bytes, TextView file
 
 std::vector<TypeLibrary> readTypeLibraries(std::string_view bytes, TextView fileName, std::string_view ansiCodePage)
 {
+    return readTypeLibraries(bytes, fileName, ansiCodePage, Parts::constants);
+}
+
+std::vector<TypeLibrary> readTypeLibraries(std::string_view bytes, TextView fileName, std::string_view ansiCodePage,
+                                           Parts parts)
+{
     std::vector<TypeLibrary> libraries;
     detail::Budget budget(bytes.size());
     std::vector<detail::Resource> resources;
@@ -24,12 +30,12 @@ std::vector<TypeLibrary> readTypeLibraries(std::string_view bytes, TextView file
             resources = detail::typeLibraryResources(bytes, budget);
             for (const detail::Resource& r : resources) {
                 resource = &r.name;
-                libraries.push_back(detail::readMsft(r.bytes, ansiCodePage, budget));
+                libraries.push_back(detail::readMsft(r.bytes, ansiCodePage, budget, parts));
                 libraries.back().resource = r.name;
                 libraries.back().alsoReached = r.alsoReached;
             }
         } else {
-            libraries.push_back(detail::readMsft(bytes, ansiCodePage, budget));
+            libraries.push_back(detail::readMsft(bytes, ansiCodePage, budget, parts));
         }
     } catch (const detail::Bad& bad) {
         Text message = escapedControls(fileName);

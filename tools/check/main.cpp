@@ -37,6 +37,7 @@
 #include "vantrel/platform/platform.h"
 #include "vantrel/text/error.h"
 #include "vantrel/text/escaping.h"
+#include "vantrel/version.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ constexpr std::string_view kHelp =
     "  -Wno-redefined    no warning for a function defined again with another parameter count\n"
     "  -Wno-unknown      no warning for a name in neither list and not defined in the files\n"
     "  -Werror           warnings count as errors for the exit status\n"
+    "  --help            this text\n"
+    "  --version         the version, and the commit it was built from\n"
     "\n"
     "Exit status: 0 when the target lacks nothing, 1 when it does, a file holds faults or a call gives\n"
     "a function of the files a wrong number of arguments, 2 for a usage error or a file that cannot\n"
@@ -81,6 +84,7 @@ struct Options {
     std::optional<std::string> encoding;
     bool list = false;
     bool help = false;
+    bool version = false;
     WarningKinds warnings;
     bool warningsAreErrors = false;
     std::vector<std::filesystem::path> files;
@@ -127,6 +131,10 @@ Parsed parseArguments(const std::vector<std::filesystem::path>& args)
             options.help = true;
             return parsed;
         }
+        if (arg == "--version") {
+            options.version = true;
+            return parsed;
+        }
         std::string name = arg;
         std::string value;
         std::filesystem::path valuePath;
@@ -156,7 +164,7 @@ Parsed parseArguments(const std::vector<std::filesystem::path>& args)
             return fail("unknown option '" + arg + "'");
         }
     }
-    if (!options.help && options.files.empty())
+    if (!options.help && !options.version && options.files.empty())
         return fail("no files to check");
     return parsed;
 }
@@ -339,7 +347,8 @@ Written writeDiagnostics(const std::vector<Source>& sources, const std::vector<T
                 err.clear();
             }
         });
-        if (std::find(result.unfinished.begin(), result.unfinished.end(), file) != result.unfinished.end())
+        // The files unfinished are in the order of their indices.
+        if (std::binary_search(result.unfinished.begin(), result.unfinished.end(), file))
             err += sources[file].name + ": too many faults; the rest is not checked\n";
     }
     writeText(stderr, err);
@@ -440,6 +449,10 @@ int run(const std::vector<std::filesystem::path>& args)
         return usageError(parsed.problem);
     if (options.help) {
         writeText(stdout, std::string(kUsage) + std::string(kHelp));
+        return 0;
+    }
+    if (options.version) {
+        writeText(stdout, std::string("vantrel-check ") + kVersionText + "\n");
         return 0;
     }
     prepareHeapForSources(options.files);

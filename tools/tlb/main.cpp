@@ -1,4 +1,4 @@
-// vantrel-tlb [-o OUTPUT] FILE...
+// vantrel-tlb [-o OUTPUT] FILE...; --idl, --vla and --compare: see model_modes.h.
 // Writes the enumerations of the type libraries in FILE... (standalone .tlb files or PE
 // images with TYPELIB resources) as a constants file, UTF-8 with a byte-order mark, to
 // standard output or OUTPUT (see output_file.h). Exit status 0 on success, 1 when a file
@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -27,16 +28,20 @@
 #endif
 
 #include "console.h"
+#include "model_modes.h"
 #include "output_file.h"
 #include "vantrel/platform/platform.h"
 #include "vantrel/text/error.h"
 #include "vantrel/text/escaping.h"
 #include "vantrel/typelib/library_files.h"
 #include "vantrel/typelib/type_library.h"
+#include "vantrel/version.h"
 
 namespace {
 
-constexpr const char* kUsage = "usage: vantrel-tlb [-o OUTPUT] FILE...\n";
+constexpr const char* kUsage = "usage: vantrel-tlb [-o OUTPUT] FILE...\n"
+                               "       vantrel-tlb --idl|--vla [-o OUTPUT] FILE...\n"
+                               "       vantrel-tlb --compare FILE... --with FILE... [-o OUTPUT]\n";
 
 // One line of standard error, through the console when it is one.
 void say(const std::string& line)
@@ -84,6 +89,9 @@ int main(int argc, char** argv)
 #endif
 {
     std::vector<std::filesystem::path> files;
+    std::vector<std::filesystem::path> with;  // --compare's second set
+    std::vector<std::filesystem::path>* set = &files;
+    std::optional<vantrel::tlb::ModelMode> mode;
     std::filesystem::path output;
     bool haveOutput = false;
     bool optionsEnd = false;
@@ -91,11 +99,24 @@ int main(int argc, char** argv)
         const std::filesystem::path argument(argv[i]);
         const std::string text = vantrel::toUtf8(vantrel::platform::pathText(argument));
         if (optionsEnd || text.empty() || text[0] != '-' || text == "-") {
-            files.push_back(argument);
+            set->push_back(argument);
+        } else if (const auto named = vantrel::tlb::modelModeOption(text)) {
+            if (mode)
+                return usageError(mode == named ? text + " given twice" : "one of --idl, --vla and --compare only");
+            mode = named;
+        } else if (text == "--with") {
+            if (mode != vantrel::tlb::ModelMode::compare)
+                return usageError("--with follows --compare and its files");
+            if (set == &with)
+                return usageError("--with given twice");
+            set = &with;
         } else if (text == "--") {
             optionsEnd = true;
         } else if (text == "-h" || text == "--help") {
             std::fputs(kUsage, stdout);
+            return 0;
+        } else if (text == "--version") {
+            std::printf("vantrel-tlb %s\n", vantrel::kVersionText);
             return 0;
         } else if (text == "-o") {
             if (haveOutput)
@@ -110,6 +131,12 @@ int main(int argc, char** argv)
     }
     if (files.empty())
         return usageError("no input file");
+    if (mode == vantrel::tlb::ModelMode::compare && set != &with)
+        return usageError("--compare needs --with and the files to compare with");
+    if (set == &with && with.empty())
+        return usageError("no input file after --with");
+    if (mode)
+        return vantrel::tlb::runModelMode(*mode, files, with, haveOutput ? &output : nullptr);
 
     vantrel::typelib::ConvertedLibraries converted =
         vantrel::typelib::convertLibraryFiles(files, [](const std::filesystem::path& file) {

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "hostile_inputs.h"
+#include "widl_members.h"
 #include "vantrel/run_program.h"
 #include "vantrel/test_support.h"
 #include "vantrel/typelib/type_library.h"
@@ -276,16 +277,109 @@ TEST_P(VantrelTlbUsage, IsAUsageError)
     const ProgramRun r = run(GetParam().arguments);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, std::string("vantrel-tlb: ") + GetParam().message + "\nusage: vantrel-tlb [-o OUTPUT] FILE...\n");
+    EXPECT_EQ(r.err,
+              std::string("vantrel-tlb: ") + GetParam().message +
+                  "\nusage: vantrel-tlb [-o OUTPUT] FILE...\n"
+                  "       vantrel-tlb --idl|--vla [-o OUTPUT] FILE...\n"
+                  "       vantrel-tlb --compare FILE... --with FILE... [-o OUTPUT]\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, VantrelTlbUsage,
-                         ::testing::Values(UsageCase{"NoFile", {}, "no input file"},
-                                           UsageCase{"OutputOnly", {"-o", "out.txt"}, "no input file"},
-                                           UsageCase{"OutputWithoutName", {"a.tlb", "-o"}, "-o needs a file name"},
-                                           UsageCase{"OutputTwice", {"-o", "a", "-o", "b", "c.tlb"}, "-o given twice"},
-                                           UsageCase{"UnknownOption", {"-x", "a.tlb"}, "unknown option -x"}),
-                         [](const ::testing::TestParamInfo<UsageCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, VantrelTlbUsage,
+    ::testing::Values(
+        UsageCase{"NoFile", {}, "no input file"}, UsageCase{"OutputOnly", {"-o", "out.txt"}, "no input file"},
+        UsageCase{"OutputWithoutName", {"a.tlb", "-o"}, "-o needs a file name"},
+        UsageCase{"OutputTwice", {"-o", "a", "-o", "b", "c.tlb"}, "-o given twice"},
+        UsageCase{"UnknownOption", {"-x", "a.tlb"}, "unknown option -x"},
+        UsageCase{"TwoModes", {"--idl", "--vla", "a.tlb"}, "one of --idl, --vla and --compare only"},
+        UsageCase{"ModeTwice", {"--vla", "a.tlb", "--vla"}, "--vla given twice"},
+        UsageCase{"WithAlone", {"a.tlb", "--with", "b.tlb"}, "--with follows --compare and its files"},
+        UsageCase{"CompareWithoutWith", {"--compare", "a.tlb"}, "--compare needs --with and the files to compare with"},
+        UsageCase{"NothingToCompareWith", {"--compare", "a.tlb", "--with"}, "no input file after --with"},
+        UsageCase{"NothingToCompare", {"--compare", "--with", "b.tlb"}, "no input file"},
+        UsageCase{"WithTwice", {"--compare", "a", "--with", "b", "--with", "c"}, "--with given twice"}),
+    [](const ::testing::TestParamInfo<UsageCase>& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace vantrel::test
+
+namespace vantrel::test {
+namespace {
+
+// The object-model modes over a library with members (widl's) and one without (built here).
+class VantrelTlbModel : public VantrelTlb {
+protected:
+    void SetUp() override
+    {
+        if (const std::string package = widl_.missing(); !package.empty())
+            VANTREL_SKIP_WITHOUT_PACKAGE(package, "widl cannot compile libraries with members");
+        dir_.write("a.tlb",
+                   widl_.compile(dir_,
+                                 memberLibrary("    [object, uuid(5B3245BE-0D1A-4C2B-9F0E-0123456789B0), dual]\n"
+                                               "    interface IDoc : IDispatch {\n"
+                                               "        HRESULT Close([in, optional] VARIANT Save);\n"
+                                               "        HRESULT PostCommand([in] BSTR c);\n    };\n",
+                                               "ALib", "A0"),
+                                 "src-a"));
+        dir_.write("b.tlb",
+                   widl_.compile(dir_,
+                                 memberLibrary("    [object, uuid(5B3245BE-0D1A-4C2B-9F0E-0123456789C0), dual]\n"
+                                               "    interface IDoc : IDispatch {\n"
+                                               "        HRESULT Close([in, optional] VARIANT Save);\n    };\n",
+                                               "BLib", "A1"),
+                                 "src-b"));
+    }
+    WidlCompiler widl_;
+};
+
+TEST_F(VantrelTlbModel, VlaListsTheFunctionsAndSaysItsSummaryLast)
+{
+    const ProgramRun r = run({"--vla", file("a.tlb")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "vla-Close\t1-2\t(vla-Close Object [Save])\nvla-PostCommand\t2\t(vla-PostCommand Object c)\n");
+    EXPECT_EQ(r.err, "vantrel-tlb: 2 vla- functions from 1 library\n");
+}
+
+TEST_F(VantrelTlbModel, AFailedFileIsNamedTheRestWrittenAndTheStatusIsOne)
+{
+    dir_.write("bad.tlb", "MSFT");
+    const ProgramRun r = run({"--vla", file("bad.tlb"), file("b.tlb")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "vla-Close\t1-2\t(vla-Close Object [Save])\n");
+    EXPECT_EQ(r.err,
+              file("bad.tlb") +
+                  ": bad type library (truncated header)\n"
+                  "vantrel-tlb: 1 of 2 files failed; 1 vla- function from 1 library\n");
+    // OUTPUT is left as it was.
+    dir_.write("out.txt", "old");
+    EXPECT_EQ(run({"--idl", "-o", file("out.txt"), file("bad.tlb"), file("a.tlb")}).status, 1);
+    EXPECT_EQ(fileBytes(dir_.path() / "out.txt"), "old");
+}
+
+TEST_F(VantrelTlbModel, IdlGoesToOutput)
+{
+    const ProgramRun r = run({"--idl", "-o", file("out.idl"), file("a.tlb")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "vantrel-tlb: 1 library, 1 interface, 0 coclasses\n");
+    const std::string idl = fileBytes(dir_.path() / "out.idl");
+    EXPECT_EQ(idl.substr(0, idl.find('\n')), "[uuid(5B3245BE-0D1A-4C2B-9F0E-0123456789A0), version(1.0)]");
+    EXPECT_NE(idl.find("        HRESULT PostCommand([in] BSTR c);\n"), std::string::npos) << idl;
+}
+
+TEST_F(VantrelTlbModel, CompareSaysWhatEachSetLacks)
+{
+    const ProgramRun r = run({"--compare", file("a.tlb"), "--with", file("b.tlb")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "only in the first: IDoc.PostCommand (method)\n");
+    EXPECT_EQ(r.err, "vantrel-tlb: 1 member only in the first, 0 only in the second, 0 with other signatures\n");
+    const ProgramRun gone = run({"--compare", file("a.tlb"), "--with", file("gone.tlb")});
+    EXPECT_EQ(gone.status, 1);
+    // A set that is all failures has nothing to compare with.
+    EXPECT_EQ(gone.err,
+              file("gone.tlb") +
+                  ": No such file or directory\n"
+                  "vantrel-tlb: 1 of 2 files failed; nothing written\n");
+}
 
 }  // namespace
 }  // namespace vantrel::test

@@ -282,8 +282,9 @@ TEST(LispCheck, FunctionTakingBuiltIns)
                       1);
             EXPECT_TRUE(got.faults.empty());
             const Checked notThere = check(after);
-            // Elsewhere a quoted name is data; (function fn) and a lambda's body are still code.
-            const bool quoted = spelling[0] == u'\'' || spelling.substr(0, 6) == u"(quote";
+            // Elsewhere a quoted name is data; (function fn) and a lambda's body, quoted or
+            // not, are still code.
+            const bool quoted = spelling == u"'fn" || spelling == u"(quote fn)" || builtIn.callbacks;
             EXPECT_EQ(std::count_if(notThere.calls.begin(), notThere.calls.end(),
                                     [](const std::string& c) { return c.rfind("fn ", 0) == 0; }),
                       quoted ? 0 : 1);

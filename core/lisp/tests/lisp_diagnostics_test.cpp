@@ -183,7 +183,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {"0:2:33-37 " + setIn("next", "f")}},
         GlobalCase{"readingACallersLocalIsNotReported",
                    {u"(defun outer (/ pt) (setq pt 1) (inner))\n(defun inner () (print pt))"},
-                   {}}),
+                   {}},
+        GlobalCase{"quotedLambdaGivenToAnyFunctionIsCode",
+                   {u"(defun c:go ()\n  (run '(lambda () (setq leak (vle-string-split \",\" s))))\n"
+                    u"  (run (quote (lambda () (setq also 1)))))"},
+                   {"0:2:26-30 " + setIn("leak", "c:go"), "0:3:32-36 " + setIn("also", "c:go")}},
+        GlobalCase{"quotedLambdaInsideALargerQuotedListIsData",
+                   {u"(defun c:go ()\n  (run '((lambda () (setq no 1))))\n  (setq l '(a (lambda () (setq nor 2)))))\n"
+                    u"'(lambda () (setq top 3))"},
+                   {"0:3:9-10 " + setIn("l", "c:go")}}),
     [](const ::testing::TestParamInfo<GlobalCase>& row) { return std::string(row.param.name); });
 
 // The declaration comment counts wherever it stands, its marker starting at any place of a
@@ -280,6 +288,15 @@ INSTANTIATE_TEST_SUITE_P(
                                {"a.lsp:2:2-3 error f takes 1 argument, 2 given (defined at a.lsp:1:8)",
                                 "a.lsp:2:5-6 error f takes 1 argument, 2 given (defined at a.lsp:1:8)",
                                 "a.lsp:2:13-14 error f takes 1 argument, 0 given (defined at a.lsp:1:8)"}},
+                      KindCase{"aDefunOfALocalIsCheckedInItsFunctionOnly",
+                               {u"(defun f (x) x)\n(f 1)\n"
+                                u"(defun invm (m / f)\n  (defun f (p q) (list p q))\n  (f 1 2) (f m))\n"
+                                u"(defun other (g) (defun g () 1) (g) (g 2))"},
+                               {"a.lsp:5:12-13 error f takes 2 arguments, 1 given (defined at a.lsp:4:10)",
+                                "a.lsp:6:38-39 error g takes 0 arguments, 1 given (defined at a.lsp:6:25)"}},
+                      KindCase{"aDefunOfALocalInAnotherFileIsNotTheProgramsDefun",
+                               {u"(defun f (x) x)\n(f 1)", u"(defun invm (m / f) (defun f (p q) p) (f 1 2))\n(f 3)"},
+                               {}},
                       KindCase{"sameCountTwiceIsStillChecked",
                                {u"(defun f (a) a)", u"(defun F (b) b)\n(f 1 2)"},
                                {"b.lsp:2:2-3 error f takes 1 argument, 2 given (defined at a.lsp:1:8)"}}),
@@ -307,6 +324,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"b.lsp:2:8-12 warning DRAW is redefined with 3 parameters (2 at a.lsp:1:8)" + kNotChecked,
                   "b.lsp:3:8-12 warning draw is redefined with 1 parameter (2 at a.lsp:1:8)" + kNotChecked}},
         KindCase{"localsDoNotCount", {u"(defun f (a / b) a)\n(defun f (a / c d) a)\n(f 1 2)"}, {}},
+        KindCase{"aDefunOfALocalIsNoRedefinition",
+                 {u"(defun f (x) x)", u"(defun invm (m / f) (defun f (p q) p) (f m m))\n(defun g (f) (defun f () 1))"},
+                 {}},
         KindCase{"withinOneFile",
                  {u"(defun f nil 1)\n(defun f (a) a)"},
                  {"a.lsp:2:8-9 warning f is redefined with 1 parameter (0 at a.lsp:1:8)" + kNotChecked}}),

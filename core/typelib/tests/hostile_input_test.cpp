@@ -12,6 +12,7 @@
 #include <new>
 
 #include "hostile_inputs.h"
+#include "member_hostile_inputs.h"
 #include "vantrel/test_support.h"
 #include "vantrel/text/error.h"
 #include "vantrel/typelib/type_library.h"
@@ -33,12 +34,13 @@ struct HostileInput {
     // What the child reports: the error's message, or what was read and written:
     // "1 library (reached 3 more times), 1 enumeration, 2 constants, 412 bytes".
     std::string report;
+    typelib::Parts parts = typelib::Parts::constants;
 };
 
-std::string readAndWrite(const std::string& bytes, TextView fileName)
+std::string readAndWrite(const std::string& bytes, TextView fileName, typelib::Parts parts)
 {
     try {
-        const std::vector<typelib::TypeLibrary> libraries = typelib::readTypeLibraries(bytes, fileName, "UTF-8");
+        const std::vector<typelib::TypeLibrary> libraries = typelib::readTypeLibraries(bytes, fileName, "UTF-8", parts);
         Text text;
         std::size_t enumerations = 0;
         std::size_t constants = 0;
@@ -50,12 +52,17 @@ std::string readAndWrite(const std::string& bytes, TextView fileName)
                 constants += e.constants.size();
             alsoReached += library.alsoReached;
         }
+        std::size_t functions = 0;
+        for (const typelib::TypeLibrary& library : libraries)
+            for (const typelib::Interface& face : library.interfaces)
+                functions += face.functions.size();
         const std::string written = typelib::constantsFileBytes(text);
         return std::to_string(libraries.size()) + (libraries.size() == 1 ? " library" : " libraries") +
             (alsoReached != 0 ? " (reached " + std::to_string(alsoReached) + " more times)" : "") + ", " +
             std::to_string(enumerations) + (enumerations == 1 ? " enumeration, " : " enumerations, ") +
             std::to_string(constants) + (constants == 1 ? " constant, " : " constants, ") +
-            std::to_string(written.size()) + " bytes";
+            std::to_string(written.size()) + " bytes" +
+            (parts == typelib::Parts::members ? ", " + std::to_string(functions) + " functions" : "");
     } catch (const Error& e) {
         return e.what();
     } catch (const std::bad_alloc&) {
@@ -82,6 +89,17 @@ const HostileInput kHostileInputs[] = {
      "x.tlb: TYPELIB resource 86: bad type library (type info 3443: more to write than 16 times the file's size)"},
     {"SharedDirectoriesPastTheEntryBudget", [] { return sharedDirectories(1024, 1024); },
      "x.tlb: bad PE file (resource tree too large)"},
+    // Every record read costs: a block read again under each of many counts is refused once
+    // the reads pass the budget, though none of them makes a constant.
+    {"VariablesUnderTenCounts", [] { return variablesUnderManyCounts(10); },
+     "1 library, 10 enumerations, 0 constants, 675 bytes"},
+    {"VariablesUnderTwoThousandCounts", [] { return variablesUnderManyCounts(2000); },
+     "x.tlb: bad type library (type info 18: constant 20589: more to write than 16 times the file's size)"},
+    {"OneFunctionBlockNamedByTwoDispinterfaces", [] { return sharedFunctionBlock(2, 1000); },
+     "1 library, 0 enumerations, 0 constants, 85 bytes, 2000 functions", typelib::Parts::members},
+    {"OneFunctionBlockNamedBy100Dispinterfaces", [] { return sharedFunctionBlock(100); },
+     "x.tlb: bad type library (type info 1: member 13493: more to write than 16 times the file's size)",
+     typelib::Parts::members},
 };
 
 void PrintTo(const HostileInput& row, std::ostream* out)
@@ -106,7 +124,7 @@ TEST_P(TypeLibraryHostileInput, StaysWithinSixteenTimesItsSize)
         if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
             return std::string("no limit on the address space");
 #endif
-        return readAndWrite(bytes, u"x.tlb");
+        return readAndWrite(bytes, u"x.tlb", GetParam().parts);
     });
     ASSERT_EQ(child.status, 0) << child.output;
     EXPECT_EQ(child.output, GetParam().report);

@@ -14,6 +14,8 @@
 #include "vantrel/platform/platform.h"
 #include "vantrel/test_support.h"
 #include "vantrel/text/error.h"
+#include "vantrel/typelib/model_text.h"
+#include "vantrel/typelib/object_model.h"
 #include "vantrel/typelib/type_library.h"
 
 namespace vantrel::test {
@@ -85,6 +87,9 @@ TEST_F(WineTypeLibraries, EveryFileHoldingATypeLibraryReadsAndItsTextReadsBack)
         if (!entry.is_regular_file())
             continue;
         const std::string file = entry.path().filename().string();
+        // libwine-dev puts its import libraries (ar archives) beside the programs.
+        if (entry.path().extension() == ".a")
+            continue;
         const std::string bytes = bytesOf(entry.path());
         std::vector<TypeLibrary> libraries;
         try {
@@ -123,6 +128,63 @@ TEST_F(WineTypeLibraries, Stdole2HoldsOleAutomationsEnumerations)
               "// Constants for enum LoadPictureConstants\r\ntype\r\n  LoadPictureConstants = TOleEnum;\r\nconst\r\n"
               "  Default = $00000000;\r\n  Monochrome = $00000001;\r\n  VgaColor = $00000002;\r\n  Color = "
               "$00000004;\r\n\r\n");
+}
+
+// The object model's texts of a real library, the same on every platform: this test runs on
+// Linux and, in the Windows build, under Wine.
+TEST_F(WineTypeLibraries, Stdole2GivesTheSameVlaFunctionsAndIdlEverywhere)
+{
+    const typelib::ObjectModel model = typelib::objectModel(typelib::readTypeLibraries(
+        bytesOf(kWineFolder / "stdole2.tlb"), u"stdole2.tlb", "UTF-8", typelib::Parts::members));
+    EXPECT_EQ(toUtf8(typelib::vlaText(typelib::vlaCatalogue(model))),
+              "vla-AddRefHfont\t2\t(vla-AddRefHfont Object hFont)\n"
+              "vla-Clone\t2\t(vla-Clone Object 'ppenum) | (vla-Clone Object 'ppfont)\n"
+              "vla-FontChanged\t2\t(vla-FontChanged Object PropertyName)\n"
+              "vla-get-Attributes\t1\t(vla-get-Attributes Object)\n"
+              "vla-get-Bold\t1\t(vla-get-Bold Object)\n"
+              "vla-get-Charset\t1\t(vla-get-Charset Object)\n"
+              "vla-get-CurDC\t1\t(vla-get-CurDC Object)\n"
+              "vla-get-Handle\t1\t(vla-get-Handle Object)\n"
+              "vla-get-Height\t1\t(vla-get-Height Object)\n"
+              "vla-get-hFont\t1\t(vla-get-hFont Object)\n"
+              "vla-get-hPal\t1\t(vla-get-hPal Object)\n"
+              "vla-get-Italic\t1\t(vla-get-Italic Object)\n"
+              "vla-get-KeepOriginalFormat\t1\t(vla-get-KeepOriginalFormat Object)\n"
+              "vla-get-Name\t1\t(vla-get-Name Object)\n"
+              "vla-get-Size\t1\t(vla-get-Size Object)\n"
+              "vla-get-Strikethrough\t1\t(vla-get-Strikethrough Object)\n"
+              "vla-get-Type\t1\t(vla-get-Type Object)\n"
+              "vla-get-Underline\t1\t(vla-get-Underline Object)\n"
+              "vla-get-Weight\t1\t(vla-get-Weight Object)\n"
+              "vla-get-Width\t1\t(vla-get-Width Object)\n"
+              "vla-IsEqual\t2\t(vla-IsEqual Object pfontOther)\n"
+              "vla-Next\t4\t(vla-Next Object celt rgvar 'pceltFetched)\n"
+              "vla-PictureChanged\t1\t(vla-PictureChanged Object)\n"
+              "vla-put-Bold\t2\t(vla-put-Bold Object Bold)\n"
+              "vla-put-Charset\t2\t(vla-put-Charset Object Charset)\n"
+              "vla-put-hPal\t2\t(vla-put-hPal Object hPal)\n"
+              "vla-put-Italic\t2\t(vla-put-Italic Object Italic)\n"
+              "vla-put-KeepOriginalFormat\t2\t(vla-put-KeepOriginalFormat Object KeepOriginalFormat)\n"
+              "vla-put-Name\t2\t(vla-put-Name Object Name)\n"
+              "vla-put-Size\t2\t(vla-put-Size Object Size)\n"
+              "vla-put-Strikethrough\t2\t(vla-put-Strikethrough Object Strikethrough)\n"
+              "vla-put-Underline\t2\t(vla-put-Underline Object Underline)\n"
+              "vla-put-Weight\t2\t(vla-put-Weight Object Weight)\n"
+              "vla-ReleaseHfont\t2\t(vla-ReleaseHfont Object hFont)\n"
+              "vla-Render\t11\t(vla-Render Object hdc x y cx cy xSrc ySrc cxSrc cySrc prcWBounds)\n"
+              "vla-Reset\t1\t(vla-Reset Object)\n"
+              "vla-SaveAsFile\t4\t(vla-SaveAsFile Object pstm fSaveMemCopy 'pcbSize)\n"
+              "vla-SelectPicture\t4\t(vla-SelectPicture Object hdcIn 'phdcOut 'phbmpOut)\n"
+              "vla-SetHdc\t2\t(vla-SetHdc Object hdc)\n"
+              "vla-SetRatio\t3\t(vla-SetRatio Object cyLogical cyHimetric)\n"
+              "vla-Skip\t2\t(vla-Skip Object celt)\n");
+    // The IDL, 7,350 bytes, by its FNV-1a digest.
+    const std::string idl = toUtf8(typelib::idlText(model));
+    std::uint64_t digest = 0xcbf29ce484222325u;
+    for (const char c : idl)
+        digest = (digest ^ static_cast<std::uint8_t>(c)) * 0x100000001b3u;
+    EXPECT_EQ(idl.size(), 7350u);
+    EXPECT_EQ(digest, 0xda4842fda31df512u) << idl;
 }
 
 }  // namespace

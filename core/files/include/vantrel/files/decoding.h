@@ -48,6 +48,7 @@
 //   sourceEncodingNamed("932", "UTF-8")      == {CodePage, "windows-932"} (ICU), {CodePage, "932"} (Windows)
 //   sourceEncodingNamed("latin", "UTF-8")    == nullopt
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -67,6 +68,14 @@ struct SourceEncoding {
     friend bool operator==(const SourceEncoding&, const SourceEncoding&) = default;
 };
 Text decodeSource(std::string_view bytes, const SourceEncoding& unmarked);
+// How decodeSource reads a file of `size` bytes whose first bytes are `head` (at least its
+// first kGuessSample bytes, or all of it): Utf16Le, Utf16Be, or CodePage with the code page
+// used (a UTF-8 mark: "UTF-8"), so that a reader can tell what its bytes are before it has
+// them all.
+//   decodedSourceEncoding("(\0a\0", 1000, {})    == {Utf16Le}
+//   decodedSourceEncoding("(\0a\0", 1001, {})    == {CodePage, "UTF-8"}   (an odd size)
+inline constexpr std::size_t kGuessSample = 64 * 1024;
+SourceEncoding decodedSourceEncoding(std::string_view head, std::uint64_t size, const SourceEncoding& unmarked);
 std::optional<SourceEncoding> sourceEncodingNamed(std::string_view name, std::string_view ansiCodePage);
 LineList splitLines(TextView text);
 // The same lines, cut inside the text's own storage, which the list takes over (no copy).

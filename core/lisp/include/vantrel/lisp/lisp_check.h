@@ -20,12 +20,15 @@
 //
 // Calls: the head symbol of every evaluated list, and the function a built-in of
 // lispFunctionArguments() takes, given as 'name, (quote name) or (function name); a lambda
-// there is read as code, quoted or not. Not calls: quoted data, the name and parameters of
+// there is read as code, quoted or not, as is a quoted lambda given as an argument to any
+// function: (run '(lambda () (g))) calls g. Not calls: quoted data (a lambda inside a larger
+// quoted list included), the name and parameters of
 // defun and defun-q, the parameters of lambda, the targets of setq, the variable of foreach
 // and vlax-for, the clause lists of cond, and the quoted member names given to vlax-invoke,
 // vlax-get, vlax-put, vlax-get-property, vlax-put-property and vlax-invoke-method. A call of a
 // parameter or local of an enclosing defun or lambda, or of a foreach variable, is left out:
-// it calls the program's own function. A name that is a parameter or local of any function
+// it calls the program's own function; unless a defun inside that function gave the local
+// its name, whose calls there count, checked against that defun. A name that is a parameter or local of any function
 // in the sources is marked `bound` where it is called, as dynamic scope makes such a call
 // the program's own.
 //
@@ -43,6 +46,9 @@
 //   "')' without a matching '('"                   at the ")"
 //   "string is not closed"                         at its opening quote
 //   "comment is not closed"                        at its ";|"
+//   "list nested more than 65536 deep: its contents are not checked"
+//                                                  at the "(" that opens a list deeper than
+//                                                  kMaxLispDepth; what it holds is skipped
 //     (a) (b))                     1:9  ')' without a matching '('
 //     (defun f ()\n(g)\n(h)          1:1  '(' without a matching ')'; one is likely missing
 //                                       before the '(' at 2:1       (g and h are still calls)
@@ -117,7 +123,10 @@ struct LispGlobalAssignment {
 // A call of a function the sources define with defun, given another number of arguments than
 // the definition has parameters: a call at the head of a list, (f a 'b (c)) giving 3, and not
 // a function given to another, as in (mapcar 'f l). Only a name whose every definition is a
-// defun with the same number of parameters is checked.
+// defun with the same number of parameters is checked. A defun whose name is a parameter or
+// local of a function around it defines that local only: the calls in its scope are checked
+// against it, and it takes no part in the program-wide definitions of that name.
+//   (defun invm (m / f) (defun f (p q) p) (f 1))   gives {call of f, definition of the inner f}
 //   (defun c:draw (a b) ...) (c:draw 1 2 3)   gives {call of c:draw, definition 0}
 struct LispArityMismatch {
     std::uint32_t call = 0;        // into CheckResult::calls
@@ -159,6 +168,8 @@ struct CheckResult {
 };
 
 inline constexpr std::size_t kMaxLispFaults = 20;
+// The deepest list read as code or data; the check's memory does not grow with lists deeper.
+inline constexpr std::size_t kMaxLispDepth = 65536;
 
 // A built-in that takes a function, and where: its argument-th argument (1 for the first).
 // With callbacks, that argument is a quoted list of (event . name) pairs, as reactors take.

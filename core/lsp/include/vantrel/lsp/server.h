@@ -62,6 +62,8 @@ struct ServerOptions {
     std::filesystem::path defaultReferenceFolder;
     // Off: the workspace folders and watched files are not read (the fuzz target).
     bool readFiles = true;
+    // initialize's serverInfo.version, left out when empty.
+    std::string version = {};
 };
 
 class Server {

@@ -6,10 +6,17 @@
 //
 //   FileBytes b = readFileBytesDenyWriters(p);   b.view() == readFileDenyWriters(p)
 //   readFileBytesDenyWriters("nosuch.lsp")       throws the same Error as readFileDenyWriters
+//
+// With `seen`, the file is read kReadBlock bytes at a time, and seen(bytes so far, the size
+// found at the opening) is called after each block: a caller that can refuse the file from
+// its first bytes throws from there, and the rest is never read.
+//   readFileBytesDenyWriters("sparse-1GB.lsp", refuseNul)   reads 1 MiB, then refuseNul throws
 
 #include <cstddef>
 #include <cstring>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -41,5 +48,9 @@ private:
 };
 
 FileBytes readFileBytesDenyWriters(const std::filesystem::path& path);
+
+inline constexpr std::size_t kReadBlock = std::size_t{1} << 20;
+using ReadBlockSeen = std::function<void(std::string_view read, std::uint64_t size)>;
+FileBytes readFileBytesDenyWriters(const std::filesystem::path& path, const ReadBlockSeen& seen);
 
 }  // namespace vantrel::platform

@@ -44,6 +44,8 @@ struct ConvertedLibraries {
     std::vector<ConvertedFile> files;  // one per file given, in that order
 };
 
-ConvertedLibraries convertLibraryFiles(std::span<const std::filesystem::path> files, NameLibraryFile names);
+// With Parts::members the libraries are read with their members and no text is written.
+ConvertedLibraries convertLibraryFiles(std::span<const std::filesystem::path> files, NameLibraryFile names,
+                                       Parts parts = Parts::constants);
 
 }  // namespace vantrel::typelib

@@ -58,10 +58,9 @@
 #include <vector>
 
 #include "vantrel/text/text.h"
+#include "vantrel/typelib/members.h"
 
 namespace vantrel::typelib {
-
-using Guid = std::array<std::uint8_t, 16>;  // as stored: Data1..3 little-endian, then Data4
 
 struct Constant {
     Text name;
@@ -91,11 +90,21 @@ struct TypeLibrary {
     std::uint32_t alsoReached = 0;
     std::vector<Enumeration> enumerations;
     std::vector<EnumAlias> aliases;
+    // With Parts::members (members.h): the interfaces and dispinterfaces, the coclasses, and
+    // the types they name of other libraries.
+    std::vector<Interface> interfaces;
+    std::vector<CoClass> coclasses;
+    std::vector<ImportedType> imports;
 };
+
+// What readTypeLibraries reads: the enumerations only, or the members too.
+enum class Parts : std::uint8_t { constants, members };
 
 std::vector<TypeLibrary> readTypeLibraries(std::string_view bytes, TextView fileName);
 // The same with the code page for LCID 0 given: a name as platform::ansiCodePage() gives it.
 std::vector<TypeLibrary> readTypeLibraries(std::string_view bytes, TextView fileName, std::string_view ansiCodePage);
+std::vector<TypeLibrary> readTypeLibraries(std::string_view bytes, TextView fileName, std::string_view ansiCodePage,
+                                           Parts parts);
 
 // "{00020430-0000-0000-C000-000000000046}"
 Text guidText(const Guid& guid);
