@@ -1,14 +1,23 @@
 // Vantrel: the start-up sequence.
 
+#include <cstdio>
 #include <filesystem>
 #include <future>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
 #include "form73.h"
 #include "style_manager.h"
 #include "vantrel/platform/platform.h"
+#include "vantrel/version.h"
 #include "vantrel_application.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #ifdef VANTREL_QUIT_AFTER_FIRST_PAINT
 #include <QCoreApplication>
@@ -41,8 +50,47 @@ protected:
 }  // namespace
 #endif
 
+namespace {
+
+constexpr std::string_view kHelp =
+    "usage: Vantrel [--help | --version]\n"
+    "\n"
+    "The look-up window for nanoCAD's and BricsCAD's LISP function names and COM constants. It\n"
+    "reads NcadFuncList.txt, BcadAtomsFamily.txt and Vantrel.txt from the folder that holds it.\n"
+    "\n"
+    "  --help      this text\n"
+    "  --version   the version, and the commit it was built from\n";
+
+// The answer to a command line of only --help or --version, shown before anything of the
+// window starts, so that it needs no display. A window program on Windows has no console:
+// there it is a message box.
+std::optional<int> answerCommandLine(int argc, char* argv[])
+{
+    if (argc != 2)
+        return std::nullopt;
+    const std::string_view arg = argv[1];
+    std::string text;
+    if (arg == "--version")
+        text = std::string("Vantrel ") + vantrel::kVersionText + "\n";
+    else if (arg == "--help")
+        text = kHelp;
+    else
+        return std::nullopt;
+#if defined(_WIN32)
+    const std::wstring wide(text.begin(), text.end());  // the texts are ASCII
+    MessageBoxW(nullptr, wide.c_str(), L"Vantrel", MB_OK | MB_ICONINFORMATION);
+#else
+    std::fputs(text.c_str(), stdout);
+#endif
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[])
 {
+    if (const std::optional<int> status = answerCommandLine(argc, argv))
+        return *status;
     // First of all: every allocation after this one profits from the heap's set-up, and
     // with a million names a side most of the start-up is page faults without it.
     vantrel::platform::prepareHeap();

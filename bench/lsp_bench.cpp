@@ -4,15 +4,20 @@
 //   vantrel_lsp_bench [--vantrel_small] [Google Benchmark flags]
 //
 // BM_LspDiagnostics/<bytes>: a one-character change in an open program of that size, then
-// its diagnostics published. BM_LspCompletion, BM_LspHover, BM_LspDefinition: one request
-// in a 10 KB program whose workspace defines its own functions. BM_LspStart: a new server,
-// initialize with the lists and a workspace of 500 files, 10 MB; its counter heap_ratio is
-// the heap the server holds then, over the UTF-16 size of the workspace's sources.
+// its diagnostics published. BM_LspManyDiagnostics/1 the same in a 1 MB program with about
+// 5,000 diagnostics, /0 with its warnings turned off. BM_LspWorkspaceChange: a change in a
+// file open in the 10 MB workspace, which is checked as one program; its counter heap_ratio
+// is the heap the server holds with that program checked, over its sources' UTF-16 size. BM_LspCompletion, BM_LspHover,
+// BM_LspDefinition: one request in a 10 KB program whose workspace defines its own functions. BM_LspStart: a new
+// server, initialize with the lists and a workspace of 500 files, 10 MB; its counter heap_ratio is the heap the server
+// holds then, over the UTF-16 size of the workspace's sources.
 // --vantrel_small swaps the sizes for small ones (the smoke check).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -88,10 +93,20 @@ public:
         server_.receive(std::move(body));
         out_.clear();
         std::size_t bytes = 0;
-        while (server_.step(out_))
-            for (const std::string& message : out_)
-                bytes += lsp::frameMessage(message).size();
+        while (server_.step(out_)) {}
+        for (const std::string& message : out_)
+            bytes += lsp::frameMessage(message).size();
         return bytes;
+    }
+    // The number of diagnostics in the last message sent, when it published some.
+    std::size_t lastDiagnostics() const
+    {
+        if (out_.empty())
+            return 0;
+        const Json message = Json::parse(out_.back());
+        return message.value("method", "") == "textDocument/publishDiagnostics"
+            ? message["params"]["diagnostics"].size()
+            : 0;
     }
 
 private:
@@ -118,15 +133,20 @@ std::string requestMessage(const char* method, const std::string& uri, int line,
         .dump();
 }
 
-void BM_LspDiagnostics(benchmark::State& state)
+// The heap's bytes in use: what the server holds, whichever pages the allocator keeps.
+std::size_t heapInUse()
 {
-    Fixture& f = fixture();
-    const std::string text = bench::lispProgram(f.lists, static_cast<std::size_t>(state.range(0)), 4);
-    Client client(f.reference);
-    const std::string uri = lsp::uriFromPath(f.dir.path() / "open.lsp");
-    client.send(openMessage(uri, text));
-    // A character typed at the end of the first line, then taken away again: every change
-    // is one character, and the text stays the same size.
+#if defined(__GLIBC__)
+    return ::mallinfo2().uordblks;
+#else
+    return 0;
+#endif
+}
+
+// A character typed at the end of the first line of an open document, then taken away
+// again: every change is one character, and the text stays the same size.
+void typeOnFirstLine(benchmark::State& state, Client& client, const std::string& uri, const std::string& text)
+{
     const std::size_t firstLine = text.find('\n');
     const int end = static_cast<int>(firstLine == std::string::npos ? 0 : firstLine);
     const auto change = [&](int version, bool insert) {
@@ -147,7 +167,61 @@ void BM_LspDiagnostics(benchmark::State& state)
         state.ResumeTiming();
         benchmark::DoNotOptimize(client.send(std::move(body)));
     }
+}
+
+void BM_LspDiagnostics(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const std::string text = bench::lispProgram(f.lists, static_cast<std::size_t>(state.range(0)), 4);
+    Client client(f.reference);
+    const std::string uri = lsp::uriFromPath(f.dir.path() / "open.lsp");
+    client.send(openMessage(uri, text));
+    typeOnFirstLine(state, client, uri, text);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+
+// A 1 MB program with many warnings: the generated program, then functions that each set a
+// global, to 5,000 diagnostics or so. Arg 1: the warnings on; 0: every warning kind off, the
+// same document side by side. Counter diagnostics: those published at the last change.
+void BM_LspManyDiagnostics(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const std::size_t bytes = gSmall ? (64 << 10) : (1 << 20);
+    std::string text = bench::lispProgram(f.lists, bytes * 27 / 32, 4);
+    for (int i = 0; text.size() < bytes; ++i)
+        text += "(defun set-" + std::to_string(i) + " () (setq global-" + std::to_string(i) + " 1))\n";
+    Client client(f.reference);
+    if (state.range(0) == 0)
+        client.send(
+            Json{{"jsonrpc", "2.0"},
+                 {"method", "workspace/didChangeConfiguration"},
+                 {"params",
+                  {{"settings",
+                    {{"target", "nanocad"},
+                     {"warnings", {{"global", false}, {"unused", false}, {"redefined", false}, {"unknown", false}}}}}}}}
+                .dump());
+    const std::string uri = lsp::uriFromPath(f.dir.path() / "open.lsp");
+    client.send(openMessage(uri, text));
+    typeOnFirstLine(state, client, uri, text);
+    state.counters["diagnostics"] = static_cast<double>(client.lastDiagnostics());
+}
+
+// A one-character change in a file of the 500-file, 10 MB workspace, open in the editor:
+// the whole program is the other files' too.
+void BM_LspWorkspaceChange(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const std::size_t before = heapInUse();
+    Client client(f.reference, &f.workspace);
+    const fs::path path = f.workspace / "file0.lsp";
+    std::ifstream in(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string uri = lsp::uriFromPath(path);
+    client.send(openMessage(uri, text));
+    // The heap with the whole program checked, over the UTF-16 size of its sources.
+    state.counters["heap_ratio"] =
+        static_cast<double>(heapInUse() - before) / static_cast<double>(2 * f.workspaceUnits);
+    typeOnFirstLine(state, client, uri, text);
 }
 
 // A 10 KB program open, in a workspace of 20 files that define the own functions it calls.
@@ -206,16 +280,6 @@ void BM_LspDefinition(benchmark::State& state)
     runRequest(state, "textDocument/definition", true);
 }
 
-// The heap's bytes in use: what the server holds, whichever pages the allocator keeps.
-std::size_t heapInUse()
-{
-#if defined(__GLIBC__)
-    return ::mallinfo2().uordblks;
-#else
-    return 0;
-#endif
-}
-
 void BM_LspStart(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -236,6 +300,11 @@ void registerAll()
         gSmall ? std::vector<std::int64_t>{10 << 10} : std::vector<std::int64_t>{10 << 10, 1 << 20};
     for (const auto size : sizes)
         benchmark::RegisterBenchmark("BM_LspDiagnostics", BM_LspDiagnostics)->Arg(size)->Unit(benchmark::kMillisecond);
+    for (const std::int64_t warnings : {1, 0})
+        benchmark::RegisterBenchmark("BM_LspManyDiagnostics", BM_LspManyDiagnostics)
+            ->Arg(warnings)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_LspWorkspaceChange", BM_LspWorkspaceChange)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_LspCompletion", BM_LspCompletion)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_LspHover", BM_LspHover)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_LspDefinition", BM_LspDefinition)->Unit(benchmark::kMicrosecond);

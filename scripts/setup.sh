@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need, when missing:
 # every package a test runs a tool or reads a file of (widl, Wine's own libraries, the fonts,
-# the locale tools), since under CI=true a test that misses one fails, and the cross build's
-# (MinGW-w64, Wine). Further package names given as arguments are installed the same way.
+# the locale tools, the Debian package's linters), since under CI=true a test that misses one
+# fails, and the cross build's (MinGW-w64, Wine). Further package names given as arguments
+# are installed the same way.
 #
 #   VANTREL_SETUP_DONE=1   the caller has run this already (scripts/test.sh runs it once for
 #                          all its stages): nothing is checked again
@@ -23,6 +24,7 @@ packages=(
   g++-mingw-w64-x86-64-posix wine wine64 ninja-build
   stress-ng
   neovim nodejs
+  dpkg-dev lintian appstream desktop-file-utils help2man
   "$@"
 )
 

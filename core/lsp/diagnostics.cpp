@@ -40,34 +40,37 @@ std::uint32_t LispPositionCursor::offsetOf(LispPosition position) noexcept
     return static_cast<std::uint32_t>(at);
 }
 
-std::vector<LispDiagnostic> lispDiagnostics(std::span<const TextView> sources, const CheckResult& result,
-                                            const std::vector<NameGroup>& groups, Target target)
+bool ShownKinds::shows(DiagnosticCode code) const noexcept
+{
+    if (code == DiagnosticCode::Missing || code == DiagnosticCode::Unknown)
+        return calls && warnings.shows(code);
+    return warnings.shows(code);
+}
+
+std::vector<FileDiagnostic> fileDiagnostics(std::span<const TextView> sources, std::span<const std::string> fileNames,
+                                            const CheckResult& result, std::span<const NameGroup> groups,
+                                            CheckTarget target, std::uint32_t file, const ShownKinds& shown)
 {
     // The core makes the diagnostics and their texts, as vantrel-check prints them; here
     // each gets the offsets of its range in its file.
-    const CheckTarget checkTarget = target == Target::NanoCad ? CheckTarget::NanoCad
-        : target == Target::BricsCad                          ? CheckTarget::BricsCad
-                                                              : CheckTarget::Both;
-    std::vector<LispDiagnostic> out;
-    for (std::uint32_t file = 0; file < sources.size(); ++file) {
-        LispPositionCursor cursor(sources[file]);
-        for (const vantrel::LispDiagnostic& d : vantrel::lispDiagnostics(result, groups, checkTarget, file)) {
-            LispDiagnostic item;
-            item.file = file;
-            item.position = d.position;
-            item.error = d.severity == DiagnosticSeverity::Error;
-            item.code = std::string(diagnosticCodeName(d.code));
-            item.message = lispDiagnosticMessage(d, result, groups, sources);
-            if (d.code == DiagnosticCode::Fault) {
-                item.offset = cursor.offsetOf(d.position);
-                item.length = item.offset < sources[file].size() ? 1u : 0u;
-            } else {
-                item.offset = d.offset;
-                item.length = d.length;
-            }
-            out.push_back(std::move(item));
+    std::vector<FileDiagnostic> out;
+    LispPositionCursor cursor(sources[file]);
+    visitLispDiagnostics(result, groups, target, file, [&](const vantrel::LispDiagnostic& d) {
+        if (!shown.shows(d.code))
+            return;
+        FileDiagnostic item;
+        item.error = d.severity == DiagnosticSeverity::Error;
+        item.code = d.code;
+        item.message = lispDiagnosticMessage(d, result, groups, sources, fileNames);
+        if (d.code == DiagnosticCode::Fault) {
+            item.offset = cursor.offsetOf(d.position);
+            item.length = item.offset < sources[file].size() ? 1u : 0u;
+        } else {
+            item.offset = d.offset;
+            item.length = d.length;
         }
-    }
+        out.push_back(std::move(item));
+    });
     return out;
 }
 

@@ -53,12 +53,49 @@ Outline readOutline(TextView source)
     Outline outline;
     std::vector<Open> stack;
     LispReader reader(source);
+    // Of the top-level list being read: the first "(" in column 1 inside it, and how many
+    // scopes and forms there were then. Should the list never close, reading starts afresh
+    // there, as the check's does, and what was read from there on is read again.
+    struct Mark {
+        bool set = false;
+        std::uint32_t offset = 0;
+        std::size_t scopes = 0;
+        std::size_t forms = 0;
+    };
+    Mark mark;
+    std::uint32_t base = 0;  // where the reader's text starts in source
+    std::size_t readings = 0;
     bool inParameters = false;
     bool afterSlash = false;
-    for (LispToken token = nextCode(reader); token.kind != LispTokenKind::End; token = nextCode(reader)) {
+    for (;;) {
+        LispToken token = nextCode(reader);
+        token.begin += base;
+        if (token.kind == LispTokenKind::End) {
+            if (stack.empty() || !mark.set || readings == kMaxLispFaults) {
+                for (const Open& open : stack)
+                    if (open.scope >= 0)
+                        outline.scopes[static_cast<std::size_t>(open.scope)].end =
+                            static_cast<std::uint32_t>(source.size());
+                break;
+            }
+            outline.scopes.resize(mark.scopes);
+            outline.forms.resize(mark.forms);
+            for (const Open& open : stack)
+                if (open.scope >= 0 && static_cast<std::size_t>(open.scope) < mark.scopes)
+                    outline.scopes[static_cast<std::size_t>(open.scope)].end = mark.offset;
+            stack.clear();
+            inParameters = false;
+            // The mark is in column 1, so the columns of a reader of the text from there on
+            // are the whole text's.
+            base = mark.offset;
+            reader = LispReader(source.substr(base));
+            ++readings;
+            mark = Mark();
+            continue;
+        }
         if (inParameters) {
             if (token.kind == LispTokenKind::Symbol) {
-                const TextView name = reader.text(token);
+                const TextView name = source.substr(token.begin, token.length);
                 LispScope& scope = outline.scopes[static_cast<std::size_t>(stack.back().scope)];
                 if (name == u"/")
                     afterSlash = true;
@@ -70,18 +107,14 @@ Outline readOutline(TextView source)
             if (token.kind == LispTokenKind::Close)
                 continue;
         }
-        if (token.kind == LispTokenKind::Open && token.position.column == 1) {
-            for (const Open& open : stack)
-                if (open.scope >= 0)
-                    outline.scopes[static_cast<std::size_t>(open.scope)].end = token.begin;
-            stack.clear();
-        }
+        if (token.kind == LispTokenKind::Open && token.position.column == 1 && !stack.empty() && !mark.set)
+            mark = Mark{true, token.begin, outline.scopes.size(), outline.forms.size()};
         Open* top = stack.empty() ? nullptr : &stack.back();
         const Expect expect = top ? top->expect : Expect::Body;
         if (top)
             top->expect = expect == Expect::Head ? Expect::Body : expect;
         if (top && expect == Expect::Head && token.kind == LispTokenKind::Symbol) {
-            const TextView head = reader.text(token);
+            const TextView head = source.substr(token.begin, token.length);
             if (foldedNamesEqual(head, u"defun") || foldedNamesEqual(head, u"defun-q")) {
                 top->expect = Expect::Name;
             } else if (foldedNamesEqual(head, u"lambda")) {
@@ -97,9 +130,8 @@ Outline readOutline(TextView source)
         if (top && expect == Expect::Name) {
             if (token.kind == LispTokenKind::Symbol) {
                 LispScope scope;
-                scope.name = reader.text(token);
+                scope.name = source.substr(token.begin, token.length);
                 scope.nameOffset = token.begin;
-                scope.namePosition = token.position;
                 scope.begin = top->begin;
                 scope.comment = commentAbove(source, top->begin);
                 top->scope = static_cast<int>(outline.scopes.size());
@@ -118,16 +150,17 @@ Outline readOutline(TextView source)
             }
         }
         if (token.kind == LispTokenKind::Open) {
+            if (stack.empty())
+                outline.forms.push_back(token.begin);
             stack.push_back(Open{token.begin, Expect::Head, -1});
         } else if (token.kind == LispTokenKind::Close && !stack.empty()) {
             if (stack.back().scope >= 0)
                 outline.scopes[static_cast<std::size_t>(stack.back().scope)].end = token.begin + 1;
             stack.pop_back();
+            if (stack.empty())
+                mark = Mark();
         }
     }
-    for (const Open& open : stack)
-        if (open.scope >= 0)
-            outline.scopes[static_cast<std::size_t>(open.scope)].end = static_cast<std::uint32_t>(source.size());
     return outline;
 }
 

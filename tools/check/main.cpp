@@ -32,12 +32,14 @@
 #include "console.h"
 #include "vantrel/files/decoding.h"
 #include "vantrel/files/reference_data.h"
+#include "vantrel/lisp/check_options.h"
 #include "vantrel/lisp/lisp_check.h"
 #include "vantrel/lisp/lisp_diagnostics.h"
 #include "vantrel/lisp/lisp_file.h"
 #include "vantrel/platform/platform.h"
 #include "vantrel/text/error.h"
 #include "vantrel/text/escaping.h"
+#include "vantrel/version.h"
 
 namespace {
 
@@ -68,6 +70,8 @@ constexpr std::string_view kHelp =
     "  -Wno-redefined    no warning for a function defined again with another parameter count\n"
     "  -Wno-unknown      no warning for a name in neither list and not defined in the files\n"
     "  -Werror           warnings count as errors for the exit status\n"
+    "  --help            this text\n"
+    "  --version         the version, and the commit it was built from\n"
     "\n"
     "Exit status: 0 when the target lacks nothing, 1 when it does, a file holds faults or a call gives\n"
     "a function of the files a wrong number of arguments, 2 for a usage error or a file that cannot\n"
@@ -87,10 +91,8 @@ struct Options {
     tools::ColumnUnit columnUnit = tools::ColumnUnit::Display;
     bool list = false;
     bool help = false;
-    bool global = true;     // [global] warnings
-    bool unused = true;     // [unused] warnings
-    bool redefined = true;  // [redefined] warnings
-    bool unknown = true;    // unknown-name warnings
+    bool version = false;
+    WarningKinds warnings;
     bool warningsAreErrors = false;
     std::vector<std::filesystem::path> files;
 };
@@ -124,20 +126,8 @@ Parsed parseArguments(const std::vector<std::filesystem::path>& args)
             options.list = true;
             continue;
         }
-        if (arg == "-Wno-global") {
-            options.global = false;
-            continue;
-        }
-        if (arg == "-Wno-unused") {
-            options.unused = false;
-            continue;
-        }
-        if (arg == "-Wno-redefined") {
-            options.redefined = false;
-            continue;
-        }
-        if (arg == "-Wno-unknown") {
-            options.unknown = false;
+        if (const std::string_view kind = warningFlagKind(arg); !kind.empty()) {
+            options.warnings.set(kind, false);
             continue;
         }
         if (arg == "-Werror") {
@@ -146,6 +136,10 @@ Parsed parseArguments(const std::vector<std::filesystem::path>& args)
         }
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+            return parsed;
+        }
+        if (arg == "--version") {
+            options.version = true;
             return parsed;
         }
         std::string name = arg;
@@ -163,14 +157,10 @@ Parsed parseArguments(const std::vector<std::filesystem::path>& args)
             value = toUtf8(platform::pathText(valuePath));
         }
         if (name == "--target") {
-            if (value == "nanocad")
-                options.target = CheckTarget::NanoCad;
-            else if (value == "bricscad")
-                options.target = CheckTarget::BricsCad;
-            else if (value == "both")
-                options.target = CheckTarget::Both;
-            else
-                return fail("unknown target '" + value + "' (nanocad, bricscad or both)");
+            const std::optional<CheckTarget> target = checkTargetNamed(value);
+            if (!target)
+                return fail(targetProblem(value));
+            options.target = *target;
         } else if (name == "--reference") {
             if (value.empty())
                 return fail("--reference needs a folder");
@@ -186,7 +176,7 @@ Parsed parseArguments(const std::vector<std::filesystem::path>& args)
             return fail("unknown option '" + arg + "'");
         }
     }
-    if (!options.help && options.files.empty())
+    if (!options.help && !options.version && options.files.empty())
         return fail("no files to check");
     return parsed;
 }
@@ -336,22 +326,6 @@ std::vector<std::uint32_t> byName(const std::vector<Source>& sources)
     return order;
 }
 
-bool shownKind(const Options& options, DiagnosticCode code) noexcept
-{
-    switch (code) {
-    case DiagnosticCode::Global:
-        return options.global;
-    case DiagnosticCode::Unused:
-        return options.unused;
-    case DiagnosticCode::Redefined:
-        return options.redefined;
-    case DiagnosticCode::Unknown:
-        return options.unknown;
-    default:
-        return true;
-    }
-}
-
 // Whether a diagnostic's kind is tagged with its name in brackets: the kinds beyond the
 // function lists' and the source's faults.
 bool taggedKind(DiagnosticCode code) noexcept
@@ -381,7 +355,7 @@ Written writeDiagnostics(const std::vector<Source>& sources, const std::vector<T
     for (const std::uint32_t file : byName(sources)) {
         tools::ColumnCounter columns(texts[file]);
         visitLispDiagnostics(result, groups, options.target, file, [&](const LispDiagnostic& d) {
-            if ((options.list && d.code != DiagnosticCode::Fault) || !shownKind(options, d.code))
+            if ((options.list && d.code != DiagnosticCode::Fault) || !options.warnings.shows(d.code))
                 return;
             written.warnings += d.severity == DiagnosticSeverity::Warning;
             err += sources[file].name;
@@ -475,8 +449,9 @@ struct KindCounts {
 
 KindCounts reportedKinds(const CheckResult& result, const Options& options) noexcept
 {
-    return KindCounts{options.global ? result.globals.size() : 0, result.arity.size(),
-                      options.redefined ? result.redefinitions.size() : 0, options.unused ? result.unused.size() : 0};
+    const WarningKinds& w = options.warnings;
+    return KindCounts{w.global ? result.globals.size() : 0, result.arity.size(),
+                      w.redefined ? result.redefinitions.size() : 0, w.unused ? result.unused.size() : 0};
 }
 
 // The kinds beyond the function lists' are counted only when there are any.
@@ -506,14 +481,17 @@ int run(const std::vector<std::filesystem::path>& args)
         writeText(stdout, std::string(kUsage) + std::string(kHelp));
         return 0;
     }
+    if (options.version) {
+        writeText(stdout, std::string("vantrel-check ") + kVersionText + "\n");
+        return 0;
+    }
     prepareHeapForSources(options.files);
     const LoadSettings settings = systemLoadSettings();
-    SourceEncoding encoding{SourceEncoding::Kind::Guess, settings.ansiCodePage};
+    SourceEncoding encoding = defaultCheckEncoding(settings.ansiCodePage);
     if (options.encoding) {
         const std::optional<SourceEncoding> named = sourceEncodingNamed(*options.encoding, settings.ansiCodePage);
         if (!named)
-            return usageError("unknown encoding '" + escapedControls(*options.encoding) +
-                              "' (utf-8, utf-16le, utf-16be, ansi or a code page number)");
+            return usageError(escapedControls(encodingProblem(*options.encoding)));
         encoding = *named;
     }
 
@@ -533,7 +511,7 @@ int run(const std::vector<std::filesystem::path>& args)
         const KindCounts kinds = reportedKinds(result, options);
         if (options.list) {
             writeNameList(result, groups);
-            if (options.global)
+            if (options.warnings.global)
                 writeGlobalList(result, texts);
         }
         writeText(stderr, summary(sources.size(), result, groups, kinds));

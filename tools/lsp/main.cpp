@@ -2,6 +2,7 @@
 //
 //   vantrel-lsp            serves one client on stdin/stdout (Content-Length framing)
 //   vantrel-lsp --help     the usage
+//   vantrel-lsp --version  "vantrel-lsp 0.1.0 (commit 5ec01730e9ea)"
 //
 // The function lists come from the folder holding the program unless the client's settings
 // name another. Exit status: 0 after shutdown and exit, 1 for an exit (or the end of the
@@ -17,6 +18,7 @@
 #include "vantrel/lsp/framing.h"
 #include "vantrel/lsp/server.h"
 #include "vantrel/platform/platform.h"
+#include "vantrel/version.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -70,6 +72,10 @@ int main(int argc, char* argv[])
             std::fputs(kUsage.data(), stdout);
             return 0;
         }
+        if (arg == "--version") {
+            std::printf("vantrel-lsp %s\n", vantrel::kVersionText);
+            return 0;
+        }
         // Editors pass --stdio by habit: stdio is the only channel there is.
         if (arg == "--stdio")
             continue;
@@ -81,7 +87,8 @@ int main(int argc, char* argv[])
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    vantrel::lsp::Server server({vantrel::platform::executableDirectory()});
+    vantrel::lsp::Server server(
+        {.defaultReferenceFolder = vantrel::platform::executableDirectory(), .version = vantrel::kVersionText});
     // read waits on input that only the client's closing ends; the thread is left to the
     // process's end rather than joined.
     std::thread reader(readInput, std::ref(server));

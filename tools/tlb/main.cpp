@@ -39,6 +39,7 @@
 #include "vantrel/text/escaping.h"
 #include "vantrel/typelib/library_files.h"
 #include "vantrel/typelib/type_library.h"
+#include "vantrel/version.h"
 
 namespace {
 
@@ -117,6 +118,9 @@ int main(int argc, char** argv)
             optionsEnd = true;
         } else if (text == "-h" || text == "--help") {
             std::fputs(kUsage, stdout);
+            return 0;
+        } else if (text == "--version") {
+            std::printf("vantrel-tlb %s\n", vantrel::kVersionText);
             return 0;
         } else if (text == "-o") {
             if (haveOutput)

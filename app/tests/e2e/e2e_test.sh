@@ -19,6 +19,9 @@
 # one); the height of the tab bar is measured from a screenshot when ImageMagick is there. Screenshots are left in the screenshot folder for people to look at; taking them
 # never fails the check.
 #
+# With VANTREL_E2E_IN_PLACE=1 the program runs instead in its own folder, over the files
+# there, for in_place.sh's screenshots and checks (scripts/screenshots.sh, the package check).
+#
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool this check needs is missing).
 set -euo pipefail
 
@@ -203,7 +206,12 @@ start_program() {
   win_y=$Y
 }
 
-start_program "$work/app"
+if [ "${VANTREL_E2E_IN_PLACE:-}" = 1 ]; then
+  [ "$(basename "$exe_src")" = Vantrel ] || fail "the in-place run takes a program named Vantrel"
+  start_program "$(cd "$(dirname "$exe_src")" && pwd)"
+else
+  start_program "$work/app"
+fi
 log "window $wid at $win_x,$win_y size ${WIDTH}x$HEIGHT"
 if [ "$WIDTH" != "$client_width" ] || [ "$HEIGHT" != "$client_height" ]; then
   fail "window size ${WIDTH}x$HEIGHT, expected ${client_width}x$client_height"
@@ -250,6 +258,12 @@ if [ "$measured" -eq 1 ]; then
   log "tab bar measured: the pages start $tab_bar px below the window top"
 else
   log "tab bar not measured, taking $tab_bar px"
+fi
+if [ "${VANTREL_E2E_IN_PLACE:-}" = 1 ]; then
+  # shellcheck source=in_place.sh
+  source "$(dirname "${BASH_SOURCE[0]}")/in_place.sh"
+  in_place_run
+  exit 0
 fi
 screenshot e2e_const_tab
 copy_constants_display "$expected_const" "constants of the first type (AcAlpha)"

@@ -59,6 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
                       OutlineRow{"column_one_restarts",
                                  u"(defun f (a)\n  (car a\n(defun g () 1)",
                                  {"f@7(a /)[0,22)", "g@29(/)[22,36)"}},
+                      OutlineRow{"balanced_body_in_column_one",
+                                 u"(defun f (a)\n(car a)\n(defun g () 1))",
+                                 {"f@7(a /)[0,36)", "g@28(/)[21,35)"}},
+                      OutlineRow{"column_one_inside_a_list_left_open_by_a_later_form",
+                                 u"(defun f ()\n(g))\n(defun h ()\n(k)",
+                                 {"f@7(/)[0,16)", "h@24(/)[17,29)"}},
                       OutlineRow{"comments_between", u"(defun ;c\n f ;d\n (a) a)", {"f@11(a /)[0,23)"}}),
     [](const ::testing::TestParamInfo<OutlineRow>& row) { return std::string(row.param.name); });
 

@@ -306,8 +306,8 @@ TEST_F(Program, TheCheckOfLocalsCountsAndRedefinitionsWithItsSeverities)
                       diagnostic(0, 23, 24, 2, "global",
                                  "g is set in f but not declared local (add it after \"/\" in f's parameter list)"),
                       diagnostic(2, 7, 8, 2, "redefined",
-                                 "h is redefined with 2 parameters (1 at 2:8); its calls are not checked"),
-                      diagnostic(3, 1, 2, 1, "arity", "f takes 1 argument, 2 given (defined at 1:8)")})));
+                                 "h is redefined with 2 parameters (1 at main.lsp:2:8); its calls are not checked"),
+                      diagnostic(3, 1, 2, 1, "arity", "f takes 1 argument, 2 given (defined at main.lsp:1:8)")})));
 }
 
 TEST_F(Program, DiagnosticsForBothSystemsAndFaults)
@@ -324,15 +324,15 @@ TEST_F(Program, DiagnosticsFollowIncrementalChanges)
 {
     start();
     open(kMain);
-    // "lm:foo" becomes "my-add", then the first line's "vle-string-split" goes: two edits in one.
+    // "lm:foo" becomes "car", then the first line's "vle-string-split" goes: two edits in one.
     const std::vector<Json> out = session.notify("textDocument/didChange",
                                                  {{"textDocument", {{"uri", uri}, {"version", 2}}},
                                                   {"contentChanges",
-                                                   Json::array({{{"range", span(2, 16, 22)}, {"text", "my-add"}},
+                                                   Json::array({{{"range", span(2, 16, 22)}, {"text", "car"}},
                                                                 {{"range", span(1, 11, 27)}, {"text", "car"}}})}});
     EXPECT_EQ(published(out, uri), Json::array());
     EXPECT_EQ(session.server().document(uri)->text(),
-              u"(defun c:go (pt / n)\n  (setq n (car \",\" pt))\n  (my-add 1 2) (my-add) (getcname n))\n");
+              u"(defun c:go (pt / n)\n  (setq n (car \",\" pt))\n  (my-add 1 2) (car) (getcname n))\n");
     // A whole-text change.
     const std::vector<Json> whole = session.notify(
         "textDocument/didChange",
@@ -340,6 +340,32 @@ TEST_F(Program, DiagnosticsFollowIncrementalChanges)
     EXPECT_EQ(published(whole, uri),
               Json::array({diagnostic(0, 1, 3, 2, "unknown",
                                       "zz is in neither function list and not defined in the checked files")}));
+}
+
+TEST_F(Program, ChangesQueuedTogetherAreCheckedOnceAfterTheLast)
+{
+    start();
+    open("(car x)");
+    for (const auto& [version, text] : {std::pair{2, "(lm:a)"}, std::pair{3, "(lm:b)"}, std::pair{4, "(lm:c)"}})
+        session.server().receive(Json{{"jsonrpc", "2.0"},
+                                      {"method", "textDocument/didChange"},
+                                      {"params",
+                                       {{"textDocument", {{"uri", uri}, {"version", version}}},
+                                        {"contentChanges", Json::array({{{"text", text}}})}}}}
+                                     .dump());
+    // A request after them sees the program of the last change.
+    session.server().receive(Json{{"jsonrpc", "2.0"},
+                                  {"id", 50},
+                                  {"method", "textDocument/hover"},
+                                  {"params", {{"textDocument", {{"uri", uri}}}, {"position", at(0, 2)}}}}
+                                 .dump());
+    const std::vector<Json> out = session.run();
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0]["params"]["version"], 4);
+    EXPECT_EQ(out[0]["params"]["diagnostics"],
+              Json::array({diagnostic(0, 1, 5, 2, "unknown",
+                                      "lm:c is in neither function list and not defined in the checked files")}));
+    EXPECT_EQ(out[1]["id"], 50);
 }
 
 TEST_F(Program, AFunctionDefinedInAnOpenFileClearsTheOthersWarnings)
@@ -393,6 +419,107 @@ TEST_F(Program, AMissingListIsOneWarning)
     EXPECT_EQ(notes[0]["params"]["message"],
               "no nanoCAD function list: " + nanoCad + " is missing or empty; " +
                   "no BricsCAD function list: " + bricsCad + " is missing or empty");
+}
+
+// The messages of a type among messages.
+std::vector<std::string> shownMessages(const std::vector<Json>& messages, int type)
+{
+    std::vector<std::string> out;
+    for (const Json& m : messages)
+        if (m.value("method", "") == "window/showMessage" && m["params"]["type"] == type)
+            out.push_back(m["params"]["message"].get<std::string>());
+    return out;
+}
+
+TEST_F(Program, ABadSettingIsOneErrorAndKeepsTheValueBefore)
+{
+    start();
+    open("(getcname)\n(vle-string-split)");
+    const std::vector<Json> out =
+        session.notify("workspace/didChangeConfiguration", {{"settings", {{"vantrel", {{"target", "NanoCAD"}}}}}});
+    EXPECT_EQ(shownMessages(out, 1),
+              std::vector<std::string>{"setting \"target\": unknown target 'NanoCAD' (nanocad, bricscad or both)"});
+    // nanocad still: nothing changed, nothing published.
+    EXPECT_EQ(published(out, uri), nullptr);
+}
+
+TEST_F(Program, WarningKindsTurnedOffAsOnTheCommandLine)
+{
+    start();
+    open("(defun f (/ u) (setq g 1) (lm:x))");
+    const std::vector<Json> out = session.notify(
+        "workspace/didChangeConfiguration",
+        {{"settings",
+          {{"target", "nanocad"}, {"warnings", {{"global", false}, {"unused", false}, {"unknown", false}}}}}});
+    EXPECT_EQ(published(out, uri), Json::array());
+    // Settings that name none of the server's keys change nothing; a key left out is its default.
+    EXPECT_EQ(published(session.notify("workspace/didChangeConfiguration", {{"settings", Json::object()}}), uri),
+              nullptr);
+    EXPECT_EQ(
+        published(session.notify("workspace/didChangeConfiguration", {{"settings", {{"target", "nanocad"}}}}), uri)
+            .size(),
+        3u);
+}
+
+TEST_F(Program, AnEmptyReferenceFolderIsTheDefaultOne)
+{
+    TempDir other;
+    session.initialize(
+        {{"capabilities", Json::object()},
+         {"initializationOptions", {{"target", "nanocad"}, {"referenceFolder", other.path().string()}}}});
+    // No lists there: no name is called unknown.
+    EXPECT_EQ(published(open("(car x) (lm:x)"), uri), Json::array());
+    const std::vector<Json> out = session.notify("workspace/didChangeConfiguration",
+                                                 {{"settings", {{"target", "nanocad"}, {"referenceFolder", ""}}}});
+    EXPECT_EQ(shownMessages(out, 2), std::vector<std::string>());
+    EXPECT_EQ(published(out, uri),
+              Json::array({diagnostic(0, 9, 13, 2, "unknown",
+                                      "lm:x is in neither function list and not defined in the checked files")}));
+}
+
+TEST_F(Program, AMissingReferenceFolderIsOneMessageAndNoFloodOfUnknownNames)
+{
+    const std::filesystem::path missing = reference.path() / "nosuch";
+    std::vector<Json> notes;
+    session.initialize({{"capabilities", Json::object()},
+                        {"initializationOptions", {{"referenceFolder", missing.string()}}},
+                        {"workspaceFolders", Json::array({{{"uri", uriFromPath(workspace.path())}, {"name", "w"}}})}},
+                       &notes);
+    const std::vector<std::string> messages = shownMessages(notes, 2);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0],
+              "no nanoCAD function list: " + (missing / "NcadFuncList.txt").string() +
+                  " is missing or empty; no BricsCAD function list: " + (missing / "BcadAtomsFamily.txt").string() +
+                  " is missing or empty");
+    // The check's own kinds still show; no built-in is called unknown.
+    EXPECT_EQ(
+        published(open("(defun f () (setq g 1) (car (lm:x)))\n(my-add 1)"), uri),
+        (Json::array({diagnostic(0, 18, 19, 2, "global",
+                                 "g is set in f but not declared local (add it after \"/\" in f's parameter list)"),
+                      diagnostic(1, 1, 7, 1, "arity", "my-add takes 2 arguments, 1 given (defined at lib.lsp:3:8)")})));
+}
+
+TEST_F(Program, FilesOnDiskReadAsTheCommandLineReadsThem)
+{
+    // Shift_JIS "関" in a comment and a string, then a UTF-16 LE file without a mark.
+    workspace.write("sjis.lsp", std::string("; \x8A\xD6\n(defun sj () \"\x8A\xD6\")\n"));
+    std::string utf16;
+    for (const char c : std::string("(defun wide (a) a)\n"))
+        utf16 += std::string{c, '\0'};
+    workspace.write("wide.lsp", utf16);
+    start();
+    session.notify("workspace/didChangeConfiguration", {{"settings", {{"target", "nanocad"}, {"encoding", "932"}}}});
+    EXPECT_EQ(ask("textDocument/hover", 0, 1), nullptr);  // nothing open yet
+    open("(wide 1 2)\n(sj)");
+    EXPECT_EQ(
+        published(session.notify("textDocument/didChange",
+                                 {{"textDocument", {{"uri", uri}, {"version", 2}}},
+                                  {"contentChanges", Json::array({{{"text", "(wide 1 2)\n(sj)"}}})}}),
+                  uri),
+        Json::array({diagnostic(0, 1, 5, 1, "arity", "wide takes 1 argument, 2 given (defined at wide.lsp:1:8)")}));
+    const Json symbols = session.request("workspace/symbol", {{"query", "SJ"}})["result"];
+    ASSERT_EQ(symbols.size(), 1u);
+    EXPECT_EQ(symbols[0]["location"]["range"], span(1, 7, 9));
 }
 
 TEST_F(Program, HoverOnBuiltInsAndOwnFunctions)

@@ -9,6 +9,13 @@ function readSettings(): Settings {
   return {
     target: config.get<Target>('target', 'both'),
     referenceFolder: config.get<string>('referenceFolder', ''),
+    encoding: config.get<string>('encoding', ''),
+    warnings: {
+      global: config.get<boolean>('warnings.global', true),
+      unused: config.get<boolean>('warnings.unused', true),
+      redefined: config.get<boolean>('warnings.redefined', true),
+      unknown: config.get<boolean>('warnings.unknown', true),
+    },
   };
 }
 

@@ -4,10 +4,22 @@ import type { Executable, LanguageClientOptions } from 'vscode-languageclient/no
 
 export type Target = 'nanocad' | 'bricscad' | 'both';
 
+// The warning kinds that can be turned off, as vantrel-check's -Wno-global and the others.
+export interface Warnings {
+  global: boolean;
+  unused: boolean;
+  redefined: boolean;
+  unknown: boolean;
+}
+
 export interface Settings {
   target: Target;
   // Empty: the server reads the lists from the folder that holds it.
   referenceFolder: string;
+  // How files without a byte-order mark are read, as vantrel-check's --encoding names it;
+  // empty: UTF-16 when the zero bytes say so, else the system's code page.
+  encoding: string;
+  warnings: Warnings;
 }
 
 // The server is found on PATH, as the command-line tools are; on Windows the name
@@ -17,13 +29,15 @@ export function serverOptions(): Executable {
 }
 
 // The settings as the server reads them from initializationOptions and from
-// workspace/didChangeConfiguration; an empty folder is left out so the default holds.
-export function serverSettings(settings: Settings): Record<string, string> {
-  const result: Record<string, string> = { target: settings.target };
-  if (settings.referenceFolder.trim() !== '') {
-    result.referenceFolder = settings.referenceFolder;
-  }
-  return result;
+// workspace/didChangeConfiguration. Every key is sent, an empty one too: the server takes
+// an empty or missing value for its default, so clearing a setting reaches it.
+export function serverSettings(settings: Settings): Record<string, unknown> {
+  return {
+    target: settings.target,
+    referenceFolder: settings.referenceFolder.trim(),
+    encoding: settings.encoding.trim(),
+    warnings: { ...settings.warnings },
+  };
 }
 
 export function clientOptions(settings: Settings): LanguageClientOptions {

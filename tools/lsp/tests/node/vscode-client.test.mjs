@@ -68,19 +68,42 @@ async function diagnosticsWith(settings) {
   return diagnostics;
 }
 
-test('the client options select .lsp files by name and pass the settings on', () => {
-  assert.deepEqual(extension.clientOptions({ target: 'nanocad', referenceFolder: ' ' }), {
+const allWarnings = { global: true, unused: true, redefined: true, unknown: true };
+
+// The extension's settings with the defaults VS Code gives, and those given.
+function settings(given) {
+  return { target: 'both', referenceFolder: '', encoding: '', warnings: allWarnings, ...given };
+}
+
+test('the client options select .lsp files by name and pass every setting on, empty ones too', () => {
+  assert.deepEqual(extension.clientOptions(settings({ target: 'nanocad', referenceFolder: ' ' })), {
     documentSelector: [{ scheme: 'file', pattern: '**/*.lsp' }],
-    initializationOptions: { target: 'nanocad' },
+    initializationOptions: { target: 'nanocad', referenceFolder: '', encoding: '', warnings: allWarnings },
   });
-  assert.deepEqual(extension.serverSettings({ target: 'both', referenceFolder: '/opt/lists' }), {
-    target: 'both',
-    referenceFolder: '/opt/lists',
-  });
+  assert.deepEqual(
+    extension.serverSettings(
+      settings({ referenceFolder: '/opt/lists', encoding: '932', warnings: { ...allWarnings, global: false } }),
+    ),
+    {
+      target: 'both',
+      referenceFolder: '/opt/lists',
+      encoding: '932',
+      warnings: { global: false, unused: true, redefined: true, unknown: true },
+    },
+  );
 });
 
 test('the server options start vantrel-lsp, which checks for the target nanoCAD', async () => {
-  assert.deepEqual(await diagnosticsWith({ target: 'nanocad', referenceFolder: '' }), mainDiagnostics);
+  assert.deepEqual(await diagnosticsWith(settings({ target: 'nanocad' })), mainDiagnostics);
+});
+
+test('a warning kind turned off reaches the server', async () => {
+  const warnings = { ...allWarnings, unknown: false };
+  const diagnostics = await diagnosticsWith(settings({ target: 'nanocad', warnings }));
+  assert.deepEqual(
+    diagnostics,
+    mainDiagnostics.filter((d) => d.code !== 'unknown'),
+  );
 });
 
 test('the target and the reference folder reach the server', async () => {
@@ -89,7 +112,7 @@ test('the target and the reference folder reach the server', async () => {
   mkdirSync(lists);
   writeFileSync(join(lists, 'NcadFuncList.txt'), 'DEFUN\nSETQ\nSTRCAT\nVLE-STRING-SPLIT\n');
   writeFileSync(join(lists, 'BcadAtomsFamily.txt'), '("DEFUN" "SETQ" "STRCAT" "ACET-DXF")');
-  const diagnostics = await diagnosticsWith({ target: 'bricscad', referenceFolder: lists });
+  const diagnostics = await diagnosticsWith(settings({ target: 'bricscad', referenceFolder: lists }));
   assert.deepEqual(
     diagnostics.map((d) => [d.range.start.line, d.severity, d.code, d.message]),
     [

@@ -8,9 +8,12 @@
 //     {lambda, parameters {a}, form [32, 46)}}
 //
 // A scope's comment is the run of lines holding only a ";" comment just above the line of
-// its "(", trimmed; a blank line ends the run. A "(" in column 1 met inside a form ends
-// every open form there, as the check's reader starts afresh at it; a form the text cuts
-// off ends at the end of the text.
+// its "(", trimmed; a blank line ends the run. Nesting alone decides what a form is,
+// wherever lines start, as in the check: only a top-level list that is never closed ends at
+// the first "(" in column 1 inside it, where reading starts afresh as the check's does; a
+// form the text cuts off with no such "(" ends at the end of the text (and so does every form open after
+// kMaxLispFaults such new starts). `forms` are the
+// offsets of the top-level forms' "(", read so.
 
 #include <cstdint>
 #include <vector>
@@ -24,7 +27,6 @@ struct LispScope {
     bool lambda = false;  // a lambda: no name
     Text name;            // the defun's name as written
     std::uint32_t nameOffset = 0;
-    LispPosition namePosition;
     std::vector<Text> parameters;
     std::vector<Text> locals;  // after "/"
     std::uint32_t begin = 0;   // the "(" of the form
@@ -33,7 +35,8 @@ struct LispScope {
 };
 
 struct Outline {
-    std::vector<LispScope> scopes;  // by where their forms start
+    std::vector<LispScope> scopes;     // by where their forms start
+    std::vector<std::uint32_t> forms;  // the top-level lists, ascending
 };
 
 Outline readOutline(TextView source);

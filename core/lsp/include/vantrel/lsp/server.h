@@ -1,5 +1,6 @@
 #pragma once
-// Code: core/lsp/server.cpp and features.cpp.
+// Code: core/lsp/server.cpp, joining the parts: method_table.h, document_store.h,
+// workspace_index.h, settings.h and features.h.
 // The language server: JSON-RPC messages in, answers and notifications out, over the check
 // of the core. The program (tools/lsp) frames stdin and stdout around it.
 //
@@ -17,17 +18,22 @@
 //   -32800 "request cancelled"                a $/cancelRequest arrived while it was queued
 //
 // Settings, in initializationOptions and in didChangeConfiguration's settings (there also
-// under "vantrel"): target "nanocad" | "bricscad" | "both" (default both); referenceFolder
-// (default: defaultReferenceFolder); encoding, the converter for files on disk without a
-// byte-order mark (default: the system's). A needed function list that is missing or empty
-// is one window/showMessage warning (type 2), sent after the initialize answer:
+// under "vantrel"): target, referenceFolder, encoding and warnings, read and validated as
+// vantrel-check reads its options (settings.h); a bad value is one window/showMessage of
+// type 1. A needed function list that is missing or empty is one window/showMessage warning
+// (type 2), sent after the initialize answer, and no name is then missing or unknown:
 //   "no nanoCAD function list: /opt/vantrel/NcadFuncList.txt is missing or empty"
 // (several such problems joined by "; ").
 //
+// The program: the .lsp files of the workspace folders and the open documents, checked
+// together as vantrel-check checks them (workspace_index.h).
+//
 // Features (positions in UTF-16 code units, or UTF-8 bytes when the client offers utf-8):
-//   publishDiagnostics  after didOpen, every didChange, and whenever the definitions of
-//                       the workspace change: what vantrel-check reports (lsp/diagnostics.h),
-//                       source "vantrel", severity 1 error / 2 warning
+//   publishDiagnostics  of a document after its didOpen and each of its didChanges (changes
+//                       queued one after another: once, after the last), and of any other
+//                       open document whose diagnostics a change altered: what
+//                       vantrel-check reports for its file (lsp/diagnostics.h), source
+//                       "vantrel", severity 1 error / 2 warning
 //   hover               on a built-in: "nanoCAD ✓ · BricsCAD ✗ (nanoCAD only)" (plaintext);
 //                       on an own function: "(c:go fn / x)\nsrc/a.lsp:3" then the comment lines
 //                       above its defun, one a line (the file relative to its workspace folder)
@@ -56,6 +62,8 @@ struct ServerOptions {
     std::filesystem::path defaultReferenceFolder;
     // Off: the workspace folders and watched files are not read (the fuzz target).
     bool readFiles = true;
+    // initialize's serverInfo.version, left out when empty.
+    std::string version = {};
 };
 
 class Server {
