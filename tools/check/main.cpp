@@ -30,6 +30,7 @@
 
 #include "columns.h"
 #include "console.h"
+#include "input_heap.h"
 #include "vantrel/files/decoding.h"
 #include "vantrel/files/reference_data.h"
 #include "vantrel/lisp/check_options.h"
@@ -269,25 +270,6 @@ std::string codePageWords(const std::string& codePage)
     return codePage;
 }
 
-// Each file's bytes, its UTF-16 text (two bytes a byte of ASCII) and its call sites (under a
-// byte a byte) make about four times its size in buffers, for which the heap is readied
-// first: they are faulted in by huge pages where the system offers them, rather than 4 KiB
-// at a time. A file above 16 MiB has a text above the heap's largest block, mapped on its
-// own whatever the heap holds, and is left out: a reserve for it would only take address
-// space.
-void prepareHeapForSources(const std::vector<std::filesystem::path>& files)
-{
-    constexpr std::uintmax_t kLargestCounted = std::uintmax_t{16} << 20;
-    std::uintmax_t bytes = 0;
-    for (const std::filesystem::path& path : files) {
-        std::error_code error;
-        const std::uintmax_t size = std::filesystem::file_size(path, error);
-        if (!error && size <= kLargestCounted)
-            bytes += size;
-    }
-    platform::prepareHeapFor(static_cast<std::size_t>(std::min<std::uintmax_t>(bytes, SIZE_MAX / 4) * 4));
-}
-
 // Thrown when memory runs out: the one line to write before stopping.
 struct OutOfMemory {
     std::string subject;
@@ -485,7 +467,9 @@ int run(const std::vector<std::filesystem::path>& args)
         writeText(stdout, std::string("vantrel-check ") + kVersionText + "\n");
         return 0;
     }
-    prepareHeapForSources(options.files);
+    // Each file's bytes, its UTF-16 text (two bytes a byte of ASCII) and its call sites (under
+    // a byte a byte) make about four times its size in buffers.
+    tools::prepareHeapForInputs(options.files, 4);
     const LoadSettings settings = systemLoadSettings();
     SourceEncoding encoding = defaultCheckEncoding(settings.ansiCodePage);
     if (options.encoding) {

@@ -32,6 +32,7 @@
 #endif
 
 #include "console.h"
+#include "input_heap.h"
 #include "model_modes.h"
 #include "output_file.h"
 #include "vantrel/platform/platform.h"
@@ -152,8 +153,15 @@ int main(int argc, char** argv)
             }
         }
     }
-    if (mode)
+    if (mode) {
+        // The object model and the text written from it take up to about 16 times the
+        // libraries' size; faulted in 4 KiB at a time, those buffers were 1,300 of --vla's
+        // 1,600 page faults over a CAD's 600 KB of libraries, and a third of its time.
+        std::vector<std::filesystem::path> inputs = files;
+        inputs.insert(inputs.end(), with.begin(), with.end());
+        vantrel::tools::prepareHeapForInputs(inputs, 16);
         return vantrel::tlb::runModelMode(*mode, files, with, haveOutput ? &output : nullptr);
+    }
 
     vantrel::typelib::ConvertedLibraries converted =
         vantrel::typelib::convertLibraryFiles(files, [](const std::filesystem::path& file) {
