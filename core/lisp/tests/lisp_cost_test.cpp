@@ -35,8 +35,12 @@ namespace {
 std::string names(const char* prefix, std::size_t n)
 {
     std::string out;
-    for (std::size_t i = 0; i < n; ++i)
-        out += (i == 0 ? "" : " ") + std::string(prefix) + std::to_string(i);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i != 0)
+            out += ' ';
+        out += prefix;
+        out += std::to_string(i);
+    }
     return out;
 }
 
