@@ -72,6 +72,10 @@ TEST_F(Oleaut32Reference, EveryWineTypeLibraryReadsAsOleaut32ReadsIt)
     for (const auto& entry : std::filesystem::directory_iterator(kWineFolder)) {
         if (!entry.is_regular_file())
             continue;
+        // libwine-dev puts its import libraries (ar archives) beside the programs: no
+        // program file, so neither reader is asked.
+        if (entry.path().extension() == ".a")
+            continue;
         const std::wstring path = entry.path().wstring();
         const std::string file = entry.path().filename().string();
         const std::string bytes = platform::readFileDenyWriters(entry.path());
